@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace common {
+
+/// The text of x for a field of `width` characters (width >= 1), "." as separator. The text
+/// is longer than `width` when x cannot be written in it; the caller decides what then.
+/// A non-zero value is never written as a text that reads zero, and the exponent always
+/// belongs to the rounded mantissa written with it.
+std::string FitNumber(double x, int width);
+
+/// Prepends blanks until the text is `width` characters long.
+std::string PadLeft(std::string_view text, std::size_t width);
+
+/// Appends blanks until the text is `width` characters long.
+std::string PadRight(std::string_view text, std::size_t width);
+
+}  // namespace common

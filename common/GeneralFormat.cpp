@@ -1,0 +1,131 @@
+#include "common/GeneralFormat.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace common {
+namespace {
+
+// Scientific digits of |x| with `precision` fraction digits: "d.ddddde±xx".
+// Returns the digits without the point in `digits` and the exponent.
+int ScientificDigits(double magnitude, int precision, char* digits, int& exponent) {
+  char buffer[900];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                              std::chars_format::scientific, precision);
+  const char* end = result.ptr;
+  const char* e = static_cast<const char*>(std::memchr(buffer, 'e', static_cast<std::size_t>(end - buffer)));
+  int count = 0;
+  for (const char* p = buffer; p < e; ++p) {
+    if (*p != '.') digits[count++] = *p;
+  }
+  const char* exp_begin = e + 1;
+  if (*exp_begin == '+') ++exp_begin;
+  std::from_chars(exp_begin, end, exponent);
+  return count;
+}
+
+// Whether the exact value of |x| lies above, below or on the half between two
+// candidates, judged from digits that run past the kept ones: -1 below, 0 exact tie, 1 above.
+int CompareToHalfExactly(double magnitude, int kept) {
+  // 767 fraction digits always hold the exact binary value of a double.
+  static thread_local char digits[800];
+  int exponent = 0;
+  int count = ScientificDigits(magnitude, 780, digits, exponent);
+  if (digits[kept] != '5') return digits[kept] > '5' ? 1 : -1;
+  for (int i = kept + 1; i < count; ++i) {
+    if (digits[i] != '0') return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+RoundedDecimal RoundToSignificant(double x, int precision) {
+  RoundedDecimal result;
+  precision = std::clamp(precision, 1, 17);
+  result.count = precision;
+  std::memset(result.digits, '0', sizeof result.digits);
+  if (x == 0.0 || !std::isfinite(x)) return result;
+  result.negative = x < 0;
+  double magnitude = std::fabs(x);
+
+  // Three guard digits settle the rounding unless they read exactly 500.
+  char digits[24];
+  int exponent = 0;
+  ScientificDigits(magnitude, precision + 2, digits, exponent);
+  const char* guard = digits + precision;
+  bool round_up;
+  if (guard[0] == '5' && guard[1] == '0' && guard[2] == '0') {
+    round_up = CompareToHalfExactly(magnitude, precision) >= 0;
+  } else {
+    round_up = guard[0] >= '5';
+  }
+  std::memcpy(result.digits, digits, static_cast<std::size_t>(precision));
+  if (round_up) {
+    int i = precision - 1;
+    while (i >= 0 && result.digits[i] == '9') result.digits[i--] = '0';
+    if (i >= 0) {
+      ++result.digits[i];
+    } else {
+      result.digits[0] = '1';
+      ++exponent;
+    }
+  }
+  result.exponent = exponent;
+  return result;
+}
+
+void AppendGeneral(std::string& out, double x, int precision) {
+  if (std::isnan(x)) {
+    out += "NAN";
+    return;
+  }
+  if (std::isinf(x)) {
+    out += x < 0 ? "-INF" : "INF";
+    return;
+  }
+  precision = std::clamp(precision, 2, 15);
+  RoundedDecimal rounded = RoundToSignificant(x, precision);
+  int count = precision;
+  while (count > 1 && rounded.digits[count - 1] == '0') --count;
+  if (count == 1 && rounded.digits[0] == '0') {
+    out += '0';
+    return;
+  }
+  if (rounded.negative) out += '-';
+  const int exponent = rounded.exponent;
+  if (exponent >= -5 && exponent < precision) {
+    if (exponent < 0) {
+      out += "0.";
+      out.append(static_cast<std::size_t>(-exponent - 1), '0');
+      out.append(rounded.digits, static_cast<std::size_t>(count));
+      return;
+    }
+    int integer_digits = exponent + 1;
+    for (int i = 0; i < integer_digits; ++i) out += i < count ? rounded.digits[i] : '0';
+    if (count > integer_digits) {
+      out += '.';
+      out.append(rounded.digits + integer_digits, static_cast<std::size_t>(count - integer_digits));
+    }
+    return;
+  }
+  out += rounded.digits[0];
+  if (count > 1) {
+    out += '.';
+    out.append(rounded.digits + 1, static_cast<std::size_t>(count - 1));
+  }
+  out += 'E';
+  char buffer[8];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, exponent).ptr;
+  out.append(buffer, end);
+}
+
+std::string FormatGeneral(double x, int precision) {
+  std::string out;
+  AppendGeneral(out, x, precision);
+  return out;
+}
+
+}  // namespace common

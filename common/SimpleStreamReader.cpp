@@ -1,0 +1,89 @@
+#include "common/SimpleStreamReader.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/FileErrors.h"
+#include "common/Platform.h"
+
+namespace common {
+namespace {
+constexpr std::size_t kBufferSize = 1 << 16;
+}
+
+TSimpleStreamReader::TSimpleStreamReader(const std::string& file_name)
+    : file_name_(file_name), buffer_(kBufferSize) {
+  file_ = OpenForSharedReading(file_name);
+}
+
+TSimpleStreamReader::~TSimpleStreamReader() {
+  if (file_) std::fclose(file_);
+}
+
+bool TSimpleStreamReader::Fill() {
+  if (eof_) return false;
+  std::size_t count = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  if (count == 0) {
+    if (std::ferror(file_)) {
+      int error_number = errno;
+      throw EFileError("Unable to read file \"" + file_name_ + "\": " + SystemErrorText(error_number));
+    }
+    eof_ = true;
+    return false;
+  }
+  begin_ = 0;
+  end_ = count;
+  return true;
+}
+
+bool TSimpleStreamReader::EndOfStream() {
+  while (true) {
+    if (begin_ == end_ && !Fill()) return true;
+    if (skip_lf_ && buffer_[begin_] == '\n') {
+      skip_lf_ = false;
+      ++begin_;
+      continue;
+    }
+    skip_lf_ = false;
+    return false;
+  }
+}
+
+bool TSimpleStreamReader::ReadLine(std::string_view& line) {
+  if (EndOfStream()) return false;
+  long_line_.clear();
+  bool spans_buffers = false;
+  while (true) {
+    const char* start = buffer_.data() + begin_;
+    std::size_t available = end_ - begin_;
+    std::size_t length = 0;
+    while (length < available && start[length] != '\n' && start[length] != '\r') ++length;
+    if (length < available) {
+      skip_lf_ = start[length] == '\r';
+      begin_ += length + 1;
+      if (!spans_buffers) {
+        line = std::string_view(start, length);
+        return true;
+      }
+      long_line_.append(start, length);
+      line = long_line_;
+      return true;
+    }
+    long_line_.append(start, available);
+    spans_buffers = true;
+    begin_ = end_;
+    if (!Fill()) {
+      line = long_line_;
+      return true;
+    }
+  }
+}
+
+bool TSimpleStreamReader::ReadLine(std::string& line) {
+  std::string_view view;
+  if (!ReadLine(view)) return false;
+  line.assign(view.data(), view.size());
+  return true;
+}
+
+}  // namespace common

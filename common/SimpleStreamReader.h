@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace common {
+
+/// Buffered line reader over a file opened for reading. A line ends at LF, CR or CR LF; the
+/// line end is not part of the line; a last line without a line end is still returned.
+class TSimpleStreamReader {
+ public:
+  /// Opens the file; throws EFileError ("Unable to open file ...") when it cannot be read.
+  explicit TSimpleStreamReader(const std::string& file_name);
+  ~TSimpleStreamReader();
+  TSimpleStreamReader(const TSimpleStreamReader&) = delete;
+  TSimpleStreamReader& operator=(const TSimpleStreamReader&) = delete;
+
+  /// Reads the next line into `line`; false at end of file.
+  bool ReadLine(std::string& line);
+
+  /// Reads the next line as a view that stays valid until the next call; false at end of file.
+  bool ReadLine(std::string_view& line);
+
+  /// True when no character is left.
+  bool EndOfStream();
+
+  const std::string& FileName() const { return file_name_; }
+
+ private:
+  bool Fill();
+
+  std::string file_name_;
+  std::FILE* file_ = nullptr;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool eof_ = false;
+  bool skip_lf_ = false;
+  std::string long_line_;
+};
+
+}  // namespace common

@@ -1,0 +1,53 @@
+#include "common/SimpleTextWriter.h"
+
+#include <cerrno>
+
+#include "common/FileErrors.h"
+#include "common/Platform.h"
+
+namespace common {
+namespace {
+constexpr std::size_t kFlushSize = 1 << 16;
+}
+
+TSimpleStreamWriter::TSimpleStreamWriter(const std::string& file_name) : file_name_(file_name) {
+  file_ = CreateForWriting(file_name);
+  buffer_.reserve(kFlushSize + 256);
+}
+
+TSimpleStreamWriter::~TSimpleStreamWriter() {
+  if (!file_) return;
+  // Errors cannot be reported from here; Close reports them where the caller can.
+  std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+  std::fclose(file_);
+}
+
+void TSimpleStreamWriter::WriteLine(std::string_view text) {
+  buffer_.append(text);
+  buffer_.append("\r\n");
+  if (buffer_.size() >= kFlushSize) Flush();
+}
+
+void TSimpleStreamWriter::Flush() {
+  if (buffer_.empty() || !file_) return;
+  std::size_t written = std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+  if (written != buffer_.size()) {
+    int error_number = errno;
+    buffer_.clear();
+    throw EFileError("Unable to write file \"" + file_name_ + "\": " + SystemErrorText(error_number));
+  }
+  buffer_.clear();
+}
+
+void TSimpleStreamWriter::Close() {
+  if (!file_) return;
+  Flush();
+  std::FILE* file = file_;
+  file_ = nullptr;
+  if (std::fclose(file) != 0) {
+    int error_number = errno;
+    throw EFileError("Unable to write file \"" + file_name_ + "\": " + SystemErrorText(error_number));
+  }
+}
+
+}  // namespace common

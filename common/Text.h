@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace common {
+
+/// Removes every character of code 32 or less from both ends.
+std::string_view Trim(std::string_view text);
+
+/// ASCII letters a-z become A-Z; nothing else changes.
+std::string UpperCase(std::string_view text);
+
+/// Upper-cases `text` into `out`, reusing its storage.
+void UpperCaseInto(std::string_view text, std::string& out);
+
+/// Equal without regard to the case of ASCII letters.
+bool SameText(std::string_view a, std::string_view b);
+
+/// Whether `text` starts with `prefix`, without regard to the case of ASCII letters.
+bool StartsWithText(std::string_view text, std::string_view prefix);
+
+/// The character upper-cased (ASCII only).
+constexpr char UpCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+/// Whether the character counts as white space for trimming (code 32 or less).
+constexpr bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+}  // namespace common
