@@ -39,7 +39,9 @@ std::string FitNumber(double x, int width) {
   char* end = std::to_chars(exponent_text + 1, exponent_text + sizeof exponent_text,
                             rounded.exponent).ptr;
   const std::size_t exponent_length = static_cast<std::size_t>(end - exponent_text);
-  if (w <= exponent_length) return text;
+  // The mantissa must keep at least one digit; a lone sign would not read as a number.
+  const std::size_t sign_length = rounded.negative ? 1 : 0;
+  if (w <= exponent_length + sign_length) return text;
 
   std::string mantissa;
   if (rounded.negative) mantissa += '-';

@@ -17,7 +17,7 @@ const std::array<std::string_view, 12>& ReleaseNotice() {
       "express or implied. In no event shall the authors be liable for any",
       "claim, damages or other liability arising from its use. Check every",
       "result before you rely on it.",
-      "",
+      "Please report problems together with the input files that show them.",
   };
   return kNotice;
 }

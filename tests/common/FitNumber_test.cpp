@@ -1,0 +1,76 @@
+#include "common/FitNumber.h"
+
+#include "common/Numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+namespace common {
+namespace {
+
+struct FitCase {
+  double value;
+  int width;
+  std::string_view text;
+};
+
+constexpr FitCase kFitCases[] = {
+    {3.14159265358979, 6, "3.1415"},
+    {1.23456789e8, 6, "1.23E8"},
+    {2.5, 6, "2.5"},
+    {7.3, 1, "7.3"},  // cannot be written in one column: too long
+    {1.23456e5, 4, "1.E5"},
+    {1.23456e5, 2, "1.2E5"},
+    {1.5, 10, "1.5"},
+    {12.5, 6, "12.5"},
+    {2.675, 4, "2.67"},
+    {12345.678, 6, "12345."},
+    {0.0, 1, "0"},
+    // A non-zero value is never cut to a text that reads zero.
+    {-0.000123456, 6, "-1.E-4"},
+    {0.000123456, 5, "1.E-4"},
+    {0.000012345, 6, "1.2E-5"},
+    {-0.5, 3, "-0.5"},  // too long: the caller reports it
+    {0.5, 2, "0.5"},    // too long
+    // The exponent belongs to the rounded mantissa.
+    {9.99999e9, 3, "1E10"},  // too long
+    {9.99999e9, 5, "1E10"},
+    {9.96e9, 4, "9.E9"},
+    {-9.99999e-5, 6, "-9.E-5"},
+    {0.00999999, 5, "0.01"},
+    {0.123456, 4, "0.12"},
+    {1e31, 5, "1E31"},
+    // The mantissa keeps a digit: a lone sign before the exponent is too long instead.
+    {-0.001, 4, "-0.001"},
+    {-0.001, 5, "-1E-3"},
+    {-1e31, 5, "-1E31"},
+};
+
+TEST(FitNumber, Table) {
+  for (const FitCase& c : kFitCases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
+    EXPECT_EQ(c.text, FitNumber(c.value, c.width));
+  }
+}
+
+TEST(FitNumber, AlwaysWritesANumberThatIsNotZero) {
+  for (double value : {1e-3, -1e-3, 4.5e-7, -4.5e-7, -0.5, 0.25, 3e-9, -1.5e-300, 9.5e-5}) {
+    for (int width = 1; width <= 8; ++width) {
+      std::string text = FitNumber(value, width);
+      SCOPED_TRACE(text);
+      ASSERT_TRUE(IsNumberText(text));
+      EXPECT_NE(0.0, std::stod(text));
+    }
+  }
+}
+
+TEST(Pad, AddsBlanksButNeverShortens) {
+  EXPECT_EQ("   1.5", PadLeft("1.5", 6));
+  EXPECT_EQ("1.5   ", PadRight("1.5", 6));
+  EXPECT_EQ("12345", PadLeft("12345", 3));
+  EXPECT_EQ("12345", PadRight("12345", 3));
+}
+
+}  // namespace
+}  // namespace common

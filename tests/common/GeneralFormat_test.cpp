@@ -1,0 +1,73 @@
+#include "common/GeneralFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+namespace common {
+namespace {
+
+struct GCase {
+  double value;
+  int precision;
+  std::string_view text;
+};
+
+constexpr GCase kGCases[] = {
+    {0.0, 15, "0"},
+    {-0.0, 15, "0"},
+    {100.0, 15, "100"},
+    {0.5, 15, "0.5"},
+    {0.00001, 15, "0.00001"},
+    {1e-6, 15, "1E-6"},
+    {1.5e20, 15, "1.5E20"},
+    {-1e31, 15, "-1E31"},
+    {1e14, 15, "100000000000000"},
+    {1e15, 15, "1E15"},
+    {1.23456789012345678, 15, "1.23456789012346"},
+    {123.456, 15, "123.456"},
+    {1.234567e6, 3, "1.23E6"},
+    {2.5, 15, "2.5"},
+    // Exact binary halves round away from zero, unlike to_chars.
+    {0.125, 2, "0.13"},
+    {0.375, 2, "0.38"},
+    {-0.125, 2, "-0.13"},
+    {2.5, 1, "2.5"},  // a precision below 2 counts as 2
+    {1.25, 2, "1.3"},
+    // 2.675 is stored just below the half, so it rounds down.
+    {2.675, 3, "2.67"},
+    {9.99999e9, 3, "1E10"},
+    {99999.5, 5, "1E5"},
+    {0.000123456, 15, "0.000123456"},
+    {-0.000001, 15, "-1E-6"},
+    {123456789012345678.0, 15, "1.23456789012346E17"},
+    {1e-300, 15, "1E-300"},
+    {5e-324, 15, "4.94065645841247E-324"},
+    {1.7976931348623157e308, 15, "1.79769313486232E308"},
+    {-0.00004, 2, "-0.00004"},
+    {0.000001, 2, "1E-6"},
+    {10.0, 2, "10"},
+    {100.0, 2, "1E2"},
+};
+
+TEST(FormatGeneral, Table) {
+  for (const GCase& c : kGCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.text, FormatGeneral(c.value, c.precision));
+  }
+}
+
+TEST(RoundToSignificant, CarryIntoNewDigitRaisesExponent) {
+  RoundedDecimal rounded = RoundToSignificant(9.99999e9, 3);
+  EXPECT_EQ(10, rounded.exponent);
+  EXPECT_EQ(std::string_view("100"), std::string_view(rounded.digits, 3));
+}
+
+TEST(RoundToSignificant, ExponentOfValuesBelowOne) {
+  EXPECT_EQ(-1, RoundToSignificant(0.5, 3).exponent);
+  EXPECT_EQ(-1, RoundToSignificant(0.1, 3).exponent);
+  EXPECT_EQ(0, RoundToSignificant(0.99999, 3).exponent);
+}
+
+}  // namespace
+}  // namespace common

@@ -1,0 +1,58 @@
+#include "common/Numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string_view>
+
+#include "common/Text.h"
+
+namespace common {
+namespace {
+
+struct RealCase {
+  std::string_view text;
+  std::optional<double> value;
+};
+
+const RealCase kRealCases[] = {
+    {"1.5", 1.5},   {"-2", -2.0},     {"+3.25", 3.25}, {".5", 0.5},      {"5.", 5.0},
+    {"1e3", 1000.0}, {"1.5E-2", 0.015}, {"2e+2", 200.0}, {"1e-400", 0.0},
+    {"", std::nullopt},    {"-", std::nullopt},      {"1.5D3", std::nullopt}, {"inf", std::nullopt},
+    {"nan", std::nullopt}, {"0x10", std::nullopt},   {" 1", std::nullopt},    {"1 ", std::nullopt},
+    {"1e", std::nullopt},  {"1e400", std::nullopt},  {"+-1", std::nullopt},   {"1,5", std::nullopt},
+    {".", std::nullopt},
+};
+
+TEST(ParseReal, Table) {
+  for (const RealCase& c : kRealCases) {
+    SCOPED_TRACE(std::string(c.text));
+    EXPECT_EQ(c.value, ParseReal(c.text));
+  }
+}
+
+TEST(ParseInteger, SignAndDigitsOnly) {
+  EXPECT_EQ(12, ParseInteger("12"));
+  EXPECT_EQ(-3, ParseInteger("-3"));
+  EXPECT_EQ(7, ParseInteger("+7"));
+  for (std::string_view bad : {"", "+", "-", "1.0", "1e2", "0x1", " 1", "+-1", "99999999999999999999"}) {
+    SCOPED_TRACE(std::string(bad));
+    EXPECT_EQ(std::nullopt, ParseInteger(bad));
+  }
+}
+
+TEST(IsNumberText, NeedsADigitBeforeThePoint) {
+  for (std::string_view good : {"1", "-1.", "1.E-4", "12.5", "+3e2", "0.001"}) EXPECT_TRUE(IsNumberText(good)) << good;
+  for (std::string_view bad : {"", ".5", "E5", "1.2.3", "1E", "NAN", "1 2"}) EXPECT_FALSE(IsNumberText(bad)) << bad;
+}
+
+TEST(Text, TrimUpperCaseAndSameText) {
+  EXPECT_EQ("a b", Trim("\t\r a b \x01"));
+  EXPECT_EQ("", Trim("   "));
+  EXPECT_EQ("ABC_\xe9", UpperCase("abC_\xe9"));
+  EXPECT_TRUE(SameText("Stage(H)", "STAGE(h)"));
+  EXPECT_FALSE(SameText("Stage", "Stage(H)"));
+}
+
+}  // namespace
+}  // namespace common

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/FileErrors.h"
+#include "common/SimpleStreamReader.h"
+#include "common/SimpleTextWriter.h"
+
+namespace common {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SimpleStreams : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("streams_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                        "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Write(const std::string& content) {
+    std::string name = (dir_ / "file.txt").string();
+    std::ofstream(name, std::ios::binary) << content;
+    return name;
+  }
+
+  std::vector<std::string> ReadAll(const std::string& content) {
+    TSimpleStreamReader reader(Write(content));
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.ReadLine(line)) lines.push_back(line);
+    return lines;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(SimpleStreams, EveryLineEndAndALastLineWithoutOne) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ((Lines{"a", "b", "c", "d"}), ReadAll("a\nb\rc\r\nd"));
+  EXPECT_EQ((Lines{"a", "", "b"}), ReadAll("a\n\nb\n"));
+  EXPECT_EQ((Lines{"a", "", "b"}), ReadAll("a\r\rb\r"));
+  EXPECT_EQ((Lines{}), ReadAll(""));
+  EXPECT_EQ((Lines{""}), ReadAll("\r\n"));
+  EXPECT_EQ((Lines{std::string("x\0y", 3)}), ReadAll(std::string("x\0y\n", 4)));
+}
+
+TEST_F(SimpleStreams, LinesAcrossBufferBoundaries) {
+  // A CR at the end of one buffer and its LF at the start of the next make one line end.
+  for (std::size_t first : {65535u, 65536u, 65537u, 200000u}) {
+    SCOPED_TRACE(first);
+    std::string content(first - 1, 'x');
+    content += "\r\nnext\n";
+    std::vector<std::string> lines = ReadAll(content);
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(first - 1, lines[0].size());
+    EXPECT_EQ("next", lines[1]);
+  }
+  std::string huge(10 * 1024 * 1024, 'v');
+  EXPECT_EQ(huge, ReadAll(huge).at(0));
+}
+
+TEST_F(SimpleStreams, EndOfStreamSkipsAPendingLineFeed) {
+  TSimpleStreamReader reader(Write("a\r\n"));
+  std::string line;
+  EXPECT_FALSE(reader.EndOfStream());
+  EXPECT_TRUE(reader.ReadLine(line));
+  EXPECT_TRUE(reader.EndOfStream());
+  EXPECT_FALSE(reader.ReadLine(line));
+}
+
+TEST_F(SimpleStreams, OpenErrorsNameTheFile) {
+  std::string missing = (dir_ / "missing.txt").string();
+  try {
+    TSimpleStreamReader reader(missing);
+    FAIL();
+  } catch (const EFileError& error) {
+    EXPECT_EQ("Unable to open file \"" + missing + "\": No such file or directory", std::string(error.what()));
+  }
+  try {
+    TSimpleStreamReader reader(dir_.string());
+    FAIL();
+  } catch (const EFileError& error) {
+    EXPECT_EQ("Unable to open file \"" + dir_.string() + "\": Is a directory", std::string(error.what()));
+  }
+  std::string nowhere = (dir_ / "no" / "such.txt").string();
+  try {
+    TSimpleStreamWriter writer(nowhere);
+    FAIL();
+  } catch (const EFileError& error) {
+    EXPECT_EQ("Unable to create file \"" + nowhere + "\": No such file or directory", std::string(error.what()));
+  }
+}
+
+TEST_F(SimpleStreams, WriterEndsEveryLineWithCrLf) {
+  std::string name = (dir_ / "out.txt").string();
+  {
+    TSimpleStreamWriter writer(name);
+    writer.WriteLine("one");
+    writer.WriteLine("");
+    writer.WriteLine(std::string(100000, 'z'));
+  }
+  std::ifstream in(name, std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ("one\r\n\r\n" + std::string(100000, 'z') + "\r\n", content);
+}
+
+}  // namespace
+}  // namespace common

@@ -1,0 +1,213 @@
+#include "varnock/ProcessTemplateUnit.h"
+
+#include "common/Console.h"
+#include "common/FitNumber.h"
+#include "common/Format.h"
+#include "common/Numbers.h"
+#include "common/Platform.h"
+#include "common/ReleaseNotice.h"
+#include "common/Text.h"
+#include "varnock/VarnockErrors.h"
+#include "varnock/VarnockMessages.h"
+
+namespace varnock {
+
+using common::Format;
+namespace msg = messages;
+
+namespace {
+
+void WriteUsage() {
+  for (std::string_view line :
+       {"Usage", "  Varnock <template file name>", "  Varnock <template file name> <PVAL file name>",
+        "  Varnock <template file name> <PVAL file name> <Arrays file name>",
+        "A PVAL file is not required if formulas do not require parameter value substitution.",
+        "An Arrays file is not required if formulas do not require array value substitution.",
+        "File names that include white space must be enclosed in quotation marks"}) {
+    common::WriteConsoleLine(line);
+  }
+}
+
+// The delimiter character of a header line: the characters from the fifth on, trimmed.
+char HeaderDelimiter(std::string_view line, std::string_view which) {
+  std::string_view rest = common::Trim(line.size() > 4 ? line.substr(4) : std::string_view());
+  if (rest.size() != 1) throw EBadDelimiter(Format(msg::strerrorreadingthepa, {which}));
+  return rest[0];
+}
+
+// Whether the trimmed text is a number as written by FitNumber.
+void CheckReadsBack(std::string_view text, std::string_view line) {
+  if (!common::IsNumberText(common::Trim(text))) {
+    throw EConvertError(Format(msg::strconversionproblem, {text, line}));
+  }
+}
+
+}  // namespace
+
+TParameterProcessor::TParameterProcessor() : parser_(CreateFormulaEvaluator()) {
+  common::WriteReleaseNotice();
+}
+
+TParameterProcessor::~TParameterProcessor() = default;
+
+bool TParameterProcessor::Run(const std::vector<std::string>& arguments) {
+  const std::size_t count = arguments.size() - 1;
+  if (count == 0 || (count <= 3 && arguments[1] == "?")) {
+    WriteUsage();
+    return true;
+  }
+  if (count >= 4) {
+    WriteUsage();
+    common::WriteConsoleLine(msg::strfilenamesonthecom);
+    for (const std::string& argument : arguments) common::WriteConsoleLine(argument);
+    return false;
+  }
+  template_file_name_ = common::ExpandFileName(arguments[1]);
+  if (count >= 2) pval_file_name_ = common::ExpandFileName(arguments[2]);
+  if (count >= 3) arrays_file_name_ = common::ExpandFileName(arguments[3]);
+  Process();
+  return true;
+}
+
+void TParameterProcessor::Process() {
+  if (common::ExtractFileExt(template_file_name_).empty()) throw EBadFileName(std::string(msg::strtemplatefilesmust));
+  template_reader_ = std::make_unique<common::TSimpleStreamReader>(template_file_name_);
+  if (!pval_file_name_.empty()) OpenPvalFile(pval_file_name_);
+  output_writer_ = std::make_unique<common::TSimpleStreamWriter>(
+      std::string(common::RemoveFileExt(template_file_name_)));
+  if (!arrays_file_name_.empty()) OpenArraysFile(arrays_file_name_);
+  ReadPvalFile();
+  ReadArraysFile();
+  ProcessTemplate();
+  output_writer_->Close();
+}
+
+void TParameterProcessor::OpenPvalFile(const std::string& file_name) {
+  pval_file_name_ = file_name;
+  pval_reader_ = std::make_unique<common::TSimpleStreamReader>(file_name);
+}
+
+void TParameterProcessor::OpenArraysFile(const std::string& file_name) {
+  arrays_file_name_ = file_name;
+  arrays_reader_.reset();
+  arrays_reader_ = std::make_unique<common::TSimpleStreamReader>(file_name);
+}
+
+void TParameterProcessor::ReadTemplateHeader() {
+  std::string line;
+  if (!template_reader_->ReadLine(line)) line.clear();
+  std::string_view first(line);
+  if (first.substr(0, 4) == "ptf " || first.substr(0, 4) == "jtf ") {
+    parameter_delimiter_ = HeaderDelimiter(first, "parameter");
+    if (!template_reader_->ReadLine(line)) line.clear();
+  } else {
+    parameter_delimiter_ = ' ';
+  }
+  std::string_view formula_line(line);
+  if (formula_line.substr(0, 4) != "etf ") throw EBadDelimiter(std::string(msg::strerrorreadingthefo));
+  formula_delimiter_ = HeaderDelimiter(formula_line, "formula");
+  if (parameter_delimiter_ == formula_delimiter_) {
+    throw EBadDelimiter(Format(msg::strduplicatedelimiters, {parameter_delimiter_}));
+  }
+}
+
+void TParameterProcessor::ProcessTemplate() {
+  ReadTemplateHeader();
+  std::string_view line;
+  std::string output;
+  while (template_reader_->ReadLine(line)) {
+    if (IsDirective(line)) {
+      // The view would not survive reading the arrays file through another reader's buffer.
+      std::string directive(line);
+      ReadArraysDirective(directive);
+      continue;
+    }
+    ProcessLine(line, output);
+    output_writer_->WriteLine(output);
+  }
+}
+
+void TParameterProcessor::ProcessLine(std::string_view line, std::string& output) {
+  output.assign(line);
+  if (array_delimiter_ != ' ') SubstituteArrays(line, output);
+  if (parameter_delimiter_ != ' ') SubstituteParameters(line, output);
+  SubstituteFormulas(line, output);
+}
+
+bool TParameterProcessor::IsDirective(std::string_view line) const {
+  constexpr std::string_view kDirective = "READARRAYS(";
+  for (std::size_t at = line.find(formula_delimiter_); at != std::string_view::npos;
+       at = line.find(formula_delimiter_, at + 1)) {
+    if (common::StartsWithText(line.substr(at + 1), kDirective)) return true;
+  }
+  return false;
+}
+
+// A placeholder is replaced by a text of its own width, so the working line keeps its length
+// and each placeholder costs only its own width. A substituted number is never searched for
+// delimiters again, which also keeps a delimiter that is a digit or "." from pairing with it.
+void TParameterProcessor::SubstituteParameters(std::string_view line, std::string& working) {
+  const char pd = parameter_delimiter_;
+  const char fd = formula_delimiter_;
+  std::size_t formula_delimiters_before = 0;
+  std::size_t counted_to = 0;
+  std::size_t s = working.find(pd);
+  while (s != std::string::npos) {
+    std::size_t e = working.find(pd, s + 1);
+    if (e == std::string::npos) throw EUnmatchedDelimiter(Format(msg::strunmatcheddelimiter, {"parameter", line}));
+    std::string_view raw = std::string_view(working).substr(s + 1, e - s - 1);
+    std::string_view name = common::Trim(raw);
+    common::UpperCaseInto(name, key_);
+    auto found = parameters_.find(key_);
+    if (found == parameters_.end()) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
+    const std::size_t width = e - s + 1;
+    std::string text = common::FitNumber(found->second.Value, static_cast<int>(width));
+    for (; counted_to < s; ++counted_to) formula_delimiters_before += working[counted_to] == fd;
+    text = formula_delimiters_before % 2 == 1 ? common::PadRight(text, width) : common::PadLeft(text, width);
+    if (text.size() > width) {
+      throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {raw, line, s + 1, e + 1}));
+    }
+    CheckReadsBack(text, line);
+    working.replace(s, width, text);
+    s = working.find(pd, s + width);
+  }
+}
+
+// Each field shrinks to its width; the line is rebuilt once from left to right.
+void TParameterProcessor::SubstituteFormulas(std::string_view line, std::string& working) {
+  const char fd = formula_delimiter_;
+  std::size_t s = working.find(fd);
+  if (s == std::string::npos) return;
+  scratch_.clear();
+  std::size_t copied_to = 0;
+  while (s != std::string::npos) {
+    std::size_t e = working.find(fd, s + 1);
+    if (e == std::string::npos) throw EUnmatchedDelimiter(Format(msg::strunmatcheddelimiter, {"formula", line}));
+    std::string_view formula = common::Trim(std::string_view(working).substr(s + 1, e - s - 1));
+    std::size_t p = working.find(formula, s + 1);
+    const std::size_t width = p - s;
+    std::optional<double> value;
+    std::string formula_text(formula);
+    try {
+      value = parser_->Evaluate(formula_text);
+    } catch (const std::exception& error) {
+      throw ECompileError(Format(msg::strformulaerror, {formula, line, error.what()}));
+    }
+    if (!value) throw ECompileError(Format(msg::strformulahasnovalue, {formula, line}));
+    std::string text = common::PadLeft(common::FitNumber(*value, static_cast<int>(width)), width);
+    if (text.size() > width) {
+      // Positions are those of the line as rebuilt so far, where earlier fields have shrunk.
+      const std::size_t shift = copied_to - scratch_.size();
+      throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {formula, line, s - shift + 1, p - shift + 1}));
+    }
+    CheckReadsBack(text, line);
+    scratch_.append(working, copied_to, s - copied_to);
+    scratch_.append(text);
+    copied_to = e + 1;
+    s = working.find(fd, e + 1);
+  }
+  scratch_.append(working, copied_to, std::string::npos);
+  working.swap(scratch_);
+}
+
+}  // namespace varnock

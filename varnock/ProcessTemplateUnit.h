@@ -1,0 +1,104 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "common/SimpleStreamReader.h"
+#include "common/SimpleTextWriter.h"
+#include "varnock/FormulaEvaluator.h"
+
+namespace varnock {
+
+/// A parameter of the PVAL file.
+struct TParameter {
+  std::string Name;
+  double Value = 0.0;
+};
+
+/// A named three-dimensional array, stored as one block in layer, row, column order.
+struct TNamedArray {
+  std::string Name;
+  std::size_t Layers = 0;
+  std::size_t Rows = 0;
+  std::size_t Columns = 0;
+  std::vector<double> Values;
+
+  /// The element at 0-based layer, row and column.
+  double At(std::size_t layer, std::size_t row, std::size_t column) const {
+    return Values[(layer * Rows + row) * Columns + column];
+  }
+};
+
+/// Writes a model input file from a template, a PVAL file and arrays files.
+class TParameterProcessor {
+ public:
+  /// Writes the release notice.
+  TParameterProcessor();
+  ~TParameterProcessor();
+  TParameterProcessor(const TParameterProcessor&) = delete;
+  TParameterProcessor& operator=(const TParameterProcessor&) = delete;
+
+  /// Runs for the command-line arguments (arguments[0] is the program's own path); throws the
+  /// first error. Returns false when the usage text was written for too many arguments.
+  bool Run(const std::vector<std::string>& arguments);
+
+  /// Reads the PVAL file into Parameters; does nothing without one.
+  void ReadPvalFile();
+  /// Reads the current arrays file into Arrays; does nothing without one.
+  void ReadArraysFile();
+  /// Reads the template header, then substitutes and writes every body line.
+  void ProcessTemplate();
+  /// Substitutes one template line (not a directive) into `output`.
+  void ProcessLine(std::string_view line, std::string& output);
+
+  /// Parameters by upper-cased name.
+  const std::unordered_map<std::string, TParameter>& Parameters() const { return parameters_; }
+  /// Arrays by upper-cased name.
+  const std::unordered_map<std::string, TNamedArray>& Arrays() const { return arrays_; }
+
+  /// Opens the readers used by ReadPvalFile and ReadArraysFile (for tests and the run).
+  void OpenPvalFile(const std::string& file_name);
+  void OpenArraysFile(const std::string& file_name);
+  /// Sets the delimiters, as the template header does.
+  void SetDelimiters(char parameter, char formula) {
+    parameter_delimiter_ = parameter;
+    formula_delimiter_ = formula;
+  }
+
+ private:
+  void Process();
+  void ReadTemplateHeader();
+  bool IsDirective(std::string_view line) const;
+  void ReadArraysDirective(std::string_view line);
+  void ReadArrayDefinition(std::string_view line);
+  void FillArray(TNamedArray& array, const std::vector<std::string>& data_files,
+                 std::string_view files_text);
+  void SubstituteArrays(std::string_view line, std::string& working);
+  void SubstituteParameters(std::string_view line, std::string& working);
+  void SubstituteFormulas(std::string_view line, std::string& working);
+
+  std::string template_file_name_;
+  std::string pval_file_name_;
+  std::string arrays_file_name_;
+  std::unique_ptr<common::TSimpleStreamReader> template_reader_;
+  std::unique_ptr<common::TSimpleStreamReader> pval_reader_;
+  std::unique_ptr<common::TSimpleStreamReader> arrays_reader_;
+  std::unique_ptr<common::TSimpleStreamWriter> output_writer_;
+  std::unordered_map<std::string, TParameter> parameters_;
+  std::unique_ptr<FormulaEvaluator> parser_;
+  char parameter_delimiter_ = ' ';
+  char formula_delimiter_ = ' ';
+  char array_delimiter_ = ' ';
+  std::unordered_map<std::string, TNamedArray> arrays_;
+
+  // Reused between lines so that the line loop allocates nothing once warm.
+  std::string working_;
+  std::string scratch_;
+  std::string key_;
+  std::vector<std::string> values_;
+};
+
+}  // namespace varnock

@@ -1,0 +1,42 @@
+#include "varnock/Varnock.h"
+
+#include <chrono>
+#include <exception>
+#include <memory>
+
+#include "common/Console.h"
+#include "common/ElapsedTime.h"
+#include "varnock/ProcessTemplateUnit.h"
+
+namespace varnock {
+namespace {
+
+// The run step: one processor, one run; any error becomes one line of output.
+int RunStep(const std::vector<std::string>& arguments) {
+  try {
+    auto processor = std::make_unique<TParameterProcessor>();
+    try {
+      return processor->Run(arguments) ? 0 : 1;
+    } catch (const std::exception& error) {
+      // The processor closes every file before the message is written.
+      processor.reset();
+      common::WriteConsoleLine(error.what());
+      return 1;
+    }
+  } catch (const std::exception& error) {
+    common::WriteConsoleLine(error.what());
+    return 1;
+  }
+}
+
+}  // namespace
+
+int RunVarnock(const std::vector<std::string>& arguments) {
+  const auto start = std::chrono::steady_clock::now();
+  const int status = RunStep(arguments);
+  common::WriteConsoleLine("Normal termination");
+  common::WriteConsoleLine(common::ElapsedTimeLine(start));
+  return status;
+}
+
+}  // namespace varnock
