@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "VarnockFixture.h"
+
+namespace varnock {
+namespace {
+
+class TemplateRun : public VarnockTest {
+ protected:
+  /// Runs on model.tpl (and p.pval when given); returns the error message or "".
+  std::string RunOn(const std::string& template_text, const std::string& pval_text = "") {
+    Write("model.tpl", template_text);
+    std::vector<std::string> arguments = {"varnock", "model.tpl"};
+    if (!pval_text.empty()) {
+      Write("p.pval", pval_text);
+      arguments.push_back("p.pval");
+    }
+    TParameterProcessor processor;
+    return ErrorOf([&] { processor.Run(arguments); });
+  }
+  std::string Output() {
+    std::ifstream in(dir_ / "model", std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+};
+
+constexpr const char* kPval = "5\nK1 1.5\nBIG 123456\nsmall -0.000123456\ns -0.000123456\nb 123456\n";
+
+struct LineCase {
+  const char* body;
+  const char* output;
+};
+
+TEST_F(TemplateRun, ParameterPlaceholders) {
+  const LineCase cases[] = {
+      {"a $   K1   $ b", "a        1.5 b"},
+      {"$k1$$ big $", " 1.5 123456"},
+      {"$small$", "-0.0001"},
+      {"$ s  $", "-1.E-4"},  // never cut to a text that reads zero
+      {"$big$", "1.2E5"},
+      {"$b $", "1.E5"},
+      {"no placeholders", "no placeholders"},
+      {"", ""},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.body);
+    ASSERT_EQ("", RunOn(std::string("ptf $\netf %\n") + c.body + "\n", kPval));
+    EXPECT_EQ(std::string(c.output) + "\r\n", Output());
+  }
+}
+
+TEST_F(TemplateRun, WithoutAParameterLineDelimitersStayText) {
+  ASSERT_EQ("", RunOn("etf %\ncost $ K1 $\n", kPval));
+  EXPECT_EQ("cost $ K1 $\r\n", Output());
+}
+
+struct ErrorCase {
+  const char* template_text;
+  const char* message;
+};
+
+TEST_F(TemplateRun, HeaderAndSubstitutionErrors) {
+  const ErrorCase cases[] = {
+      {"", "Error reading the formula delimiter from the template file. The line for the formula delimiter "
+           "must begin with \"etf \" followed by a single character."},
+      {"PTF $\netf %\n", "Error reading the formula delimiter from the template file. The line for the formula "
+                         "delimiter must begin with \"etf \" followed by a single character."},
+      {"ptf $$\netf %\n", "Error Reading the parameter delimiter. Parameter delimiters must be one character in length."},
+      {"ptf $\netf \n", "Error Reading the formula delimiter. Parameter delimiters must be one character in length."},
+      {"ptf #\netf #\n", "Both the parameter delimiter and formula delimiter are set to \"#\". The two must be "
+                         "different from each other."},
+      {"ptf $\netf %\nx $K1$ $K1\n", "There is an unmatched parameter delimiter in \"x $K1$ $K1\"."},
+      {"ptf $\netf %\nx $ nope $\n", "No parameter named nope was defined in the PVAL file."},
+      {"ptf $\netf %\nx $BIG$\n", ""},
+      {"ptf $\netf %\nx $ K1$\n", ""},
+      {"ptf $\netf %\n$K1$ $ s$ end\n",
+       "There was not enough space to replace  s with the parameter value in \"$K1$ $ s$ end. The available "
+       "space starts at position 6 and ends at position 9."},
+      {"ptf $\netf %\nv = %   1 %\n", "Error evaluating the formula \"1\" in the line \"v = %   1 %\": formula support "
+                                      "is not built"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.template_text);
+    EXPECT_EQ(c.message, RunOn(c.template_text, kPval));
+  }
+}
+
+TEST_F(TemplateRun, HeaderDelimiterMayHaveBlanksAround) {
+  ASSERT_EQ("", RunOn("ptf   $  \netf  %\n$ K1 $\n", kPval));
+  EXPECT_EQ("   1.5\r\n", Output());
+}
+
+TEST_F(TemplateRun, OutputKeepsTheLinesBeforeAnError) {
+  EXPECT_EQ("No parameter named X was defined in the PVAL file.",
+            RunOn("ptf $\netf %\n1\n2\n3\n4\n$ X $\n6\n", kPval));
+  EXPECT_EQ("1\r\n2\r\n3\r\n4\r\n", Output());
+}
+
+TEST_F(TemplateRun, ManyPlaceholdersOnOneLine) {
+  std::string line;
+  std::string expected;
+  for (int i = 0; i < 100000; ++i) {
+    line += "$ K1  $";
+    expected += "    1.5";
+  }
+  ASSERT_EQ("", RunOn("ptf $\netf %\n" + line + "\n", kPval));
+  EXPECT_EQ(expected + "\r\n", Output());
+}
+
+}  // namespace
+}  // namespace varnock
