@@ -1,37 +1,261 @@
-#include <stdexcept>
+#include "quillet/readers/readgageoutput.h"
+
+#include <algorithm>
+#include <utility>
+#include <new>
 #include <string>
 
+#include "common/Format.h"
+#include "common/Numbers.h"
+#include "common/SimpleStreamReader.h"
 #include "common/Text.h"
-#include "quillet/readers/readgageoutput.h"
+#include "quillet/CheckFailure.h"
 
 namespace quillet {
 namespace {
-// Until this reader is built it fails clearly instead of inventing values.
-[[noreturn]] void NotBuilt(const char* what) {
-  throw std::runtime_error(std::string("Reading ") + what + " files is not supported by this build.");
+
+constexpr std::string_view kModule = "readgageoutput";
+
+constexpr std::string_view strinvalidfloat = "\"%s\" is an invalid float";
+constexpr std::string_view strgagenoheader =
+    "The gage file \"%s\" has fewer than two lines: a title line and a column header are needed.";
+constexpr std::string_view strgageblankheader =
+    "Line 2 of the gage file \"%s\" is blank; it must name the columns.";
+constexpr std::string_view strgageblankline = "Line %0:d of the gage file \"%1:s\" is blank.";
+constexpr std::string_view strgagenorows = "The gage file \"%s\" holds no data rows.";
+constexpr std::string_view strgageunevenrow =
+    "Line %0:d of the gage file \"%1:s\" holds %2:d numbers; the first data row holds %3:d.";
+constexpr std::string_view strgageshortrow =
+    "Line %0:d of the gage file \"%1:s\" holds %2:d numbers, fewer than the %3:d columns its "
+    "header names.";
+constexpr std::string_view strgagetimeback =
+    "Line %0:d of the gage file \"%1:s\": the time %2:s is earlier than the time of the line "
+    "before.";
+constexpr std::string_view strgagetoolarge =
+    "The gage file \"%0:s\" is too large to read: memory ran out at line %1:d.";
+
+constexpr std::string_view kGwFlow = "GW_FLOW";
+
+// A token longer than this is shown shortened in a message, so that a file of garbage
+// without blanks does not fill the console.
+constexpr std::size_t kMaxShownToken = 80;
+
+std::string ShownToken(std::string_view token) {
+  if (token.size() <= kMaxShownToken) return std::string(token);
+  return std::string(token.substr(0, kMaxShownToken - 3)) + "...";
 }
+
+int FindName(const std::vector<std::string>& names, std::string_view name) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (common::SameText(names[i], name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 }  // namespace
+
+bool TLineTokenScanner::Next(std::string_view& token) {
+  const std::size_t size = line_.size();
+  while (pos_ < size && common::IsBlank(line_[pos_])) ++pos_;
+  if (pos_ >= size) return false;
+  if (line_[pos_] != '"') {
+    const std::size_t start = pos_;
+    while (pos_ < size && !common::IsBlank(line_[pos_])) ++pos_;
+    token = line_.substr(start, pos_ - start);
+    return true;
+  }
+  // A quoted token: a doubled quote inside stands for one quote; a missing closing quote
+  // ends the token at the end of the line.
+  std::size_t start = ++pos_;
+  bool copied = false;
+  while (true) {
+    const std::size_t quote = line_.find('"', pos_);
+    if (quote == std::string_view::npos) {
+      pos_ = size;
+    } else if (quote + 1 < size && line_[quote + 1] == '"') {
+      if (!copied) unquoted_.clear();
+      unquoted_.append(line_.substr(start, quote + 1 - start));
+      copied = true;
+      pos_ = start = quote + 2;
+      continue;
+    } else {
+      pos_ = quote + 1;
+    }
+    const std::size_t end = quote == std::string_view::npos ? size : quote;
+    if (!copied) {
+      token = line_.substr(start, end - start);
+      return true;
+    }
+    unquoted_.append(line_.substr(start, end - start));
+    token = unquoted_;
+    return true;
+  }
+}
+
+double GageTokenToReal(std::string_view token) {
+  if (auto value = common::ParseReal(token)) return *value;
+  throw EInvalidFloatError(common::Format(strinvalidfloat, {ShownToken(token)}));
+}
+
+std::vector<std::string> GageHeaderTokens(std::string_view header_line) {
+  std::vector<std::string> tokens;
+  std::string_view trimmed = common::Trim(header_line);
+  if (trimmed.empty()) return tokens;
+  const std::string prepared = ExtractQuotedText(trimmed);
+  TLineTokenScanner scanner(prepared);
+  std::string_view token;
+  while (scanner.Next(token)) tokens.emplace_back(token);
+  return tokens;
+}
 
 const std::vector<std::string>& LakeGageColumns() {
   static const std::vector<std::string> kNames = {
-      "Stage(H)",  "Volume",     "Precip.",     "Evap.",    "Runoff",   "GW-Inflw",
-      "GW-Outflw", "SW-Inflw",   "SW-Outflw",   "Withdrawal", "Lake-Inflx", "Total-Cond.",
-      "Del-H-TS",  "Del-V-TS",   "Del-H-Cum",   "Del-V-Cum"};
+      "Stage(H)", "Volume",     "Precip.",    "Evap.",       "Runoff",   "GW-Inflw",
+      "GW-Outflw", "SW-Inflw",  "SW-Outflw",  "Withdrawal",  "Lake-Inflx", "Total-Cond.",
+      "Del-H-TS", "Del-V-TS",   "Del-H-Cum",  "Del-V-Cum"};
   return kNames;
 }
+
 const std::vector<std::string>& StreamGageColumns() {
-  static const std::vector<std::string> kNames = {"Stage", "Flow",   "Depth",       "Width",
-                                                  "Midpt-Flow", "Precip.", "ET", "Runoff",
-                                                  "Conductance", "HeadDiff", "Hyd.Grad."};
+  static const std::vector<std::string> kNames = {
+      "Stage",  "Flow", "Depth",  "Width",       "Midpt-Flow", "Precip.",
+      "ET",     "Runoff", "Conductance", "HeadDiff", "Hyd.Grad."};
   return kNames;
 }
-void TCustomGageObsExtractor::ReadSimulatedValues() { NotBuilt("gage"); }
-int TCustomGageObsExtractor::ColumnIndex(const std::string&) const { return -1; }
-double TCustomGageObsExtractor::ValueAt(const TGageOutRecord& row, int index) {
-  return index < 0 ? MissingValue : row.values[static_cast<std::size_t>(index)];
+
+int TCustomGageObsExtractor::ColumnIndex(const std::string& name) const {
+  const int position = FindName(ColumnNames, name);
+  if (position < 0 || position >= static_cast<int>(ColumnIndices.size())) return -1;
+  return ColumnIndices[static_cast<std::size_t>(position)] - 1;
 }
+
+double TCustomGageObsExtractor::ValueAt(const TGageOutRecord& row, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= row.values.size()) return MissingValue;
+  return row.values[static_cast<std::size_t>(index)];
+}
+
+void TCustomGageObsExtractor::ReadSimulatedValues() {
+  QUILLET_CHECK(!ModelOutputFileName.empty() && ObservationCount() > 0, kModule, "");
+  RowTimes = TRealList();
+  ReadGageFile();
+  AddDerivedColumns();
+  RowTimes.SetSorted(true);
+  SetSimulatedValues();
+}
+
+void TCustomGageObsExtractor::MapHeader(const std::vector<std::string>& header) {
+  // A name found as header token p is data-line token p - 1 (token 0 of the header labels
+  // the line, token 1 names the time).
+  HeaderColumnCount = static_cast<int>(header.size()) - 1;
+  ColumnIndices.assign(ColumnNames.size(), -1);
+  for (std::size_t i = 0; i < ColumnNames.size(); ++i) {
+    const int p = FindName(header, ColumnNames[i]);
+    if (p >= 0) ColumnIndices[i] = p - 1;
+  }
+}
+
+void TCustomGageObsExtractor::ReadGageFile() {
+  common::TSimpleStreamReader reader(ModelOutputFileName);
+  GageRows.clear();
+  ValueCount = 0;
+  std::string_view line;
+  if (!reader.ReadLine(line) || !reader.ReadLine(line)) {
+    throw EModelOutputFileError(common::Format(strgagenoheader, {ModelOutputFileName}));
+  }
+  const std::vector<std::string> header = GageHeaderTokens(line);
+  if (header.empty()) throw EModelOutputFileError(common::Format(strgageblankheader, {ModelOutputFileName}));
+  MapHeader(header);
+  int line_number = 2;
+  try {
+    while (reader.ReadLine(line)) ReadDataRow(line, ++line_number);
+  } catch (const std::bad_alloc&) {
+    GageRows = {};
+    throw EModelOutputFileError(common::Format(strgagetoolarge, {ModelOutputFileName, line_number + 1}));
+  }
+  if (GageRows.empty()) throw EModelOutputFileError(common::Format(strgagenorows, {ModelOutputFileName}));
+}
+
+void TCustomGageObsExtractor::ReadDataRow(std::string_view line, int line_number) {
+  if (common::Trim(line).empty()) {
+    throw EModelOutputFileError(common::Format(strgageblankline, {line_number, ModelOutputFileName}));
+  }
+  TLineTokenScanner scanner(line);
+  std::string_view token;
+  scanner.Next(token);
+  const std::string_view time_token = token;
+  TGageOutRecord row;
+  row.time = GageTokenToReal(time_token);
+  // One spare place, so that a derived column does not move every row.
+  row.values.reserve(GageRows.empty() ? 16 : static_cast<std::size_t>(ValueCount) + 1);
+  while (scanner.Next(token)) row.values.push_back(GageTokenToReal(token));
+  const int count = static_cast<int>(row.values.size());
+  if (GageRows.empty()) {
+    if (count + 1 < HeaderColumnCount) {
+      throw EModelOutputFileError(
+          common::Format(strgageshortrow, {line_number, ModelOutputFileName, count + 1, HeaderColumnCount}));
+    }
+    ValueCount = count;
+  } else if (count != ValueCount) {
+    throw EModelOutputFileError(
+        common::Format(strgageunevenrow, {line_number, ModelOutputFileName, count + 1, ValueCount + 1}));
+  } else if (row.time < GageRows.back().time) {
+    throw EModelOutputFileError(common::Format(strgagetimeback, {line_number, ModelOutputFileName, time_token}));
+  }
+  GageRows.push_back(std::move(row));
+  RowTimes.Add(GageRows.back().time);
+}
+
+void TCustomGageObsExtractor::SetSimulatedValues() {
+  // The observations of one column share one gathered copy of it, so each lookup is a
+  // binary search over the row times.
+  std::vector<double> column;
+  int gathered = -1;
+  std::vector<std::pair<int, TGageObsValue*>> by_column;
+  by_column.reserve(Observations.size());
+  for (TCustomWeightedObsValue* observation : Observations) {
+    auto* gage_observation = dynamic_cast<TGageObsValue*>(observation);
+    QUILLET_CHECK(gage_observation != nullptr, kModule, "");
+    by_column.emplace_back(ColumnIndex(gage_observation->ObsType), gage_observation);
+  }
+  std::stable_sort(by_column.begin(), by_column.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [index, observation] : by_column) {
+    if (index < 0) {
+      observation->SimulatedValue = MissingValue;
+      continue;
+    }
+    if (index != gathered) {
+      column.resize(GageRows.size());
+      for (std::size_t row = 0; row < GageRows.size(); ++row) column[row] = ValueAt(GageRows[row], index);
+      gathered = index;
+    }
+    observation->SimulatedValue = InterpolateInTime(RowTimes, observation->ObsTime, column.data(), 1);
+  }
+}
+
 TLakeGageObsExtractor::TLakeGageObsExtractor() { ColumnNames = LakeGageColumns(); }
+
 TSfrGageObsExtractor::TSfrGageObsExtractor() { ColumnNames = StreamGageColumns(); }
-void TSfrGageObsExtractor::AddDerivedColumns() {}
+
+void TSfrGageObsExtractor::AddDerivedColumns() {
+  // GW_FLOW goes after the last column read, so no column of the file is overwritten or cut
+  // off; with the standard columns that is value 11.
+  ColumnNames.emplace_back(kGwFlow);
+  ColumnIndices.resize(ColumnNames.size());
+  const int conductance = ColumnIndex("Conductance");
+  const int head_difference = ColumnIndex("HeadDiff");
+  if (conductance < 0 || head_difference < 0) {
+    // Without both factors there is no groundwater flow to give: its observations get
+    // MissingValue like those of any column the header lacks.
+    ColumnIndices.back() = -1;
+    return;
+  }
+  ColumnIndices.back() = ValueCount + 1;
+  for (TGageOutRecord& row : GageRows) {
+    const auto c = static_cast<std::size_t>(conductance);
+    const auto h = static_cast<std::size_t>(head_difference);
+    row.values.push_back(row.values[c] * row.values[h]);
+  }
+}
 
 }  // namespace quillet

@@ -1,12 +1,47 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quillet/ObExtractorTypes.h"
 #include "quillet/RealListUnit.h"
 
 namespace quillet {
+
+/// A gage or multi-node well file that cannot be read as such; the message names the file.
+class EModelOutputFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// A token of a model output file that is not a number: ""<token>" is an invalid float".
+class EInvalidFloatError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Walks the tokens of one line: blanks and other characters of code 32 or less separate
+/// tokens, and a double-quoted text (a doubled quote inside standing for one) is one token.
+class TLineTokenScanner {
+ public:
+  explicit TLineTokenScanner(std::string_view line) : line_(line) {}
+  /// The next token, valid until the next call; false when the line holds no more.
+  bool Next(std::string_view& token);
+
+ private:
+  std::string_view line_;
+  std::size_t pos_ = 0;
+  std::string unquoted_;
+};
+
+/// The token as a real number; EInvalidFloatError when it is not one.
+double GageTokenToReal(std::string_view token);
+
+/// The column names of a gage file's header line: trimmed, one enclosing pair of double
+/// (or else single) quotes removed, then split into tokens.
+std::vector<std::string> GageHeaderTokens(std::string_view header_line);
 
 /// The column names of a lake gage file, in their defined order.
 const std::vector<std::string>& LakeGageColumns();
@@ -35,12 +70,22 @@ class TCustomGageObsExtractor : public TCustomObsExtractor {
   static double ValueAt(const TGageOutRecord& row, int index);
 
  protected:
+  /// Forms columns computed from the columns read; none for a lake gage.
   virtual void AddDerivedColumns() {}
+  /// Reads the header and every data row of ModelOutputFileName.
+  void ReadGageFile();
 
   std::vector<std::string> ColumnNames;
   TRealList RowTimes;
   std::vector<int> ColumnIndices;
   std::vector<TGageOutRecord> GageRows;
+  int ValueCount = 0;         ///< values of every row as read, before derived columns
+  int HeaderColumnCount = 0;  ///< columns the header names, the time column included
+
+ private:
+  void MapHeader(const std::vector<std::string>& header);
+  void ReadDataRow(std::string_view line, int line_number);
+  void SetSimulatedValues();
 };
 
 /// Reader of lake gage files.
@@ -49,7 +94,7 @@ class TLakeGageObsExtractor : public TCustomGageObsExtractor {
   TLakeGageObsExtractor();
 };
 
-/// Reader of stream gage files; adds the derived GW_FLOW column.
+/// Reader of stream gage files; adds the derived GW_FLOW column (Conductance times HeadDiff).
 class TSfrGageObsExtractor : public TCustomGageObsExtractor {
  public:
   TSfrGageObsExtractor();

@@ -1,17 +1,110 @@
-#include <stdexcept>
-#include <string>
-
-#include "common/Text.h"
 #include "quillet/readers/readmnwioutput.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "common/Format.h"
+#include "common/SimpleStreamReader.h"
+#include "common/Text.h"
+#include "quillet/CheckFailure.h"
+#include "quillet/RealListUnit.h"
+#include "quillet/readers/readgageoutput.h"
 
 namespace quillet {
 namespace {
-// Until this reader is built it fails clearly instead of inventing values.
-[[noreturn]] void NotBuilt(const char* what) {
-  throw std::runtime_error(std::string("Reading ") + what + " files is not supported by this build.");
-}
+
+constexpr std::string_view kModule = "readmnwioutput";
+
+constexpr std::string_view strmnwinolines =
+    "The multi-node well file \"%s\" holds no well lines after its header line.";
+constexpr std::string_view strmnwiblankline = "Line %0:d of the multi-node well file \"%1:s\" is blank.";
+constexpr std::string_view strmnwinotime = "Line %0:d of the multi-node well file \"%1:s\" gives no time.";
+constexpr std::string_view strmnwishortline =
+    "Line %0:d of the multi-node well file \"%1:s\" holds %2:d numbers; an active well needs six: "
+    "time, Qin, Qout, Qnet, QCumu and hwell.";
+constexpr std::string_view strmnwitimeback =
+    "Line %0:d of the multi-node well file \"%1:s\": the time %2:s is earlier than the time of "
+    "the line before.";
+constexpr std::string_view strmnwitoolarge =
+    "The multi-node well file \"%0:s\" is too large to read: memory ran out at line %1:d.";
+
+constexpr std::string_view kInactive = "(Well is inactive)";
+constexpr std::size_t kWellNameWidth = 20;
+// The numbers start at character 22; character 21 is not read.
+constexpr std::size_t kNumbersStart = 21;
+
 }  // namespace
 
-void TMnwiObsExtractor::ReadSimulatedValues() { NotBuilt("multi-node well"); }
+TMnwiOutRecord ParseMnwiLine(std::string_view line, int line_number, const std::string& file_name) {
+  if (common::Trim(line).empty()) {
+    throw EModelOutputFileError(common::Format(strmnwiblankline, {line_number, file_name}));
+  }
+  TMnwiOutRecord record;
+  record.WellName = common::Trim(line.substr(0, kWellNameWidth));
+  const std::string_view numbers =
+      line.size() > kNumbersStart ? common::Trim(line.substr(kNumbersStart)) : std::string_view();
+  TLineTokenScanner scanner(numbers);
+  std::string_view token;
+  if (line.find(kInactive) != std::string_view::npos) {
+    if (!scanner.Next(token)) throw EModelOutputFileError(common::Format(strmnwinotime, {line_number, file_name}));
+    record.Time = GageTokenToReal(token);
+    record.TimeText = token;
+    for (double& value : record.Values) value = MissingValue;
+    return record;
+  }
+  int count = 0;
+  while (count <= kMnwiQuantityCount && scanner.Next(token)) {
+    if (count == 0) {
+      record.Time = GageTokenToReal(token);
+      record.TimeText = token;
+    } else {
+      record.Values[count - 1] = GageTokenToReal(token);
+    }
+    ++count;
+  }
+  if (count <= kMnwiQuantityCount) {
+    throw EModelOutputFileError(common::Format(strmnwishortline, {line_number, file_name, count}));
+  }
+  return record;
+}
+
+void TMnwiObsExtractor::ReadSimulatedValues() {
+  QUILLET_CHECK(!ModelOutputFileName.empty() && ObservationCount() > 0, kModule, "");
+  for (const TCustomWeightedObsValue* observation : Observations) {
+    const auto* well_observation = dynamic_cast<const TMnwiObsValue*>(observation);
+    QUILLET_CHECK(well_observation != nullptr && well_observation->TypeIndex >= 0 &&
+                      well_observation->TypeIndex < kMnwiQuantityCount,
+                  kModule, "");
+  }
+  common::TSimpleStreamReader reader(ModelOutputFileName);
+  TRealList times;
+  std::vector<double> values;  // kMnwiQuantityCount per line
+  std::string_view line;
+  int line_number = 1;
+  try {
+    if (reader.ReadLine(line)) {
+      while (reader.ReadLine(line)) {
+        const TMnwiOutRecord record = ParseMnwiLine(line, ++line_number, ModelOutputFileName);
+        if (times.Count() > 0 && record.Time < times.Items(times.Count() - 1)) {
+          throw EModelOutputFileError(
+              common::Format(strmnwitimeback, {line_number, ModelOutputFileName, record.TimeText}));
+        }
+        times.Add(record.Time);
+        values.insert(values.end(), std::begin(record.Values), std::end(record.Values));
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    values = {};
+    throw EModelOutputFileError(common::Format(strmnwitoolarge, {ModelOutputFileName, line_number + 1}));
+  }
+  if (times.Count() == 0) throw EModelOutputFileError(common::Format(strmnwinolines, {ModelOutputFileName}));
+  times.SetSorted(true);
+  for (TCustomWeightedObsValue* observation : Observations) {
+    const auto& well_observation = static_cast<const TMnwiObsValue&>(*observation);
+    observation->SimulatedValue = InterpolateInTime(times, observation->ObsTime,
+                                                    values.data() + well_observation.TypeIndex, kMnwiQuantityCount);
+  }
+}
 
 }  // namespace quillet

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "quillet/ObExtractorTypes.h"
 
 namespace quillet {
@@ -9,6 +12,21 @@ class TMnwiObsValue : public TCustomWeightedObsValue {
  public:
   int TypeIndex = 0;
 };
+
+/// Number of quantities of a well line: Qin, Qout, Qnet, QCumu and hwell.
+inline constexpr int kMnwiQuantityCount = 5;
+
+/// One line of a multi-node well file.
+struct TMnwiOutRecord {
+  std::string_view WellName;  ///< characters 1 to 20, trimmed; valid while the line is
+  std::string_view TimeText;  ///< the time as written; valid while the line is
+  double Time = 0.0;
+  double Values[kMnwiQuantityCount] = {};  ///< Qin, Qout, Qnet, QCumu, hwell
+};
+
+/// Reads one line after the header of the multi-node well file `file_name` (for messages).
+/// An inactive well's quantities are MissingValue.
+TMnwiOutRecord ParseMnwiLine(std::string_view line, int line_number, const std::string& file_name);
 
 /// Reader of multi-node well output files.
 class TMnwiObsExtractor : public TCustomObsExtractor {
