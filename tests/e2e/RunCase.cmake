@@ -2,8 +2,8 @@
 #
 # A case folder holds the input files, an optional `args` file (one command-line argument per
 # line; the text <case> stands for the absolute path of the scratch copy) and `expected/`:
-#   expected/stdout.txt   standard output; the release notice stands as the single line
-#                         "<release notice>", the elapsed-time line as "Elapsed time: <masked>",
+#   expected/stdout.txt   standard output; the release notice, with the empty line before
+#                         and after it, stands as the single line "<release notice>", the elapsed-time line as "Elapsed time: <masked>",
 #                         the scratch folder's path as <case> and the program's as <program>
 #   expected/exit_code    the exit status (0 when the file is absent)
 #   expected/absent       names of files that must not exist after the run, one per line
@@ -57,7 +57,7 @@ set(failures "")
 mask_text("${actual_stdout}" stdout_text)
 file(READ "${NOTICE_FILE}" notice)
 string(REPLACE "\r\n" "\n" notice "${notice}")
-string(REPLACE "${notice}" "<release notice>\n" stdout_text "${stdout_text}")
+string(REPLACE "\n${notice}\n" "<release notice>\n" stdout_text "${stdout_text}")
 string(REGEX REPLACE "Elapsed time: [^\n]*" "Elapsed time: <masked>" stdout_text "${stdout_text}")
 if(EXISTS "${CASE_DIR}/expected/stdout.txt")
   file(READ "${CASE_DIR}/expected/stdout.txt" expected_stdout)
