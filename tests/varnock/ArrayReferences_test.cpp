@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "VarnockFixture.h"
+
+namespace varnock {
+namespace {
+
+class ArrayReferences : public VarnockTest {
+ protected:
+  void SetUp() override {
+    VarnockTest::SetUp();
+    Write("p.pval", "1\nP 2.5\n");
+    Write("k1.dat", "1 2 3\n4 5 6\n");
+    Write("big.dat", "123456\n");
+    Write("a.arr", "!\nK1 [1 2 3] k1.dat\nBig [1,1,1] big.dat\n");
+  }
+
+  /// Runs on model.tpl with the PVAL and arrays files; returns the error message or "".
+  std::string RunOn(const std::string& body) {
+    Write("model.tpl", "ptf $\netf %\n" + body);
+    TParameterProcessor processor;
+    return ErrorOf([&] { processor.Run({"varnock", "model.tpl", "p.pval", "a.arr"}); });
+  }
+  std::string Output() {
+    std::ifstream in(dir_ / "model", std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+};
+
+struct ReferenceCase {
+  const char* line;
+  const char* output;
+};
+
+TEST_F(ArrayReferences, ReplacedByTheElementInTheRoomBeforeTheName) {
+  const ReferenceCase cases[] = {
+      {"!   K1[1,2,3]!", "  6"},
+      {"a !  k1[1 1 2]! b", "a  2 b"},
+      {"! K1[1, 2 ,1]!!  K1[1,1,1] extra!", "4 1"},
+      {"!  big[1,1,1]!|", "1.2E5|"},  // wider than its room: inserted whole
+      {"$ P $ ! K1[1,1,3]!", "  2.5 3"},
+      {"no references", "no references"},
+  };
+  for (const ReferenceCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ("", RunOn(std::string(c.line) + "\n"));
+    EXPECT_EQ(std::string(c.output) + "\r\n", Output());
+  }
+}
+
+struct ErrorCase {
+  const char* line;
+  const char* message;
+};
+
+TEST_F(ArrayReferences, Errors) {
+  const ErrorCase cases[] = {
+      {"! K1[1,1,1]! !", "Unmatched array delimiters in \"! K1[1,1,1]! !\"."},
+      {"! K1 ! [1,1,1]", "missing array between array delimiters in \"! K1 ! [1,1,1]\"."},
+      {"! K1[1,1,1 !]", "Unmatched \"[\" and \"]\" in ! K1[1,1,1 !]"},
+      {"! K1 [1,1,1]!", "The character preceding the \"[\" character in \"! K1 [1,1,1]!\" is not a valid character for an array name."},
+      {"![1,1,1]!", "The character preceding the \"[\" character in \"![1,1,1]!\" is not a valid character for an array name."},
+      {"! K2[1,1,1]!", "An array named \"K2\" has not been read."},
+      {"! K1[1,1]!", "There must be three indices separated by commas and/or spaces withing the brackets for K1 in the line \"! K1[1,1]!\"."},
+      {"! K1[1,1,1,1]!", "There must be three indices separated by commas and/or spaces withing the brackets for K1 in the line \"! K1[1,1,1,1]!\"."},
+      {"! K1[0,1,1]!", "Invalid layer index for \"K1\" in \"! K1[0,1,1]!\"."},
+      {"! K1[1,3,1]!", "Invalid row index for \"K1\" in \"! K1[1,3,1]!\"."},
+      {"! K1[1,1,4]!", "Invalid column index for \"K1\" in \"! K1[1,1,4]!\"."},
+      {"! K1[1,1,99999999999999999999]!", "Invalid column index for \"K1\" in \"! K1[1,1,99999999999999999999]!\"."},
+      {"! K1[1,1,x]!", "Invalid column index for \"K1\" in \"! K1[1,1,x]!\"."},
+      {"!K1[1,1,1]!", "Too little space between the array delimiter and the array name in !K1[1,1,1]!"},
+      // The working line of a message holds the references replaced before it.
+      {"!  K1[1,1,1]! ! K1[1,1,9]!", "Invalid column index for \"K1\" in \" 1 ! K1[1,1,9]!\"."},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(c.message, RunOn(std::string(c.line) + "\n"));
+  }
+}
+
+TEST_F(ArrayReferences, DirectiveReadsAnotherArraysFile) {
+  Write("more data.dat", "7.5\n");
+  Write("more.arr", "@\nK3 [1 1 1] \"more data.dat\"\n");
+  ASSERT_EQ("", RunOn("%ReadArrays(\"more.arr\")%\n@   K3[1,1,1]@ ! K1[1,1,1]!\n"));
+  // The new file's delimiter replaces the old one.
+  EXPECT_EQ("7.5 ! K1[1,1,1]!\r\n", Output());
+}
+
+TEST_F(ArrayReferences, DirectiveErrors) {
+  Write("dup.arr", "!\nk1 [1 1 1] big.dat\n");
+  const ErrorCase cases[] = {
+      {"%ReadArrays(more.arr", "Unbalanced parenthesis in \"%ReadArrays(more.arr\""},
+      {"%ReadArrays()%", "Unbalanced parenthesis in \"%ReadArrays()%\""},
+      {"%READARRAYS(\"\")%", "No arrays file is named in the directive \"%READARRAYS(\"\")%\"."},
+      {"%readarrays(dup.arr)%", nullptr},
+      {"%ReadArrays(none.arr)", nullptr},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string message = RunOn(std::string(c.line) + "\n");
+    if (c.message) {
+      EXPECT_EQ(0u, message.find(c.message)) << message;
+    } else {
+      EXPECT_FALSE(message.empty());
+    }
+  }
+  EXPECT_EQ("The array name \"k1\" read from \"" + (dir_ / "dup.arr").string() +
+                "\" has already been used for another array.",
+            RunOn("%readarrays(dup.arr)%\n"));
+  EXPECT_EQ("Unable to open file \"" + (dir_ / "none.arr").string() + "\": No such file or directory",
+            RunOn("%ReadArrays(none.arr)\n"));
+}
+
+TEST_F(ArrayReferences, BadDataFiles) {
+  Write("garbage.dat", std::string("\x7f" "ELF\x01\x02\0\0 12", 12));
+  Write("g.arr", "!\nG [1 1 1] garbage.dat\n");
+  std::string message = RunOn("%ReadArrays(g.arr)\n");
+  EXPECT_EQ(0u, message.find("Unable to convert \"")) << message;
+  std::string long_line;
+  for (int i = 0; i < 1000000; ++i) long_line += "1.5 ";
+  Write("long.dat", long_line + "\n");
+  Write("l.arr", "!\nL [10 100 1000] long.dat\n");
+  ASSERT_EQ("", RunOn("%ReadArrays(l.arr)\n! L[10,100,1000]!\n"));
+  EXPECT_EQ("1.5\r\n", Output());
+}
+
+}  // namespace
+}  // namespace varnock
