@@ -240,21 +240,30 @@ TSfrGageObsExtractor::TSfrGageObsExtractor() { ColumnNames = StreamGageColumns()
 void TSfrGageObsExtractor::AddDerivedColumns() {
   // GW_FLOW goes after the last column read, so no column of the file is overwritten or cut
   // off; with the standard columns that is value 11.
-  ColumnNames.emplace_back(kGwFlow);
+  int position = FindName(ColumnNames, kGwFlow);
+  if (position < 0) {
+    ColumnNames.emplace_back(kGwFlow);
+    position = static_cast<int>(ColumnNames.size()) - 1;
+  }
   ColumnIndices.resize(ColumnNames.size());
+  int& gw_flow_index = ColumnIndices[static_cast<std::size_t>(position)];
   const int conductance = ColumnIndex("Conductance");
   const int head_difference = ColumnIndex("HeadDiff");
   if (conductance < 0 || head_difference < 0) {
     // Without both factors there is no groundwater flow to give: its observations get
     // MissingValue like those of any column the header lacks.
-    ColumnIndices.back() = -1;
+    gw_flow_index = -1;
     return;
   }
-  ColumnIndices.back() = ValueCount + 1;
+  gw_flow_index = ValueCount + 1;
+  const auto c = static_cast<std::size_t>(conductance);
+  const auto h = static_cast<std::size_t>(head_difference);
   for (TGageOutRecord& row : GageRows) {
-    const auto c = static_cast<std::size_t>(conductance);
-    const auto h = static_cast<std::size_t>(head_difference);
-    row.values.push_back(row.values[c] * row.values[h]);
+    const double factor_c = row.values[c];
+    const double factor_h = row.values[h];
+    // A missing factor leaves the flow missing instead of scaling the marker into a number.
+    row.values.push_back(factor_c == MissingValue || factor_h == MissingValue ? MissingValue
+                                                                              : factor_c * factor_h);
   }
 }
 

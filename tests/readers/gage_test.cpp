@@ -200,6 +200,15 @@ TEST_F(GageFileTest, GroundwaterFlowNeedsBothFactors) {
   EXPECT_EQ((std::vector<double>{MissingValue, 3.0}), Run(extractor));
 }
 
+TEST_F(GageFileTest, GroundwaterFlowIsMissingWhereAFactorIsMissing) {
+  WriteFile("title\nDATA: Time Conductance HeadDiff\n1 -1E31 -2\n2 3 -1.0E+31\n3 3 2\n");
+  AddObservation("GW_FLOW", 1.0);
+  AddObservation("GW_FLOW", 2.0);
+  AddObservation("GW_FLOW", 3.0);
+  TSfrGageObsExtractor extractor;
+  EXPECT_EQ((std::vector<double>{MissingValue, MissingValue, 6.0}), Run(extractor));
+}
+
 TEST_F(GageFileTest, GroundwaterFlowKeepsEveryColumnOfAWideFile) {
   // Two columns the reader does not know come first, so the file has more values than the
   // standard list; the derived column must not replace or cut off any of them.
