@@ -1,5 +1,6 @@
 #include "quillet/ObExtractorTypes.h"
 
+#include "common/Text.h"
 #include "quillet/CheckFailure.h"
 
 namespace quillet {
@@ -13,6 +14,16 @@ std::string ExtractQuotedText(std::string_view text) {
     }
   }
   return std::string(text);
+}
+
+bool TObservationDictionary::Add(std::string_view name, TCustomWeightedObsValue* observation) {
+  return map_.try_emplace(common::UpperCase(name), observation).second;
+}
+
+TCustomWeightedObsValue* TObservationDictionary::Find(std::string_view name) const {
+  common::UpperCaseInto(name, key_);
+  auto found = map_.find(key_);
+  return found == map_.end() ? nullptr : found->second;
 }
 
 }  // namespace quillet

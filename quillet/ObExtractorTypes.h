@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quillet {
@@ -45,6 +47,29 @@ class TCustomObsExtractor {
 
   std::string ModelOutputFileName;
   std::vector<TCustomWeightedObsValue*> Observations;
+};
+
+/// The failure text of a name entered twice in a dictionary.
+inline constexpr std::string_view kDuplicatesNotAllowed = "Duplicates not allowed in dictionary";
+
+/// The observations of a run by name; names match without regard to case. Refers to the
+/// observations, owns none of them.
+class TObservationDictionary {
+ public:
+  /// Enters the observation under its upper-cased name; false when the name is taken.
+  bool Add(std::string_view name, TCustomWeightedObsValue* observation);
+  /// The observation of that name, or nullptr.
+  TCustomWeightedObsValue* Find(std::string_view name) const;
+  /// Number of names.
+  std::size_t Count() const { return map_.size(); }
+  /// Reserves room for `count` names.
+  void Reserve(std::size_t count) { map_.reserve(count); }
+  /// Forgets every name.
+  void Clear() { map_.clear(); }
+
+ private:
+  std::unordered_map<std::string, TCustomWeightedObsValue*> map_;
+  mutable std::string key_;
 };
 
 /// The text without one enclosing pair of double (or else single) quotes. An empty text is

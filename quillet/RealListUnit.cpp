@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quillet/CheckFailure.h"
 #include "quillet/ObExtractorTypes.h"
 
 namespace quillet {
@@ -87,6 +88,8 @@ double Interpolate(double t, double time_a, double time_b, double value_a, doubl
 }  // namespace
 
 double InterpolateInTime(const TRealList& times, double t, const double* values, int stride) {
+  // A table without rows has no value to give; reading past it would be a crash, not a result.
+  QUILLET_CHECK(times.Count() > 0, "reallistunit", "");
   const int i = times.IndexOfClosest(t);
   auto value = [&](int row) { return values[static_cast<std::size_t>(row) * static_cast<std::size_t>(stride)]; };
   const double time_i = times.Items(i);

@@ -1,0 +1,66 @@
+#include "quillet/LineList.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "common/FileErrors.h"
+#include "common/Platform.h"
+#include "common/SimpleStreamReader.h"
+
+namespace quillet {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+[[noreturn]] void ThrowWriteError(const std::string& file_name, int error_number) {
+  throw common::EFileError("Unable to write file \"" + file_name + "\": " +
+                           common::SystemErrorText(error_number));
+}
+
+}  // namespace
+
+void TLineList::Add(std::string_view line) {
+  const std::string_view line_break = common::PlatformLineBreak();
+  const char* data = text_.data();
+  if (line.data() >= data && line.data() < data + text_.size()) {
+    // A line of this list itself: the buffer may move while it grows.
+    std::string copy(line);
+    Add(copy);
+    return;
+  }
+  starts_.push_back(text_.size());
+  text_.append(line);
+  text_.append(line_break);
+}
+
+std::string_view TLineList::operator[](std::size_t i) const {
+  const std::size_t begin = starts_[i];
+  const std::size_t end =
+      (i + 1 < starts_.size() ? starts_[i + 1] : text_.size()) - common::PlatformLineBreak().size();
+  return std::string_view(text_).substr(begin, end - begin);
+}
+
+void TLineList::Clear() {
+  text_.clear();
+  starts_.clear();
+}
+
+void TLineList::LoadFromFile(const std::string& file_name) {
+  Clear();
+  common::TSimpleStreamReader reader(file_name);
+  std::string_view line;
+  while (reader.ReadLine(line)) Add(line);
+}
+
+void TLineList::SaveToFile(const std::string& file_name) const {
+  std::unique_ptr<std::FILE, FileCloser> file(common::CreateForWriting(file_name));
+  if (!text_.empty() && std::fwrite(text_.data(), 1, text_.size(), file.get()) != text_.size()) {
+    ThrowWriteError(file_name, errno);
+  }
+  if (std::fclose(file.release()) != 0) ThrowWriteError(file_name, errno);
+}
+
+}  // namespace quillet

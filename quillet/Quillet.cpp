@@ -1,0 +1,241 @@
+#include "quillet/Quillet.h"
+
+#include <chrono>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "common/Console.h"
+#include "common/ElapsedTime.h"
+#include "common/FileErrors.h"
+#include "common/Format.h"
+#include "common/Platform.h"
+#include "common/ReleaseNotice.h"
+#include "quillet/CheckFailure.h"
+#include "quillet/QuilletMessages.h"
+#include "quillet/ReadNameFile.h"
+
+namespace quillet {
+namespace {
+
+using namespace messages;
+using common::Format;
+
+/// A failure that the report names as the general kind.
+class EQuilletError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct THelpLine {
+  std::string_view option;
+  std::string_view description;
+};
+
+constexpr THelpLine kHelpLines[] = {
+    {" -h", " Displays this help message"},
+    {" -f <filename>", " processes the filename indicated by <filename>"},
+    {" --file=<filename>", " processes the filename indicated by <filename>"},
+    {" <filename>", " processes the filename indicated by <filename>"},
+};
+
+constexpr std::size_t kMaxReportLength = 255;
+
+bool StartsWithDash(std::string_view argument) { return !argument.empty() && argument[0] == '-'; }
+
+// Checks one argument of two leading dashes: its name is the text up to the first "=".
+std::string CheckLongOption(std::string_view argument, int position) {
+  const std::string_view rest = argument.substr(2);
+  const std::size_t equals = rest.find('=');
+  const std::string_view name = rest.substr(0, equals);
+  const bool has_value = equals != std::string_view::npos;
+  if (name == "help") return has_value ? Format(rsOptionNoArgument, {position, name}) : "";
+  if (name == "file") return has_value ? "" : Format(rsOptionNeedsArgument, {position, name});
+  return Format(rsInvalidOption, {position, name});
+}
+
+std::string_view FailureKind(const std::exception& failure) {
+  if (dynamic_cast<const ECheckFailure*>(&failure) != nullptr) return "ECheckFailure";
+  if (dynamic_cast<const common::EFileError*>(&failure) != nullptr) return "EFileError";
+  if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) return "EOutOfMemory";
+  return "Exception";
+}
+
+}  // namespace
+
+std::string CheckOptions(const std::vector<std::string>& arguments,
+                         std::vector<std::string>& non_options) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const int position = static_cast<int>(i + 1);
+    if (!StartsWithDash(argument)) {
+      non_options.push_back(argument);
+      continue;
+    }
+    if (argument.size() == 1) return Format(rsInvalidOption, {position, argument});
+    if (argument[1] == '-') {
+      std::string error = CheckLongOption(argument, position);
+      if (!error.empty()) return error;
+      continue;
+    }
+    for (std::size_t k = 1; k < argument.size(); ++k) {
+      const char letter = argument[k];
+      if (letter == 'h') continue;
+      if (letter != 'f') return Format(rsInvalidOption, {position, letter});
+      const bool has_value = k + 1 == argument.size() && i + 1 < arguments.size() &&
+                             !arguments[i + 1].empty() && !StartsWithDash(arguments[i + 1]);
+      if (!has_value) return Format(rsOptionNeedsArgument, {position, letter});
+      // The value belongs to the option: it is neither an option nor a file name of its own.
+      ++i;
+    }
+  }
+  return {};
+}
+
+bool HelpRequested(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "-h" || argument == "--help") return true;
+  }
+  return false;
+}
+
+std::string ChosenFileName(const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& non_options) {
+  std::string name;
+  bool from_short_option = false;
+  for (std::size_t i = arguments.size(); i-- > 0;) {
+    if (arguments[i] == "-f" && i + 1 < arguments.size() && !StartsWithDash(arguments[i + 1])) {
+      name = arguments[i + 1];
+      from_short_option = true;
+      break;
+    }
+  }
+  if (!from_short_option) {
+    for (std::size_t i = arguments.size(); i-- > 0;) {
+      const std::string& argument = arguments[i];
+      if (argument.rfind("--file=", 0) == 0) {
+        name = argument.substr(argument.find('=') + 1);
+        break;
+      }
+    }
+  }
+  if (name.empty() && non_options.size() == 1) name = non_options.front();
+  return name;
+}
+
+std::string UnquoteFileName(std::string_view name) {
+  char quote = 0;
+  if (name.find('\'') != std::string_view::npos) {
+    quote = '\'';
+  } else if (name.find('"') != std::string_view::npos) {
+    quote = '"';
+  }
+  if (quote == 0 || name.empty() || name.front() != quote) return std::string(name);
+  std::string result;
+  for (std::size_t i = 1; i < name.size(); ++i) {
+    if (name[i] != quote) {
+      result += name[i];
+      continue;
+    }
+    if (i + 1 < name.size() && name[i + 1] == quote) {
+      result += quote;
+      ++i;
+      continue;
+    }
+    break;
+  }
+  return result;
+}
+
+std::string UnhandledFailureReport(const std::exception& failure) {
+  const std::string_view message = failure.what();
+  std::string report = "Exception at TQuillet.DoRun: ";
+  report += FailureKind(failure);
+  report += ":\n";
+  report += message;
+  if (message.empty() || message.back() != '.') report += '.';
+  if (report.size() > kMaxReportLength) report.resize(kMaxReportLength);
+  return report;
+}
+
+TQuillet::TQuillet(std::string program_path, std::vector<std::string> arguments)
+    : program_path_(std::move(program_path)), arguments_(std::move(arguments)) {
+  common::WriteReleaseNotice();
+}
+
+void TQuillet::WriteHelp() const {
+  for (const THelpLine& line : kHelpLines) {
+    common::WriteConsoleLine("Usage: " + program_path_ + std::string(line.option) +
+                             std::string(line.description));
+  }
+}
+
+void TQuillet::WriteError(std::string_view text) {
+  common::WriteConsoleLine(text);
+  error_written_ = true;
+}
+
+void TQuillet::ShowException(const std::exception& failure) {
+  WriteError(UnhandledFailureReport(failure));
+}
+
+void TQuillet::DoRun() {
+  std::vector<std::string> non_options;
+  const std::string option_error = CheckOptions(arguments_, non_options);
+  if (!option_error.empty()) {
+    ShowException(EQuilletError(option_error));
+    return;
+  }
+  if (HelpRequested(arguments_)) {
+    WriteHelp();
+    return;
+  }
+  const std::string name = UnquoteFileName(ChosenFileName(arguments_, non_options));
+  if (name.empty()) {
+    WriteHelp();
+    return;
+  }
+  if (!common::FileExists(name)) {
+    WriteError(name + std::string(rsWasNotFound));
+    return;
+  }
+  common::WriteConsoleLine(std::string(rsProcessing) + name);
+
+  auto reader = std::make_unique<TNameFileReader>();
+  try {
+    reader->ReadControlFile(name);
+    reader->ProcessInputs();
+  } catch (const std::exception& failure) {
+    // The output file and the listing are still saved with what they hold.
+    WriteError(failure.what());
+  }
+  try {
+    reader->Release();
+  } catch (...) {
+    error_written_ = error_written_ || reader->ErrorWritten;
+    throw;
+  }
+  error_written_ = error_written_ || reader->ErrorWritten;
+}
+
+int RunQuillet(int argc, char** argv) {
+  const auto start = std::chrono::steady_clock::now();
+  bool error_written = false;
+  {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    TQuillet application(argc > 0 && argv[0] != nullptr ? argv[0] : "quillet", std::move(arguments));
+    try {
+      application.DoRun();
+    } catch (const std::exception& failure) {
+      application.ShowException(failure);
+    } catch (...) {
+      application.ShowException(EQuilletError("Unknown failure"));
+    }
+    error_written = application.ErrorWritten();
+  }
+  common::WriteConsoleLine(common::ElapsedTimeLine(start));
+  return error_written ? 1 : 0;
+}
+
+}  // namespace quillet

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet {
+
+/// Checks the command-line arguments (the program's path not included) against the options
+/// -h, --help, -f <name> and --file=<name>. Returns the error text of the first bad argument,
+/// or "" when all are fine; the arguments that are neither options nor option values are
+/// appended to `non_options`.
+std::string CheckOptions(const std::vector<std::string>& arguments,
+                         std::vector<std::string>& non_options);
+
+/// Whether an argument asks for the help text.
+bool HelpRequested(const std::vector<std::string>& arguments);
+
+/// The control-file name the arguments give, still quoted as written: the value of the last
+/// -f, else of the last --file=, else the only non-option argument; "" when none.
+std::string ChosenFileName(const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& non_options);
+
+/// The name without its enclosing single (or else double) quotes, doubled quotes made single.
+std::string UnquoteFileName(std::string_view name);
+
+/// The report of a failure that ends the run: "Exception at ...: <kind>:" and the message.
+std::string UnhandledFailureReport(const std::exception& failure);
+
+/// The application object of the observation extractor.
+class TQuillet {
+ public:
+  /// Writes the release notice.
+  TQuillet(std::string program_path, std::vector<std::string> arguments);
+
+  /// The run step: checks the command line, reads the control file, processes its inputs
+  /// and saves the output files. A failure to save is thrown.
+  void DoRun();
+  /// Writes the report of a failure that ended the run step.
+  void ShowException(const std::exception& failure);
+  /// Whether an error was written to standard output or to the listing.
+  bool ErrorWritten() const { return error_written_; }
+
+ private:
+  void WriteHelp() const;
+  void WriteError(std::string_view text);
+
+  std::string program_path_;
+  std::vector<std::string> arguments_;
+  bool error_written_ = false;
+};
+
+/// The main sequence: runs quillet once and writes the elapsed time; returns the exit status,
+/// 1 when an error was written and 0 otherwise.
+int RunQuillet(int argc, char** argv);
+
+}  // namespace quillet

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quillet/LineList.h"
+#include "quillet/ObExtractorTypes.h"
+#include "quillet/ReadNameFile.h"
+
+namespace quillet {
+
+/// Reads one input file of the control file, derives its derived observations and writes
+/// its observations. Owns the records it creates.
+class TObsProcessor {
+ public:
+  /// A processor of one input file; the shared fields are set by the caller afterwards.
+  TObsProcessor(const TInputFileLink& link, bool instruction_file_mode);
+  ~TObsProcessor();
+  TObsProcessor(const TObsProcessor&) = delete;
+  TObsProcessor& operator=(const TObsProcessor&) = delete;
+
+  /// Reads the file and its direct observations; reports its failures instead of throwing.
+  void ReadInstructions();
+  /// Reads the derived observations that follow where ReadInstructions stopped; throws.
+  void ReadDerivedObservations();
+  /// Appends the observations to the output and the listing; throws when none is written.
+  void WriteObservations();
+
+  std::int32_t LineIndex = 0;
+  TLineList InstructionLines;
+  std::vector<std::unique_ptr<TCustomWeightedObsValue>> Observations;
+  TObservationDictionary* ObservationsByName = nullptr;
+  TLineList* ListingLines = nullptr;
+  TLineList* OutputLines = nullptr;
+  TInputFileLink InputFileLink;
+  bool InstructionFileMode = false;
+  /// Set when this processor writes an error to standard output or to the listing.
+  bool* ErrorWritten = nullptr;
+
+ private:
+  struct TBlock;
+
+  void ReadObservations();
+  void ReadObservationOutput();
+  bool ReadKeywordLine(TBlock& block);
+  void StartSection(TBlock& block);
+  void ReadObservationLine(TBlock& block);
+  void ReadCellLine(TBlock& block);
+  void ReadSwiSetting(TBlock& block, std::string_view keyword);
+  void ReadSwiFormatLine(TBlock& block);
+  void ReadSwiObservationLine(TBlock& block);
+  void ReadDifference();
+  void ReadSum();
+  void Register(TCustomWeightedObsValue* observation);
+  void ReportError(std::string_view message);
+  std::string ReportNotFound(std::string_view operand);
+  void AppendEcho(std::string_view kind, const TCustomWeightedObsValue& observation);
+
+  TLineTokens tokens_;
+  std::string line_;
+};
+
+}  // namespace quillet
