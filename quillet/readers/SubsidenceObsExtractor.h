@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,12 @@ namespace quillet {
 
 /// Observation types of a SUB block, in their defined order.
 const std::vector<std::string>& SubsidenceObsTypes();
+
+/// An error of a subsidence output file or observation; the message is the complete text.
+class ESubsidenceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 /// One cell of a subsidence observation, 1-based, with its weight.
 struct TCellID {
@@ -26,8 +33,8 @@ class TSubsidenceObsValue : public TCustomWeightedObsValue {
 
   std::string ObsType;  ///< quantity, upper-cased
   std::vector<TCellID> Cells;
-  double EarlierTime = 0.0;
-  double LaterTime = 0.0;
+  double EarlierTime = 0.0;  ///< time of the last matching record at or before ObsTime
+  double LaterTime = 0.0;    ///< time of the first matching record at or after ObsTime
   std::vector<double> EarlierValues;
   std::vector<double> LaterValues;
 };
@@ -36,12 +43,22 @@ class TSubsidenceObsValue : public TCustomWeightedObsValue {
 class TSubsidenceObsExtractor : public TCustomObsExtractor {
  public:
   TSubsidenceObsExtractor();
+  /// Reads the binary array file once and sets every observation's simulated value.
   void ReadSimulatedValues() override;
 
  protected:
+  /// Fills LayerLabels: the quantities whose records belong to one layer each.
   virtual void FillLayerLabels();
+  /// Whether records of this trimmed label are matched by the layer of the first cell.
+  bool IsLayerLabel(const std::string& label) const;
 
   std::vector<std::string> LayerLabels;
+  std::vector<TSubsidenceObsValue*> SubsidenceObservations;
+
+ private:
+  void PrepareObservations();
+  void ScanFile();
+  void SetSimulatedValues() const;
 };
 
 }  // namespace quillet

@@ -1,18 +1,178 @@
-#include <stdexcept>
-#include <string>
-
-#include "common/Text.h"
 #include "quillet/readers/SwiOutputReaderUnit.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "common/Format.h"
+#include "common/Numbers.h"
+#include "common/Text.h"
+#include "quillet/CheckFailure.h"
+#include "quillet/readers/SwiObsReaderUnit.h"
 
 namespace quillet {
 namespace {
-// Until this reader is built it fails clearly instead of inventing values.
-[[noreturn]] void NotBuilt(const char* what) {
-  throw std::runtime_error(std::string("Reading ") + what + " files is not supported by this build.");
+
+constexpr std::string_view kModule = "SwiOutputReaderUnit";
+
+constexpr std::string_view strswinopoints = "The SWI observation \"%s\" has no observation points.";
+constexpr std::string_view strswinotimes = "The SWI observation file \"%s\" holds no times.";
+constexpr std::string_view strswizetarange =
+    "The SWI observation \"%0:s\" asks for zeta surface %1:d, but NUMBER_OF_ZETA_SURFACES is %2:d.";
+constexpr std::string_view strswipointnumber =
+    "The SWI observation \"%0:s\" names observation point %1:d; points are numbered from 1.";
+constexpr std::string_view strswicolumnrange =
+    "Point %1:d, zeta surface %2:d of the SWI observation \"%0:s\" is value %3:d of each time, "
+    "but the SWI observation file \"%4:s\" holds %5:d values per time.";
+constexpr std::string_view strswicolumnname =
+    "The column of point \"%1:s\", zeta surface %2:d of the SWI observation \"%0:s\" in \"%3:s\" "
+    "is named \"%4:s\"; it must be the point's name followed by the surface number in three "
+    "digits.";
+constexpr std::string_view strswiweights =
+    "The weights of the points of the SWI observation \"%0:s\" add up to %1:g; they must add up "
+    "to more than zero.";
+
+// An observation's place in the file, followed while the file streams past: the nearest
+// time so far and the values of its points at that time and at the times on either side.
+struct TPointTrack {
+  TSwiObsValue* observation = nullptr;
+  std::vector<std::int64_t> columns;
+  bool readable = false;
+  int best = -1;
+  double best_distance = 0.0;
+  std::vector<double> before;
+  std::vector<double> at;
+  std::vector<double> after;
+};
+
+void Take(const std::vector<std::int64_t>& columns, const std::vector<double>& values, std::vector<double>& out) {
+  out.resize(columns.size());
+  for (std::size_t i = 0; i < columns.size(); ++i) out[i] = values[static_cast<std::size_t>(columns[i])];
 }
+
+bool AllInside(const std::vector<std::int64_t>& columns, std::size_t count) {
+  for (std::int64_t column : columns) {
+    if (column < 0 || column >= static_cast<std::int64_t>(count)) return false;
+  }
+  return true;
+}
+
+// Follows the rule of the closest time over an unsorted list: the first of equally near
+// times wins.
+void Follow(TPointTrack& track, int index, double time, const std::vector<double>& values,
+            const std::vector<double>& previous) {
+  if (index == 0) track.readable = AllInside(track.columns, values.size());
+  if (!track.readable) return;
+  const double distance = std::fabs(time - track.observation->ObsTime);
+  if (track.best < 0 || distance < track.best_distance) {
+    track.best = index;
+    track.best_distance = distance;
+    Take(track.columns, values, track.at);
+    if (index > 0) Take(track.columns, previous, track.before);
+  } else if (track.best == index - 1) {
+    Take(track.columns, values, track.after);
+  }
+}
+
+void CheckPoints(const TPointTrack& track, const TSwiObs& file, int surfaces, const std::string& file_name) {
+  const TSwiObsValue& observation = *track.observation;
+  QUILLET_CHECK(!observation.Cells.empty(), kModule, common::Format(strswinopoints, {observation.ObsName}));
+  QUILLET_CHECK(file.TimeCount() > 0, kModule, common::Format(strswinotimes, {file_name}));
+  const int zeta = observation.ZetaSurfaceNumber;
+  QUILLET_CHECK(zeta >= 1 && zeta <= surfaces, kModule,
+                common::Format(strswizetarange, {observation.ObsName, zeta, surfaces}));
+  for (std::size_t i = 0; i < observation.Cells.size(); ++i) {
+    const TSwiCell& cell = observation.Cells[i];
+    QUILLET_CHECK(cell.SwiObsNumber >= 1, kModule,
+                  common::Format(strswipointnumber, {observation.ObsName, cell.SwiObsNumber}));
+    QUILLET_CHECK(track.columns[i] < file.ValueCount(), kModule,
+                  common::Format(strswicolumnrange, {observation.ObsName, cell.SwiObsNumber, zeta,
+                                                     track.columns[i] + 1, file_name, file.ValueCount()}));
+    if (file.FileFormat() != 0) continue;
+    const std::string& name = file.ColumnName(static_cast<int>(track.columns[i]));
+    bool matches = name.size() >= 3;
+    if (matches) {
+      const std::optional<std::int64_t> number = common::ParseInteger(std::string_view(name).substr(name.size() - 3));
+      matches = number && *number == zeta &&
+                common::SameText(std::string_view(name).substr(0, name.size() - 3), cell.SwiObsName);
+    }
+    QUILLET_CHECK(matches, kModule,
+                  common::Format(strswicolumnname, {observation.ObsName, cell.SwiObsName, zeta, file_name, name}));
+  }
+}
+
+double ValueAt(const TPointTrack& track, int index, std::size_t point) {
+  if (index == track.best) return track.at[point];
+  if (index == track.best - 1) return track.before[point];
+  return track.after[point];
+}
+
+double SimulatedValueOf(const TPointTrack& track, const TSwiObs& file) {
+  const TSwiObsValue& observation = *track.observation;
+  const double t = observation.ObsTime;
+  const int k = file.IndexOfClosest(t);
+  QUILLET_CHECK(k == track.best, kModule, "");
+  const double tk = file.Time(k);
+  int lo = k;
+  int hi = k;
+  if (tk > t) {
+    lo = k - 1;
+  } else if (tk < t) {
+    hi = k + 1;
+  }
+  if (lo < 0) lo = 0;
+  if (hi >= file.TimeCount()) hi = file.TimeCount() - 1;
+  if (lo != hi) {
+    const double span = file.Time(hi) - file.Time(lo);
+    // Within 1 % of the interval the nearest time stands alone; so does a time given twice,
+    // which spans no interval to interpolate over.
+    if (span == 0.0 || std::fabs(t - tk) / span < 0.01) lo = hi = k;
+  }
+  double weight = 0.0;
+  double sum_lo = 0.0;
+  double sum_hi = 0.0;
+  for (std::size_t i = 0; i < observation.Cells.size(); ++i) {
+    const double fraction = observation.Cells[i].Fraction;
+    weight = weight + fraction;
+    sum_lo = ValueAt(track, lo, i) * fraction + sum_lo;
+    if (lo != hi) sum_hi = ValueAt(track, hi, i) * fraction + sum_hi;
+  }
+  QUILLET_CHECK(weight > 0.0, kModule, common::Format(strswiweights, {observation.ObsName, weight}));
+  if (lo == hi) return sum_lo / weight;
+  const double a = sum_lo / weight;
+  const double b = sum_hi / weight;
+  return (b - a) * ((t - file.Time(lo)) / (file.Time(hi) - file.Time(lo))) + a;
+}
+
 }  // namespace
 
 void TSwiObsValue::SetObsType(std::string_view type) { obs_type_ = common::UpperCase(type); }
-void TSwiObsExtractor::ReadSimulatedValues() { NotBuilt("seawater-intrusion observation"); }
+
+void TSwiObsExtractor::ReadSimulatedValues() {
+  std::vector<TPointTrack> tracks(Observations.size());
+  for (std::size_t i = 0; i < Observations.size(); ++i) {
+    auto* observation = dynamic_cast<TSwiObsValue*>(Observations[i]);
+    QUILLET_CHECK(observation != nullptr, kModule, "");
+    tracks[i].observation = observation;
+    for (const TSwiCell& cell : observation->Cells) {
+      tracks[i].columns.push_back((std::int64_t{cell.SwiObsNumber} - 1) * NumberOfZetaSurfaces +
+                                  observation->ZetaSurfaceNumber - 1);
+    }
+  }
+  TSwiObs file;
+  const auto on_row = [&](int index, const std::vector<double>& values, const std::vector<double>& previous) {
+    const double time = file.Time(index);
+    for (TPointTrack& track : tracks) Follow(track, index, time, values, previous);
+  };
+  QUILLET_CHECK(SwiFileFormat <= 2, kModule, "");
+  if (SwiFileFormat == 0) {
+    file.ReadTextFile(ModelOutputFileName, on_row);
+  } else {
+    file.ReadBinaryFile(ModelOutputFileName, SwiFileFormat, TotalNumberOfObservations, on_row);
+  }
+  for (TPointTrack& track : tracks) {
+    CheckPoints(track, file, NumberOfZetaSurfaces, ModelOutputFileName);
+    track.observation->SimulatedValue = SimulatedValueOf(track, file);
+  }
+}
 
 }  // namespace quillet

@@ -11,9 +11,9 @@ namespace quillet {
 
 /// One observation point of the model's seawater-intrusion output.
 struct TSwiCell {
-  int SwiObsNumber = 0;
+  int SwiObsNumber = 0;  ///< position in the model's list of points, from 1
   double Fraction = 0.0;
-  std::string SwiObsName;
+  std::string SwiObsName;  ///< checked against a text file's column names
 };
 
 /// A zeta observation: the weighted mean over its points of one zeta surface.
@@ -23,7 +23,7 @@ class TSwiObsValue : public TCustomWeightedObsValue {
   void SetObsType(std::string_view type);
   const std::string& ObsType() const { return obs_type_; }
 
-  int ZetaSurfaceNumber = 0;
+  int ZetaSurfaceNumber = 0;  ///< from 1
   std::vector<TSwiCell> Cells;
 
  private:
@@ -33,11 +33,12 @@ class TSwiObsValue : public TCustomWeightedObsValue {
 /// Reader of seawater-intrusion observation files (text or binary).
 class TSwiObsExtractor : public TCustomObsExtractor {
  public:
+  /// Reads the file once and sets every observation's simulated value.
   void ReadSimulatedValues() override;
 
   std::uint8_t SwiFileFormat = 0;  ///< 0 text, 1 binary single, 2 binary double
   int NumberOfZetaSurfaces = 0;
-  int TotalNumberOfObservations = 0;
+  int TotalNumberOfObservations = 0;  ///< values per time in a binary file
 };
 
 }  // namespace quillet

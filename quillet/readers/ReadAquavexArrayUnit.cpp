@@ -1,0 +1,296 @@
+#include "quillet/readers/ReadAquavexArrayUnit.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+#include "common/FileErrors.h"
+#include "common/Format.h"
+#include "common/Platform.h"
+
+namespace quillet {
+namespace {
+
+constexpr std::string_view strprecisionreaderror =
+    "Unable to read file. Check that the file is an unstructured, non-formatted file. In "
+    "AQUAVEX, this is determined in FILEOPTS";
+constexpr std::string_view strprematureend =
+    "The AQUAVEX results file terminated prematurely. You may have run out of disk space or "
+    "AQUAVEX may have stopped prematurely for some other reason.";
+constexpr std::string_view strbadarraycounts =
+    "Record %0:d of \"%1:s\" (label \"%2:s\", time %3:g) has %4:d columns and %5:d rows; an "
+    "array needs at least one of each.";
+constexpr std::string_view strarraypastend =
+    "Record %0:d of \"%1:s\" (label \"%2:s\", time %3:g) has %4:d columns and %5:d rows, more "
+    "values than the %6:d bytes left in the file after its header hold.";
+constexpr std::string_view strunabletoread = "Unable to read file \"%s\": %s";
+
+constexpr std::size_t kBufferSize = std::size_t{1} << 18;
+constexpr std::size_t kLabelSize = 16;
+
+// Every text is exactly 16 bytes: the blanks are part of the label.
+constexpr std::string_view kKnownLabels[] = {
+    "            HEAD", "        DRAWDOWN", "      SUBSIDENCE", "      COMPACTION",
+    "   CRITICAL HEAD", "     HEAD IN HGU", "NDSYS COMPACTION", "  Z DISPLACEMENT",
+    " D CRITICAL HEAD", "LAYER COMPACTION", " DSYS COMPACTION", "ND CRITICAL HEAD",
+    "SYSTM COMPACTION", "PRECONSOL STRESS", "HEAD            ", "CHANGE IN PCSTRS",
+    "EFFECTIVE STRESS", "CHANGE IN EFF-ST", "      VOID RATIO", "       THICKNESS",
+    "CENTER ELEVATION", "GEOSTATIC STRESS", "CHANGE IN G-STRS", "CONCENTRATION   ",
+    "   EL LAYER CMPT", " INEL LAYER CMPT", "   NDSYS EL CMPT", "    DSYS EL CMPT",
+    " NDSYS INEL CMPT", "  DSYS INEL CMPT"};
+
+constexpr bool AllLabelsHaveSixteenBytes() {
+  for (std::string_view label : kKnownLabels) {
+    if (label.size() != kLabelSize) return false;
+  }
+  return true;
+}
+static_assert(AllLabelsHaveSixteenBytes());
+static_assert(std::size(kKnownLabels) == 30);
+
+std::size_t RealSize(TArrayPrecision precision) { return precision == TArrayPrecision::kSingle ? 4 : 8; }
+
+std::uint32_t DecodeUInt32(const unsigned char* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+         (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+int SeekFile(std::FILE* file, std::int64_t offset, int origin) {
+#ifdef _WIN32
+  return _fseeki64(file, offset, origin);
+#else
+  return fseeko(file, static_cast<off_t>(offset), origin);
+#endif
+}
+
+std::int64_t TellFile(std::FILE* file) {
+#ifdef _WIN32
+  return _ftelli64(file);
+#else
+  return static_cast<std::int64_t>(ftello(file));
+#endif
+}
+
+[[noreturn]] void ThrowReadError(const std::string& file_name, int error_number) {
+  throw common::EFileError(common::Format(strunabletoread, {file_name, common::SystemErrorText(error_number)}));
+}
+
+// A label read from a damaged file may hold any byte; the message shows it printable.
+std::string ShownLabel(std::string_view label) {
+  std::string shown(label);
+  for (char& c : shown) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code >= 127) c = '?';
+  }
+  return shown;
+}
+
+}  // namespace
+
+// The values go through a buffer on the stack, so reading a record allocates nothing.
+void ReadRealValues(TBinaryFileStream& stream, TArrayPrecision precision, double* out, std::size_t count) {
+  const std::size_t width = RealSize(precision);
+  if (precision == TArrayPrecision::kDouble && std::endian::native == std::endian::little) {
+    // The file's bytes are already the host's doubles.
+    if (stream.Read(out, count * width) != count * width) throw EEndOfAquavexFileError(std::string(strprematureend));
+    return;
+  }
+  constexpr std::size_t kChunkBytes = 16384;
+  unsigned char chunk[kChunkBytes];
+  const std::size_t per_chunk = kChunkBytes / width;
+  while (count > 0) {
+    const std::size_t n = std::min(count, per_chunk);
+    if (stream.Read(chunk, n * width) != n * width) throw EEndOfAquavexFileError(std::string(strprematureend));
+    if (precision == TArrayPrecision::kSingle) {
+      for (std::size_t i = 0; i < n; ++i) out[i] = DecodeSingle(chunk + i * 4);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) out[i] = DecodeDouble(chunk + i * 8);
+    }
+    out += n;
+    count -= n;
+  }
+}
+
+namespace {
+
+// Reads the first bytes of the file as the start of a header of the given width and tells
+// whether its label is known; a file too short for it reads no known label.
+bool StartReadsKnownLabel(TBinaryFileStream& stream, TArrayPrecision precision) {
+  const std::size_t label_offset = 8 + 2 * RealSize(precision);
+  char start[8 + 2 * 8 + kLabelSize];
+  stream.Seek(0);
+  const std::size_t wanted = label_offset + kLabelSize;
+  if (stream.Read(start, wanted) != wanted) return false;
+  return IsKnownArrayLabel(start + label_offset);
+}
+
+}  // namespace
+
+TBinaryFileStream::TBinaryFileStream(const std::string& file_name)
+    : file_name_(file_name), buffer_(kBufferSize) {
+  file_ = common::OpenForSharedReading(file_name);
+  // The stream has its own buffer; a second one in the C library would only copy.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  if (SeekFile(file_, 0, SEEK_END) != 0) ThrowReadError(file_name_, errno);
+  size_ = TellFile(file_);
+  if (size_ < 0 || SeekFile(file_, 0, SEEK_SET) != 0) ThrowReadError(file_name_, errno);
+}
+
+TBinaryFileStream::~TBinaryFileStream() {
+  if (file_) std::fclose(file_);
+}
+
+bool TBinaryFileStream::Fill() {
+  begin_ = 0;
+  end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+  if (end_ == 0 && std::ferror(file_)) ThrowReadError(file_name_, errno);
+  buffer_end_offset_ += static_cast<std::int64_t>(end_);
+  return end_ > 0;
+}
+
+std::size_t TBinaryFileStream::Read(void* destination, std::size_t count) {
+  auto* out = static_cast<unsigned char*>(destination);
+  std::size_t done = 0;
+  while (done < count) {
+    const std::size_t available = end_ - begin_;
+    if (available > 0) {
+      const std::size_t n = std::min(available, count - done);
+      std::memcpy(out + done, buffer_.data() + begin_, n);
+      begin_ += n;
+      done += n;
+      continue;
+    }
+    const std::size_t wanted = count - done;
+    if (wanted >= buffer_.size()) {
+      // Large blocks go straight from the file to their place.
+      const std::size_t got = std::fread(out + done, 1, wanted, file_);
+      if (got < wanted && std::ferror(file_)) ThrowReadError(file_name_, errno);
+      buffer_end_offset_ += static_cast<std::int64_t>(got);
+      done += got;
+      if (got < wanted) break;
+      continue;
+    }
+    if (!Fill()) break;
+  }
+  return done;
+}
+
+void TBinaryFileStream::Seek(std::int64_t position) {
+  const std::int64_t buffer_start = buffer_end_offset_ - static_cast<std::int64_t>(end_);
+  if (position >= buffer_start && position <= buffer_end_offset_) {
+    begin_ = static_cast<std::size_t>(position - buffer_start);
+    return;
+  }
+  if (SeekFile(file_, position, SEEK_SET) != 0) ThrowReadError(file_name_, errno);
+  begin_ = end_ = 0;
+  buffer_end_offset_ = position;
+}
+
+void TAquavexDoubleArray::SetSize(int row_count, int column_count) {
+  row_count_ = row_count;
+  column_count_ = column_count;
+  values_.resize(static_cast<std::size_t>(row_count) * static_cast<std::size_t>(column_count));
+}
+
+std::string_view TAquavexArrayHeader::Label() const {
+  const std::string_view bytes(RawLabel, kLabelSize);
+  return bytes.substr(0, bytes.find('\0'));
+}
+
+std::size_t ArrayHeaderSize(TArrayPrecision precision) { return 36 + 2 * RealSize(precision); }
+
+bool IsKnownArrayLabel(const char* label) {
+  const std::string_view text(label, kLabelSize);
+  return std::find(std::begin(kKnownLabels), std::end(kKnownLabels), text) != std::end(kKnownLabels);
+}
+
+TArrayPrecision CheckArrayPrecision(TBinaryFileStream& stream) {
+  const bool single = StartReadsKnownLabel(stream, TArrayPrecision::kSingle);
+  const bool as_double = StartReadsKnownLabel(stream, TArrayPrecision::kDouble);
+  stream.Seek(0);
+  if (single == as_double) throw EPrecisionReadError(std::string(strprecisionreaderror));
+  return single ? TArrayPrecision::kSingle : TArrayPrecision::kDouble;
+}
+
+void ReadArrayRecordHeader(TBinaryFileStream& stream, TArrayPrecision precision, TAquavexArrayHeader& header) {
+  const std::size_t header_size = ArrayHeaderSize(precision);
+  unsigned char bytes[52];
+  if (stream.Read(bytes, header_size) != header_size) throw EEndOfAquavexFileError(std::string(strprematureend));
+  stream.CountRecord();
+  header.RecordNumber = stream.RecordsRead();
+  const unsigned char* p = bytes;
+  header.StepNumber = DecodeInt32(p);
+  header.PeriodNumber = DecodeInt32(p + 4);
+  p += 8;
+  if (precision == TArrayPrecision::kSingle) {
+    header.PeriodTime = DecodeSingle(p);
+    header.TotalTime = DecodeSingle(p + 4);
+    p += 8;
+  } else {
+    header.PeriodTime = DecodeDouble(p);
+    header.TotalTime = DecodeDouble(p + 8);
+    p += 16;
+  }
+  std::memcpy(header.RawLabel, p, kLabelSize);
+  p += kLabelSize;
+  header.ColumnCount = DecodeInt32(p);
+  header.RowCount = DecodeInt32(p + 4);
+  header.LayerNumber = DecodeInt32(p + 8);
+
+  auto fail = [&](std::string_view text) {
+    throw EAquavexRecordError(common::Format(
+        text, {header.RecordNumber, stream.FileName(), ShownLabel(header.Label()), header.TotalTime,
+               header.ColumnCount, header.RowCount, stream.Remaining()}));
+  };
+  if (header.ColumnCount < 1 || header.RowCount < 1) fail(strbadarraycounts);
+  const auto cells = static_cast<std::uint64_t>(header.ColumnCount) * static_cast<std::uint64_t>(header.RowCount);
+  const auto bytes_left = static_cast<std::uint64_t>(stream.Remaining());
+  if (cells > bytes_left / RealSize(precision)) fail(strarraypastend);
+}
+
+void ReadArrayRecordValues(TBinaryFileStream& stream, TArrayPrecision precision,
+                           const TAquavexArrayHeader& header, TAquavexDoubleArray& values) {
+  values.SetSize(header.RowCount, header.ColumnCount);
+  const std::size_t count = static_cast<std::size_t>(header.RowCount) * static_cast<std::size_t>(header.ColumnCount);
+  ReadRealValues(stream, precision, values.Data(), count);
+}
+
+void SkipArrayRecordValues(TBinaryFileStream& stream, TArrayPrecision precision,
+                           const TAquavexArrayHeader& header) {
+  const std::int64_t bytes = static_cast<std::int64_t>(header.RowCount) * header.ColumnCount *
+                             static_cast<std::int64_t>(RealSize(precision));
+  // The header check made sure the values lie inside the file.
+  stream.Seek(stream.Position() + bytes);
+}
+
+void ReadSinglePrecisionArrayRecord(TBinaryFileStream& stream, TAquavexArrayHeader& header,
+                                    TAquavexDoubleArray& values) {
+  ReadArrayRecordHeader(stream, TArrayPrecision::kSingle, header);
+  ReadArrayRecordValues(stream, TArrayPrecision::kSingle, header, values);
+}
+
+void ReadDoublePrecisionArrayRecord(TBinaryFileStream& stream, TAquavexArrayHeader& header,
+                                    TAquavexDoubleArray& values) {
+  ReadArrayRecordHeader(stream, TArrayPrecision::kDouble, header);
+  ReadArrayRecordValues(stream, TArrayPrecision::kDouble, header, values);
+}
+
+std::int32_t DecodeInt32(const unsigned char* bytes) { return static_cast<std::int32_t>(DecodeUInt32(bytes)); }
+
+double DecodeSingle(const unsigned char* bytes) {
+  const std::uint32_t bits = DecodeUInt32(bytes);
+  float value = 0.0f;
+  std::memcpy(&value, &bits, sizeof value);
+  return static_cast<double>(value);
+}
+
+double DecodeDouble(const unsigned char* bytes) {
+  const std::uint64_t bits = static_cast<std::uint64_t>(DecodeUInt32(bytes)) |
+                             (static_cast<std::uint64_t>(DecodeUInt32(bytes + 4)) << 32);
+  double value = 0.0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+}  // namespace quillet

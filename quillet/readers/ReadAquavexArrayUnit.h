@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet {
+
+/// A binary array file whose first record reads as a known label in both widths or in neither.
+class EPrecisionReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// A binary array file that ends inside the header of a record.
+class EEndOfAquavexFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// A record header whose column or row count cannot describe an array of the file.
+class EAquavexRecordError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// The width of the reals of a binary array file.
+enum class TArrayPrecision { kSingle, kDouble };
+
+/// A binary file read front to back through its own buffer; it knows its size and can skip.
+class TBinaryFileStream {
+ public:
+  /// Opens the file for reading, others may read it too; throws EFileError when it cannot.
+  explicit TBinaryFileStream(const std::string& file_name);
+  ~TBinaryFileStream();
+  TBinaryFileStream(const TBinaryFileStream&) = delete;
+  TBinaryFileStream& operator=(const TBinaryFileStream&) = delete;
+
+  const std::string& FileName() const { return file_name_; }
+  std::int64_t Size() const { return size_; }
+  /// Offset of the next byte to read.
+  std::int64_t Position() const { return buffer_end_offset_ - static_cast<std::int64_t>(end_ - begin_); }
+  std::int64_t Remaining() const { return size_ - Position(); }
+  /// Reads up to `count` bytes; fewer only at the end of the file.
+  std::size_t Read(void* destination, std::size_t count);
+  /// Moves to `position` (0 to Size()).
+  void Seek(std::int64_t position);
+  /// Number of array records whose header was read; names records in messages.
+  int RecordsRead() const { return records_read_; }
+  /// Counts one more record header read.
+  void CountRecord() { ++records_read_; }
+
+ private:
+  bool Fill();
+
+  std::string file_name_;
+  std::FILE* file_ = nullptr;
+  std::int64_t size_ = 0;
+  std::vector<unsigned char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  std::int64_t buffer_end_offset_ = 0;
+  int records_read_ = 0;
+};
+
+/// The array of one record: RowCount rows of ColumnCount doubles, row after row.
+class TAquavexDoubleArray {
+ public:
+  /// Sets the shape; the storage is kept when it is large enough.
+  void SetSize(int row_count, int column_count);
+  int RowCount() const { return row_count_; }
+  int ColumnCount() const { return column_count_; }
+  /// The value of 0-based row and column: [r - 1][c - 1] of the model's numbers.
+  double At(int row, int column) const {
+    return values_[static_cast<std::size_t>(row) * static_cast<std::size_t>(column_count_) +
+                   static_cast<std::size_t>(column)];
+  }
+  double* Data() { return values_.data(); }
+  const double* Data() const { return values_.data(); }
+
+ private:
+  std::vector<double> values_;
+  int row_count_ = 0;
+  int column_count_ = 0;
+};
+
+/// The header fields of one array record; times widened to double.
+struct TAquavexArrayHeader {
+  std::int32_t StepNumber = 0;
+  std::int32_t PeriodNumber = 0;
+  double PeriodTime = 0.0;
+  double TotalTime = 0.0;
+  char RawLabel[16] = {};  ///< the 16 bytes as stored
+  std::int32_t ColumnCount = 0;
+  std::int32_t RowCount = 0;
+  std::int32_t LayerNumber = 0;
+  int RecordNumber = 0;  ///< 1-based position of the record in its file
+
+  /// The 16 bytes of the label cut at the first NUL byte.
+  std::string_view Label() const;
+};
+
+/// Bytes of a record header: 44 in a single-precision file, 52 in a double-precision one.
+std::size_t ArrayHeaderSize(TArrayPrecision precision);
+
+/// Whether the 16 bytes equal one of the known record labels byte for byte.
+bool IsKnownArrayLabel(const char* label);
+
+/// The precision of a binary array file from its first record; the stream must stand at its
+/// start and stands there again on return. EPrecisionReadError unless exactly one width
+/// reads a known label.
+TArrayPrecision CheckArrayPrecision(TBinaryFileStream& stream);
+
+/// Reads the header of the record at the stream position and checks its counts against the
+/// bytes left: EEndOfAquavexFileError for a cut header, EAquavexRecordError for counts
+/// below 1 or values past the end of the file.
+void ReadArrayRecordHeader(TBinaryFileStream& stream, TArrayPrecision precision, TAquavexArrayHeader& header);
+
+/// Reads the values of the record whose header was just read, widened to double.
+void ReadArrayRecordValues(TBinaryFileStream& stream, TArrayPrecision precision,
+                           const TAquavexArrayHeader& header, TAquavexDoubleArray& values);
+
+/// Moves past the values of the record whose header was just read.
+void SkipArrayRecordValues(TBinaryFileStream& stream, TArrayPrecision precision,
+                           const TAquavexArrayHeader& header);
+
+/// Reads one record of a single-precision file and leaves the stream at the next record.
+void ReadSinglePrecisionArrayRecord(TBinaryFileStream& stream, TAquavexArrayHeader& header,
+                                    TAquavexDoubleArray& values);
+
+/// Reads one record of a double-precision file and leaves the stream at the next record.
+void ReadDoublePrecisionArrayRecord(TBinaryFileStream& stream, TAquavexArrayHeader& header,
+                                    TAquavexDoubleArray& values);
+
+/// Reads `count` reals of the precision into `out`, widened to double; EEndOfAquavexFileError
+/// when the file ends first.
+void ReadRealValues(TBinaryFileStream& stream, TArrayPrecision precision, double* out, std::size_t count);
+
+/// Little-endian decoding, whatever the host.
+std::int32_t DecodeInt32(const unsigned char* bytes);
+/// Decodes a 4-byte IEEE real and widens it to double.
+double DecodeSingle(const unsigned char* bytes);
+/// Decodes an 8-byte IEEE real.
+double DecodeDouble(const unsigned char* bytes);
+
+}  // namespace quillet

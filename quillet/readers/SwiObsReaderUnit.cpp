@@ -1,0 +1,190 @@
+#include "quillet/readers/SwiObsReaderUnit.h"
+
+#include <utility>
+
+#include "common/Format.h"
+#include "common/Numbers.h"
+#include "common/SimpleStreamReader.h"
+#include "common/Text.h"
+#include "quillet/CheckFailure.h"
+#include "quillet/readers/ReadAquavexArrayUnit.h"
+
+namespace quillet {
+namespace {
+
+constexpr std::string_view kModule = "SwiObsReaderUnit";
+
+constexpr std::string_view strswifileempty = "The SWI Observation file is empty.";
+constexpr std::string_view strswiconvert = "Error converting \"%s\" to a real number.";
+constexpr std::string_view strswinocolumns =
+    "The header of the SWI observation file \"%s\" names no value columns after the time column.";
+constexpr std::string_view strswitokencount =
+    "Line %0:d of the SWI observation file \"%1:s\" holds %2:d numbers; its header names %3:d "
+    "columns, the time included.";
+constexpr std::string_view strswinovalues =
+    "TOTAL_NUMBER_OF_OBSERVATIONS is %0:d, but each time of the binary SWI observation file "
+    "\"%1:s\" needs at least one value.";
+constexpr std::string_view strswiendsinrecord =
+    "The binary SWI observation file \"%0:s\" ends inside a record: each time takes %1:d bytes "
+    "(the time and %2:d values), and only %3:d bytes are left for time number %4:d.";
+
+// A token longer than this is shown shortened, so that a line of garbage does not fill the
+// console.
+constexpr std::size_t kMaxShownToken = 80;
+
+std::string ShownToken(std::string_view token) {
+  if (token.size() <= kMaxShownToken) return std::string(token);
+  return std::string(token.substr(0, kMaxShownToken - 3)) + "...";
+}
+
+// Splits a line at blanks and other characters of code 32 or less; a double-quoted text is
+// one token, a doubled quote inside standing for one. Tokens are views into the line, or into
+// `unquoted` for a quoted text with doubled quotes; `unquoted` never grows past the line's
+// length, so no view into it moves.
+void SplitBlankTokens(std::string_view line, std::vector<std::string_view>& tokens, std::string& unquoted) {
+  tokens.clear();
+  unquoted.clear();
+  unquoted.reserve(line.size());
+  std::size_t pos = 0;
+  const std::size_t size = line.size();
+  while (true) {
+    while (pos < size && common::IsBlank(line[pos])) ++pos;
+    if (pos >= size) return;
+    if (line[pos] != '"') {
+      const std::size_t start = pos;
+      while (pos < size && !common::IsBlank(line[pos])) ++pos;
+      tokens.push_back(line.substr(start, pos - start));
+      continue;
+    }
+    std::size_t start = ++pos;
+    std::size_t copied_from = std::string::npos;
+    while (true) {
+      const std::size_t quote = line.find('"', pos);
+      const std::size_t end = quote == std::string_view::npos ? size : quote;
+      if (quote != std::string_view::npos && quote + 1 < size && line[quote + 1] == '"') {
+        if (copied_from == std::string::npos) copied_from = unquoted.size();
+        unquoted.append(line.substr(start, quote + 1 - start));
+        pos = start = quote + 2;
+        continue;
+      }
+      pos = quote == std::string_view::npos ? size : quote + 1;
+      if (copied_from == std::string::npos) {
+        tokens.push_back(line.substr(start, end - start));
+      } else {
+        unquoted.append(line.substr(start, end - start));
+        tokens.push_back(std::string_view(unquoted).substr(copied_from));
+      }
+      break;
+    }
+  }
+}
+
+double TextValue(std::string_view token) {
+  double value = 0.0;
+  QUILLET_CHECK(TryFortranStrToFloat(token, value), kModule, common::Format(strswiconvert, {ShownToken(token)}));
+  return value;
+}
+
+}  // namespace
+
+bool TryFortranStrToFloat(std::string_view text, double& value) {
+  const std::string_view trimmed = common::Trim(text);
+  // Numbers are short; the rare long one goes through a string of its own.
+  char local[64];
+  std::string heap;
+  char* out = local;
+  if (trimmed.size() + 1 > sizeof local) {
+    heap.resize(trimmed.size() + 1);
+    out = heap.data();
+  }
+  std::size_t length = 0;
+  std::size_t minus = std::string_view::npos;
+  std::size_t plus = std::string_view::npos;
+  for (std::size_t i = 0; i < trimmed.size(); ++i) {
+    char c = trimmed[i];
+    if (c == ',') c = '.';
+    if (c == 'd' || c == 'D') c = 'e';
+    // Signs are looked for from the second character on: a leading sign is the number's own.
+    if (i >= 1 && c == '-' && minus == std::string_view::npos) minus = i;
+    if (i >= 1 && c == '+' && plus == std::string_view::npos) plus = i;
+    out[length++] = c;
+  }
+  std::size_t sign = std::string_view::npos;
+  if (minus != std::string_view::npos) sign = minus;
+  if (plus != std::string_view::npos && (sign == std::string_view::npos || plus > sign)) sign = plus;
+  if (sign != std::string_view::npos && out[sign - 1] != 'E' && out[sign - 1] != 'e') {
+    for (std::size_t i = length; i > sign; --i) out[i] = out[i - 1];
+    out[sign] = 'E';
+    ++length;
+  }
+  const std::optional<double> parsed = common::ParseReal(std::string_view(out, length));
+  if (!parsed) return false;
+  value = *parsed;
+  return true;
+}
+
+void TSwiObs::ReadTextFile(const std::string& file_name, const TSwiRowHandler& on_row) {
+  times_ = TRealList();
+  column_names_.clear();
+  file_format_ = 0;
+  common::TSimpleStreamReader reader(file_name);
+  std::string_view line;
+  const bool has_header = reader.ReadLine(line);
+  QUILLET_CHECK(has_header && !common::Trim(line).empty(), kModule, strswifileempty);
+  std::vector<std::string_view> tokens;
+  std::string unquoted;
+  SplitBlankTokens(line, tokens, unquoted);
+  // The first name heads the time column.
+  for (std::size_t i = 1; i < tokens.size(); ++i) column_names_.emplace_back(tokens[i]);
+  QUILLET_CHECK(!column_names_.empty(), kModule, common::Format(strswinocolumns, {file_name}));
+  value_count_ = static_cast<int>(column_names_.size());
+
+  std::vector<double> values(column_names_.size());
+  std::vector<double> previous;
+  int line_number = 1;
+  while (reader.ReadLine(line)) {
+    ++line_number;
+    if (common::Trim(line).empty()) break;
+    SplitBlankTokens(line, tokens, unquoted);
+    QUILLET_CHECK(tokens.size() == column_names_.size() + 1, kModule,
+                  common::Format(strswitokencount, {line_number, file_name, tokens.size(), column_names_.size() + 1}));
+    const double time = TextValue(tokens[0]);
+    for (std::size_t i = 1; i < tokens.size(); ++i) values[i - 1] = TextValue(tokens[i]);
+    times_.Add(time);
+    on_row(times_.Count() - 1, values, previous);
+    previous.swap(values);
+    values.resize(column_names_.size());
+  }
+}
+
+void TSwiObs::ReadBinaryFile(const std::string& file_name, std::uint8_t file_format, int values_per_time,
+                             const TSwiRowHandler& on_row) {
+  QUILLET_CHECK(file_format == 1 || file_format == 2, kModule, "");
+  times_ = TRealList();
+  column_names_.clear();
+  file_format_ = file_format;
+  TBinaryFileStream stream(file_name);
+  QUILLET_CHECK(values_per_time >= 1, kModule, common::Format(strswinovalues, {values_per_time, file_name}));
+  value_count_ = values_per_time;
+  const TArrayPrecision precision = file_format == 1 ? TArrayPrecision::kSingle : TArrayPrecision::kDouble;
+  const std::int64_t width = file_format == 1 ? 4 : 8;
+  const std::int64_t record_bytes = (std::int64_t{1} + values_per_time) * width;
+
+  std::vector<double> values;
+  std::vector<double> previous;
+  while (stream.Position() < stream.Size()) {
+    // Checked before anything is allocated, so a huge count cannot exhaust memory.
+    QUILLET_CHECK(stream.Remaining() >= record_bytes, kModule,
+                  common::Format(strswiendsinrecord, {file_name, record_bytes, values_per_time,
+                                                      stream.Remaining(), times_.Count() + 1}));
+    values.resize(static_cast<std::size_t>(values_per_time));
+    double time = 0.0;
+    ReadRealValues(stream, precision, &time, 1);
+    ReadRealValues(stream, precision, values.data(), values.size());
+    times_.Add(time);
+    on_row(times_.Count() - 1, values, previous);
+    previous.swap(values);
+  }
+}
+
+}  // namespace quillet

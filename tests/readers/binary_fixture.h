@@ -1,0 +1,147 @@
+#pragma once
+
+// Writers of small binary model output files for the reader tests, and a scratch folder.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillet::fixture {
+
+/// Appends little-endian values to a byte string.
+class TBytes {
+ public:
+  void Int32(std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<char>((bits >> shift) & 0xFF));
+  }
+  void Real(double value, bool single) {
+    if (single) {
+      const auto narrow = static_cast<float>(value);
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &narrow, 4);
+      for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(static_cast<char>((bits >> shift) & 0xFF));
+      return;
+    }
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, 8);
+    for (int shift = 0; shift < 64; shift += 8) bytes_.push_back(static_cast<char>((bits >> shift) & 0xFF));
+  }
+  void Text(std::string_view text) { bytes_.append(text); }
+  const std::string& str() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+/// A label right-justified in 16 characters, as the model writes most of them.
+inline std::string Label(std::string_view name) { return std::string(16 - name.size(), ' ') + std::string(name); }
+
+/// One array record; values row after row.
+struct TRecord {
+  double total_time = 0.0;
+  std::string label = Label("SUBSIDENCE");
+  int columns = 2;
+  int rows = 2;
+  int layer = 1;
+  std::vector<double> values;  ///< empty: value of row r, column c is 100 r + c
+};
+
+/// A record at a time; the other fields as given or their defaults.
+inline TRecord Record(double total_time, std::string label = Label("SUBSIDENCE"), int columns = 2, int rows = 2,
+                      int layer = 1, std::vector<double> values = {}) {
+  TRecord record;
+  record.total_time = total_time;
+  record.label = std::move(label);
+  record.columns = columns;
+  record.rows = rows;
+  record.layer = layer;
+  record.values = std::move(values);
+  return record;
+}
+
+/// The bytes of an array file of these records.
+inline std::string ArrayFile(const std::vector<TRecord>& records, bool single) {
+  TBytes out;
+  int step = 0;
+  for (const TRecord& record : records) {
+    out.Int32(++step);
+    out.Int32(1);
+    out.Real(record.total_time / 2, single);
+    out.Real(record.total_time, single);
+    out.Text(record.label);
+    out.Int32(record.columns);
+    out.Int32(record.rows);
+    out.Int32(record.layer);
+    for (int r = 1; r <= record.rows; ++r) {
+      for (int c = 1; c <= record.columns; ++c) {
+        const std::size_t i = static_cast<std::size_t>((r - 1) * record.columns + (c - 1));
+        out.Real(record.values.empty() ? 100.0 * r + c : record.values.at(i), single);
+      }
+    }
+  }
+  return out.str();
+}
+
+/// Random bytes of a given length, the same for the same seed.
+inline std::string RandomBytes(std::size_t length, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(length, '\0');
+  for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
+  return bytes;
+}
+
+/// A scratch folder of its own for each test, removed afterwards.
+class ScratchFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("quillet_readers_" + std::string(info->test_suite_name()) + "_" + info->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  /// Writes the bytes to a file of the folder and returns its path.
+  std::string Write(const std::string& name, std::string_view bytes) const {
+    const std::string path = (folder_ / name).string();
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  std::filesystem::path folder_;
+};
+
+/// The message of the exception that `action` throws, or "" when it throws none.
+inline std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return {};
+}
+
+/// The message without the location suffix " (<module>, line <N>)" of a check failure, or
+/// "<no suffix of module>" when the suffix does not name that module.
+inline std::string WithoutSuffix(const std::string& message, std::string_view module) {
+  const std::string start = " (" + std::string(module) + ", line ";
+  const std::size_t at = message.rfind(start);
+  if (at == std::string::npos || message.back() != ')') return "<no suffix of " + std::string(module) + ">";
+  return message.substr(0, at);
+}
+
+}  // namespace quillet::fixture
