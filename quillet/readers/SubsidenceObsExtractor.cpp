@@ -85,8 +85,15 @@ bool WantsRecord(const TSubsidenceObsValue& observation, double t) {
   return observation.ObsTime >= t || (t >= observation.ObsTime && observation.LaterTime == MissingValue);
 }
 
+// The missing value as a single-precision file holds it: -1e31 has no exact float, so it
+// widens to a slightly different double that would otherwise be averaged like a number.
+const double kSingleMissingValue = static_cast<double>(static_cast<float>(MissingValue));
+
 void TakeValues(const std::vector<TCellID>& cells, const TAquavexDoubleArray& values, std::vector<double>& out) {
-  for (std::size_t i = 0; i < cells.size(); ++i) out[i] = values.At(cells[i].Row - 1, cells[i].Column - 1);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const double value = values.At(cells[i].Row - 1, cells[i].Column - 1);
+    out[i] = value == kSingleMissingValue ? MissingValue : value;
+  }
 }
 
 void UseRecord(TSubsidenceObsValue& observation, double t, const TAquavexDoubleArray& values) {

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "binary_fixture.h"
+#include "quillet/ObExtractorTypes.h"
+#include "quillet/readers/SubsidenceObsExtractor.h"
+#include "quillet/readers/SwtObsExtractor.h"
+
+namespace quillet {
+namespace {
+
+using fixture::ArrayFile;
+using fixture::Label;
+using fixture::MessageOf;
+using fixture::Record;
+using fixture::TRecord;
+
+// One observation: its type, time and cells (layer, row, column, weight).
+struct TObs {
+  std::string type;
+  double time;
+  std::vector<TCellID> cells;
+};
+
+class SubsidenceFile : public fixture::ScratchFolder {
+ protected:
+  // Runs an extractor over the records, written in the given width, and returns the
+  // simulated values of the observations in order.
+  template <typename Extractor = TSubsidenceObsExtractor>
+  std::vector<double> Extract(const std::vector<TRecord>& records, const std::vector<TObs>& observations,
+                              bool single = false) {
+    return ExtractFile<Extractor>(Write("sub.bin", ArrayFile(records, single)), observations);
+  }
+
+  template <typename Extractor = TSubsidenceObsExtractor>
+  std::vector<double> ExtractFile(const std::string& path, const std::vector<TObs>& observations) {
+    records_.clear();
+    Extractor extractor;
+    extractor.SetModelOutputFileName(path);
+    for (std::size_t i = 0; i < observations.size(); ++i) {
+      auto record = std::make_unique<TSubsidenceObsValue>();
+      record->ObsName = "OBS" + std::to_string(i + 1);
+      record->ObsType = observations[i].type;
+      record->ObsTime = observations[i].time;
+      for (const TCellID& cell : observations[i].cells) record->AddCell(cell);
+      extractor.AddObservation(record.get());
+      records_.push_back(std::move(record));
+    }
+    extractor.ReadSimulatedValues();
+    std::vector<double> values;
+    for (const auto& record : records_) values.push_back(record->SimulatedValue);
+    return values;
+  }
+
+  std::vector<std::unique_ptr<TSubsidenceObsValue>> records_;
+};
+
+// A one-cell record at a time with one value, for a layer.
+TRecord At(double time, double value, int layer = 1, std::string_view type = "SUBSIDENCE") {
+  return Record(time, Label(type), 1, 1, layer, {value});
+}
+
+const TCellID kCell{1, 1, 1, 1.0};
+
+TEST_F(SubsidenceFile, EarlierAndLaterRecordsAroundTheTime) {
+  struct Case {
+    const char* name;
+    std::vector<TRecord> records;
+    TObs observation;
+    double expected;
+  };
+  const Case cases[] = {
+      {"between two records", {At(1, 10), At(3, 30)}, {"SUBSIDENCE", 2.5, {kCell}}, 25},
+      {"at a record's time, no interpolation", {At(1, 10), At(3, 30)}, {"SUBSIDENCE", 3, {kCell}}, 30},
+      {"before the first record", {At(1, 10), At(3, 30)}, {"SUBSIDENCE", 0.5, {kCell}}, MissingValue},
+      {"after the last record", {At(1, 10), At(3, 30)}, {"SUBSIDENCE", 3.5, {kCell}}, MissingValue},
+      {"records out of time order", {At(3, 30), At(1, 10), At(2, 20)}, {"SUBSIDENCE", 2.5, {kCell}}, 25},
+      // Earlier: the last record at or before; later: the first at or after.
+      {"several records at the time: the last one's values", {At(1, 10, 1), At(1, 11, 2), At(2, 20)},
+       {"SUBSIDENCE", 1, {kCell}}, 11},
+      {"several records on each side", {At(1, 10), At(1, 12), At(3, 30), At(3, 34)}, {"SUBSIDENCE", 2, {kCell}}, 21},
+      {"a label no record has", {At(1, 10), At(3, 30)}, {"Z DISPLACEMENT", 2, {kCell}}, MissingValue},
+      {"a record of another label between", {At(1, 10), At(2, 99, 1, "COMPACTION"), At(3, 30)},
+       {"SUBSIDENCE", 2, {kCell}}, 20},
+      // In a single-precision file the missing value is the float nearest -1e31.
+      {"a missing value on one side", {At(1, MissingValue), At(3, 30)}, {"SUBSIDENCE", 2, {kCell}}, MissingValue},
+      {"a missing value at the time itself", {At(1, 10), At(2, MissingValue)}, {"SUBSIDENCE", 2, {kCell}}, MissingValue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool single : {false, true}) {
+      const std::vector<double> values = Extract(c.records, {c.observation}, single);
+      if (c.expected == MissingValue || !single) {
+        EXPECT_EQ(c.expected, values[0]);
+      } else {
+        EXPECT_FLOAT_EQ(static_cast<float>(c.expected), static_cast<float>(values[0]));
+      }
+    }
+  }
+}
+
+TEST_F(SubsidenceFile, LayerLabelsMatchTheFirstCellsLayer) {
+  const std::vector<TRecord> records = {At(1, 5, 1, "LAYER COMPACTION"), At(1, 7, -2, "LAYER COMPACTION"),
+                                        At(1, 9, 3, "LAYER COMPACTION"), At(1, 50, 1), At(1, 70, 2)};
+  const std::vector<TObs> observations = {
+      {"LAYER COMPACTION", 1, {{2, 1, 1, 1.0}}},
+      // Only the first cell's layer counts; the second cell is read from the same record.
+      {"LAYER COMPACTION", 1, {{3, 1, 1, 1.0}, {1, 1, 1, 1.0}}},
+      {"LAYER COMPACTION", 1, {{4, 1, 1, 1.0}}},
+      // SUBSIDENCE is not tied to layers: the last record at the time wins, whatever its layer.
+      {"SUBSIDENCE", 1, {{1, 1, 1, 1.0}}},
+  };
+  EXPECT_EQ((std::vector<double>{7, 9, MissingValue, 70}), Extract(records, observations));
+}
+
+TEST_F(SubsidenceFile, SwtTiesAllButSubsidenceToLayers) {
+  const std::vector<TRecord> records = {At(1, 1, 1, "VOID RATIO"), At(1, 2, 2, "VOID RATIO"),
+                                        At(1, 3, 1, "SYSTM COMPACTION"), At(1, 4, 2, "SYSTM COMPACTION")};
+  const std::vector<TObs> observations = {{"VOID RATIO", 1, {{1, 1, 1, 1.0}}},
+                                          {"SYSTM COMPACTION", 1, {{1, 1, 1, 1.0}}}};
+  EXPECT_EQ((std::vector<double>{1, 3}), Extract<TSwtObsExtractor>(records, observations));
+  // The SUB reader ties neither to a layer, so the last record at the time is used.
+  EXPECT_EQ((std::vector<double>{2, 4}), Extract<TSubsidenceObsExtractor>(records, observations));
+}
+
+TEST_F(SubsidenceFile, WeightedMeanOverTheCells) {
+  // Values: row 1 = 2, 6, -1e31; row 2 = 8, 10, 12.
+  const std::vector<TRecord> records = {Record(1, Label("SUBSIDENCE"), 3, 2, 1, {2, 6, MissingValue, 8, 10, 12})};
+  struct Case {
+    const char* name;
+    std::vector<TCellID> cells;
+    double expected;
+  };
+  const Case cases[] = {
+      {"weights 1 and 3", {{1, 1, 1, 1.0}, {1, 1, 2, 3.0}}, 5},
+      {"a missing cell drops out of the mean and its weight too", {{1, 1, 1, 1.0}, {1, 1, 3, 5.0}, {1, 2, 1, 1.0}}, 5},
+      {"a missing first cell makes the observation missing", {{1, 1, 3, 1.0}, {1, 1, 1, 1.0}}, MissingValue},
+      {"row and column are counted from 1", {{1, 2, 3, 2.0}}, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.expected, Extract(records, {{"SUBSIDENCE", 1, c.cells}})[0]);
+  }
+}
+
+TEST_F(SubsidenceFile, ErrorsNameTheFileAndTheObservation) {
+  const std::string path = Write("sub.bin", ArrayFile({Record(1), Record(2)}, false));
+  struct Case {
+    const char* name;
+    std::vector<TObs> observations;
+    std::string expected;
+  };
+  const std::string outside_tail = " of the subsidence observation \"OBS2\" lies outside the 2 rows and 2 columns of "
+                                   "record 1 (label \"      SUBSIDENCE\") of \"" + path + "\".";
+  const Case cases[] = {
+      {"row beyond the array",
+       {{"SUBSIDENCE", 1, {kCell}}, {"SUBSIDENCE", 1, {kCell, {1, 3, 1, 1.0}}}},
+       "The cell (layer 1, row 3, column 1)" + outside_tail},
+      {"column 0", {{"SUBSIDENCE", 1, {kCell}}, {"SUBSIDENCE", 1, {{1, 1, 0, 1.0}}}},
+       "The cell (layer 1, row 1, column 0)" + outside_tail},
+      // A record that matches the observation checks its cells even when it gives no value.
+      {"a matching record past the time",
+       {{"SUBSIDENCE", 2, {kCell}}, {"SUBSIDENCE", 0, {{1, 1, 9, 1.0}}}},
+       "The cell (layer 1, row 1, column 9)" + outside_tail},
+      {"weights that add up to zero",
+       {{"SUBSIDENCE", 1, {kCell}}, {"SUBSIDENCE", 1, {{1, 1, 1, 1.0}, {1, 1, 2, -1.0}}}},
+       "The weights of the cells with values of the subsidence observation \"OBS2\" add up to zero."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.expected, MessageOf([&] { ExtractFile(path, c.observations); }));
+  }
+  // A cell outside the arrays of records that no observation asks for is no error.
+  EXPECT_EQ(MissingValue, ExtractFile(path, {{"Z DISPLACEMENT", 1, {{1, 5, 5, 1.0}}}})[0]);
+}
+
+TEST_F(SubsidenceFile, ObservationWithoutCellsIsACheckFailure) {
+  const std::string message = MessageOf([&] { Extract({Record(1)}, {{"SUBSIDENCE", 1, {kCell}}, {"SUBSIDENCE", 1, {}}}); });
+  EXPECT_EQ("No cells specified for the subsidence observation OBS2.",
+            fixture::WithoutSuffix(message, "subsidenceobsextractor"));
+}
+
+TEST_F(SubsidenceFile, EmptyAndUnreadableFiles) {
+  const std::string empty = Write("empty.bin", "");
+  EXPECT_EQ("The subsidence file \"" + empty + "\" is empty", MessageOf([&] { ExtractFile(empty, {{"SUBSIDENCE", 1, {kCell}}}); }));
+  const std::string text = Write("text.bin", "This is a text file, not the model's binary output.\n");
+  EXPECT_EQ("Unable to read file. Check that the file is an unstructured, non-formatted file. In AQUAVEX, this is "
+            "determined in FILEOPTS",
+            MessageOf([&] { ExtractFile(text, {{"SUBSIDENCE", 1, {kCell}}}); }));
+  const std::string absent = (folder_ / "absent.bin").string();
+  EXPECT_EQ("Unable to open file \"" + absent + "\": No such file or directory",
+            MessageOf([&] { ExtractFile(absent, {{"SUBSIDENCE", 1, {kCell}}}); }));
+}
+
+TEST_F(SubsidenceFile, TruncatedAtEveryLengthNeverGivesValues) {
+  const std::vector<TRecord> records = {Record(1, Label("SUBSIDENCE"), 3, 2), At(2, 5, 2, "LAYER COMPACTION"),
+                                        Record(3, Label("SUBSIDENCE"), 3, 2)};
+  const std::vector<TObs> observations = {{"SUBSIDENCE", 2, {kCell}}, {"LAYER COMPACTION", 2, {{1, 1, 1, 1.0}}}};
+  for (bool single : {true, false}) {
+    SCOPED_TRACE(single ? "single" : "double");
+    const std::string full = ArrayFile(records, single);
+    const std::size_t header_size = single ? 44 : 52;
+    const std::size_t width = single ? 4 : 8;
+    const std::vector<std::size_t> ends = {header_size + 6 * width, 2 * header_size + 7 * width, full.size()};
+    for (std::size_t length = 0; length < full.size(); ++length) {
+      SCOPED_TRACE(length);
+      const std::string path = Write("cut.bin", full.substr(0, length));
+      const std::string message = MessageOf([&] { ExtractFile(path, observations); });
+      const bool at_record_end = length == ends[0] || length == ends[1];
+      if (at_record_end) {
+        EXPECT_EQ("", message);
+      } else if (length == 0) {
+        EXPECT_EQ("The subsidence file \"" + path + "\" is empty", message);
+      } else {
+        // The defined errors only: precision, a cut header, or values past the end.
+        const bool defined = message.rfind("Unable to read file. Check", 0) == 0 ||
+                             message.rfind("The AQUAVEX results file terminated prematurely.", 0) == 0 ||
+                             message.rfind("Record ", 0) == 0;
+        EXPECT_TRUE(defined) << message;
+      }
+    }
+  }
+}
+
+TEST_F(SubsidenceFile, RandomBytesNeverCrash) {
+  for (unsigned seed = 1; seed <= 100; ++seed) {
+    SCOPED_TRACE(seed);
+    std::string bytes = ArrayFile({Record(1.0)}, seed % 2 == 0).substr(0, 40) + fixture::RandomBytes(seed * 13 % 400, seed);
+    const std::string path = Write("random.bin", bytes);
+    MessageOf([&] { ExtractFile(path, {{"SUBSIDENCE", 1, {kCell}}, {"LAYER COMPACTION", 1, {kCell}}}); });
+  }
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "binary_fixture.h"
+#include "quillet/readers/SwiObsReaderUnit.h"
+#include "quillet/readers/SwiOutputReaderUnit.h"
+
+namespace quillet {
+namespace {
+
+using fixture::MessageOf;
+using fixture::WithoutSuffix;
+
+TEST(TryFortranStrToFloat, ReadsTheModelsNumbers) {
+  struct Case {
+    std::string_view text;
+    bool ok;
+    double value;
+  };
+  const Case cases[] = {
+      {"1.5-03", true, 1.5e-3},  {"2.5-01", true, 0.25},   {"1.0D+02", true, 100},  {"1.0d2", true, 100},
+      {"-3.0", true, -3.0},      {"-1.5-03", true, -1.5e-3}, {"1.0e+02", true, 100}, {"1.0E-2", true, 0.01},
+      {"1,25", true, 1.25},      {"  7  ", true, 7},       {"+2", true, 2},        {"6.02+23", true, 6.02e23},
+      {"", false, 0},            {"abc", false, 0},        {"1-2+3", false, 0},    {"1.5E", false, 0},
+      {"nan", false, 0},         {"--1", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    double value = -99;
+    EXPECT_EQ(c.ok, TryFortranStrToFloat(c.text, value));
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(c.value, value);
+    }
+  }
+}
+
+// One SWI observation: time, zeta surface and points (number, weight, name).
+struct TObs {
+  double time;
+  int zeta;
+  std::vector<TSwiCell> points;
+};
+
+class SwiFile : public fixture::ScratchFolder {
+ protected:
+  std::vector<double> Extract(const std::string& path, std::uint8_t format, const std::vector<TObs>& observations,
+                              int surfaces = 1, int values_per_time = 0) {
+    records_.clear();
+    TSwiObsExtractor extractor;
+    extractor.SetModelOutputFileName(path);
+    extractor.SwiFileFormat = format;
+    extractor.NumberOfZetaSurfaces = surfaces;
+    extractor.TotalNumberOfObservations = values_per_time;
+    for (std::size_t i = 0; i < observations.size(); ++i) {
+      auto record = std::make_unique<TSwiObsValue>();
+      record->ObsName = "Z" + std::to_string(i + 1);
+      record->SetObsType("zeta");
+      record->ObsTime = observations[i].time;
+      record->ZetaSurfaceNumber = observations[i].zeta;
+      record->Cells = observations[i].points;
+      extractor.AddObservation(record.get());
+      records_.push_back(std::move(record));
+    }
+    extractor.ReadSimulatedValues();
+    std::vector<double> values;
+    for (const auto& record : records_) values.push_back(record->SimulatedValue);
+    return values;
+  }
+
+  // A binary file of rows: time first, then the values.
+  std::string WriteBinary(const std::vector<std::vector<double>>& rows, bool single) {
+    fixture::TBytes bytes;
+    for (const auto& row : rows) {
+      for (double value : row) bytes.Real(value, single);
+    }
+    return Write("swi.bin", bytes.str());
+  }
+
+  std::vector<std::unique_ptr<TSwiObsValue>> records_;
+};
+
+// Times 0, 10 and 20; point A has 2, 4, 6 and point B 4, 8, 12.
+constexpr std::string_view kText =
+    "TIME A001 B001\n"
+    "0.0 2.0 4.0\n"
+    "1.0D+01 4,0 8.0\n"
+    "20 6.0 1.2+01\n";
+
+const TSwiCell kA{1, 1.0, "a"};
+const TSwiCell kB{2, 1.0, "B"};
+
+TEST_F(SwiFile, NearestTimeInterpolationAndWeights) {
+  struct Case {
+    const char* name;
+    TObs observation;
+    double expected;
+  };
+  const Case cases[] = {
+      {"at a time", {10, 1, {kA}}, 4},
+      {"within 1 % of the interval, the nearest time alone", {10.05, 1, {kA}}, 4},
+      {"beyond 1 %, interpolated", {10.2, 1, {kA}}, 4.04},
+      {"below the nearest time, interpolated with the one before", {9.5, 1, {kA}}, 3.9},
+      {"before the first time: the first time's values", {-5, 1, {kA}}, 2},
+      {"after the last time: the last time's values", {50, 1, {kA}}, 6},
+      {"weights 1 and 1 over values 2 and 4", {0, 1, {kA, kB}}, 3},
+      {"weights 1 and 3, interpolated", {15, 1, {kA, {2, 3.0, "b"}}}, (5 + 3 * 10) / 4.0},
+  };
+  const std::string path = Write("swi.txt", kText);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_DOUBLE_EQ(c.expected, Extract(path, 0, {c.observation})[0]);
+  }
+}
+
+TEST_F(SwiFile, ZetaSurfacesArePointAfterPoint) {
+  // Two surfaces: point n, surface z is value (n - 1) * 2 + z - 1.
+  const std::string path = Write("swi.txt",
+                                 "T P1001 P1002 P2001 P2002 P3001 P3002\n"
+                                 "1 10 11 20 21 30 31\n");
+  EXPECT_EQ((std::vector<double>{31, 20}),
+            Extract(path, 0, {{1, 2, {{3, 1.0, "p3"}}}, {1, 1, {{2, 1.0, "P2"}}}}, 2));
+}
+
+TEST_F(SwiFile, TextRowsStopAtTheFirstEmptyLine) {
+  const std::string path = Write("swi.txt",
+                                 "TIME A001\r\n"
+                                 "1 5\r\n"
+                                 "2 7\r\n"
+                                 "   \r\n"
+                                 "3 not a number\r\n");
+  EXPECT_EQ((std::vector<double>{7}), Extract(path, 0, {{9, 1, {kA}}}));
+}
+
+TEST_F(SwiFile, BinaryFilesOfEitherWidth) {
+  const std::vector<std::vector<double>> rows = {{0, 2, 4}, {10, 4, 8}, {20, 6, 12}};
+  for (bool single : {true, false}) {
+    SCOPED_TRACE(single ? "single" : "double");
+    const std::string path = WriteBinary(rows, single);
+    const std::vector<double> values = Extract(path, single ? 1 : 2, {{10.05, 1, {kA}}, {15, 1, {kA, kB}}, {-1, 1, {kB}}}, 1, 2);
+    // No names in a binary file, so the points' names are not checked.
+    EXPECT_EQ((std::vector<double>{4, 7.5, 4}), values);
+  }
+}
+
+TEST_F(SwiFile, TextFileErrors) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;  // without the location suffix
+  };
+  const std::string path = (folder_ / "swi.txt").string();
+  const Case cases[] = {
+      {"empty file", "", "The SWI Observation file is empty."},
+      {"blank first line", "  \n1 2\n", "The SWI Observation file is empty."},
+      {"header without value columns", "TIME\n1\n",
+       "The header of the SWI observation file \"" + path + "\" names no value columns after the time column."},
+      {"too few numbers", "TIME A001 B001\n1 2 3\n4 5\n",
+       "Line 3 of the SWI observation file \"" + path + "\" holds 2 numbers; its header names 3 columns, the time included."},
+      {"too many numbers", "TIME A001\n1 2 3\n",
+       "Line 2 of the SWI observation file \"" + path + "\" holds 3 numbers; its header names 2 columns, the time included."},
+      {"not a number", "TIME A001\n1 2.0x\n", "Error converting \"2.0x\" to a real number."},
+      {"not a time", "TIME A001\nT1 2.0\n", "Error converting \"T1\" to a real number."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("swi.txt", c.text);
+    EXPECT_EQ(c.expected, WithoutSuffix(MessageOf([&] { Extract(path, 0, {{1, 1, {kA}}}); }), "SwiObsReaderUnit"));
+  }
+}
+
+TEST_F(SwiFile, ObservationErrors) {
+  const std::string path = Write("swi.txt", kText);
+  struct Case {
+    const char* name;
+    TObs observation;
+    std::string expected;  // without the location suffix
+  };
+  const Case cases[] = {
+      {"no points", {1, 1, {}}, "The SWI observation \"Z2\" has no observation points."},
+      {"a name that is another point's", {1, 1, {{1, 1.0, "B"}}},
+       "The column of point \"B\", zeta surface 1 of the SWI observation \"Z2\" in \"" + path +
+           "\" is named \"A001\"; it must be the point's name followed by the surface number in three digits."},
+      {"zeta surface beyond the number of surfaces", {1, 2, {kA}},
+       "The SWI observation \"Z2\" asks for zeta surface 2, but NUMBER_OF_ZETA_SURFACES is 1."},
+      {"point 0", {1, 1, {{0, 1.0, "A"}}}, "The SWI observation \"Z2\" names observation point 0; points are numbered from 1."},
+      {"point beyond the file", {1, 1, {kA, {3, 1.0, "C"}}},
+       "Point 3, zeta surface 1 of the SWI observation \"Z2\" is value 3 of each time, but the SWI observation file \"" +
+           path + "\" holds 2 values per time."},
+      {"weights that add up to zero", {1, 1, {kA, {2, -1.0, "B"}}},
+       "The weights of the points of the SWI observation \"Z2\" add up to 0; they must add up to more than zero."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string message = MessageOf([&] { Extract(path, 0, {{1, 1, {kA}}, c.observation}); });
+    EXPECT_EQ(c.expected, WithoutSuffix(message, "SwiOutputReaderUnit"));
+  }
+  const std::string header_only = Write("header.txt", "TIME A001\n");
+  EXPECT_EQ("The SWI observation file \"" + header_only + "\" holds no times.",
+            WithoutSuffix(MessageOf([&] { Extract(header_only, 0, {{1, 1, {kA}}}); }), "SwiOutputReaderUnit"));
+}
+
+TEST_F(SwiFile, BinaryFileTruncatedAtEveryLength) {
+  const std::vector<std::vector<double>> rows = {{0, 2, 4}, {10, 4, 8}};
+  for (bool single : {true, false}) {
+    SCOPED_TRACE(single ? "single" : "double");
+    fixture::TBytes bytes;
+    for (const auto& row : rows) {
+      for (double value : row) bytes.Real(value, single);
+    }
+    const std::size_t record = single ? 12 : 24;
+    for (std::size_t length = 0; length < bytes.str().size(); ++length) {
+      SCOPED_TRACE(length);
+      const std::string path = Write("swi.bin", bytes.str().substr(0, length));
+      const std::string message = MessageOf([&] { Extract(path, single ? 1 : 2, {{5, 1, {kA}}}, 1, 2); });
+      std::string expected;
+      if (length == 0) {
+        expected = "The SWI observation file \"" + path + "\" holds no times.";
+      } else if (length == record) {
+        expected = "";
+      } else {
+        expected = "The binary SWI observation file \"" + path + "\" ends inside a record: each time takes " +
+                   std::to_string(record) + " bytes (the time and 2 values), and only " + std::to_string(length % record) +
+                   " bytes are left for time number " + std::to_string(length / record + 1) + ".";
+      }
+      EXPECT_EQ(expected, message.empty() ? message : WithoutSuffix(message, length == 0 ? "SwiOutputReaderUnit" : "SwiObsReaderUnit"));
+    }
+  }
+}
+
+TEST_F(SwiFile, BinaryCountsThatCannotFitTheFile) {
+  const std::string path = WriteBinary({{0, 1, 2}}, false);
+  EXPECT_EQ("TOTAL_NUMBER_OF_OBSERVATIONS is 0, but each time of the binary SWI observation file \"" + path +
+                "\" needs at least one value.",
+            WithoutSuffix(MessageOf([&] { Extract(path, 2, {{1, 1, {kA}}}, 1, 0); }), "SwiObsReaderUnit"));
+  // A huge count is refused before anything is allocated for it.
+  EXPECT_EQ("The binary SWI observation file \"" + path +
+                "\" ends inside a record: each time takes 17179869184 bytes (the time and 2147483647 values), and "
+                "only 24 bytes are left for time number 1.",
+            WithoutSuffix(MessageOf([&] { Extract(path, 2, {{1, 1, {kA}}}, 1, 2147483647); }), "SwiObsReaderUnit"));
+}
+
+TEST_F(SwiFile, RandomBytesNeverCrash) {
+  for (unsigned seed = 1; seed <= 100; ++seed) {
+    SCOPED_TRACE(seed);
+    const std::string bytes = fixture::RandomBytes(seed * 11 % 300, seed);
+    const std::string path = Write("random", bytes);
+    MessageOf([&] { Extract(path, 0, {{1, 1, {kA}}}); });
+    MessageOf([&] { Extract(path, static_cast<std::uint8_t>(1 + seed % 2), {{1, 1, {kA}}}, 1, static_cast<int>(seed % 5)); });
+  }
+}
+
+}  // namespace
+}  // namespace quillet
