@@ -164,7 +164,7 @@ void TSwiObs::ReadBinaryFile(const std::string& file_name, std::uint8_t file_for
   column_names_.clear();
   file_format_ = file_format;
   TBinaryFileStream stream(file_name);
-  QUILLET_CHECK(values_per_time >= 1, kModule, common::Format(strswinovalues, {values_per_time, file_name}));
+  if (values_per_time < 1) throw ESwiFileError(common::Format(strswinovalues, {values_per_time, file_name}));
   value_count_ = values_per_time;
   const TArrayPrecision precision = file_format == 1 ? TArrayPrecision::kSingle : TArrayPrecision::kDouble;
   const std::int64_t width = file_format == 1 ? 4 : 8;
@@ -174,9 +174,10 @@ void TSwiObs::ReadBinaryFile(const std::string& file_name, std::uint8_t file_for
   std::vector<double> previous;
   while (stream.Position() < stream.Size()) {
     // Checked before anything is allocated, so a huge count cannot exhaust memory.
-    QUILLET_CHECK(stream.Remaining() >= record_bytes, kModule,
-                  common::Format(strswiendsinrecord, {file_name, record_bytes, values_per_time,
-                                                      stream.Remaining(), times_.Count() + 1}));
+    if (stream.Remaining() < record_bytes) {
+      throw ESwiFileError(common::Format(
+          strswiendsinrecord, {file_name, record_bytes, values_per_time, stream.Remaining(), times_.Count() + 1}));
+    }
     values.resize(static_cast<std::size_t>(values_per_time));
     double time = 0.0;
     ReadRealValues(stream, precision, &time, 1);

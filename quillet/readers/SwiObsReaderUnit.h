@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,12 @@
 #include "quillet/RealListUnit.h"
 
 namespace quillet {
+
+/// A binary SWI observation file whose size does not fit its records; the message names it.
+class ESwiFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 /// Reads a number as the model writes it: "," for ".", "D" for "E", and an exponent sign
 /// without its letter ("1.5-03"); "." is the separator whatever the machine's settings.

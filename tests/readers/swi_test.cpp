@@ -226,7 +226,7 @@ TEST_F(SwiFile, BinaryFileTruncatedAtEveryLength) {
                    std::to_string(record) + " bytes (the time and 2 values), and only " + std::to_string(length % record) +
                    " bytes are left for time number " + std::to_string(length / record + 1) + ".";
       }
-      EXPECT_EQ(expected, message.empty() ? message : WithoutSuffix(message, length == 0 ? "SwiOutputReaderUnit" : "SwiObsReaderUnit"));
+      EXPECT_EQ(expected, length == 0 ? WithoutSuffix(message, "SwiOutputReaderUnit") : message);
     }
   }
 }
@@ -235,12 +235,12 @@ TEST_F(SwiFile, BinaryCountsThatCannotFitTheFile) {
   const std::string path = WriteBinary({{0, 1, 2}}, false);
   EXPECT_EQ("TOTAL_NUMBER_OF_OBSERVATIONS is 0, but each time of the binary SWI observation file \"" + path +
                 "\" needs at least one value.",
-            WithoutSuffix(MessageOf([&] { Extract(path, 2, {{1, 1, {kA}}}, 1, 0); }), "SwiObsReaderUnit"));
+            MessageOf([&] { Extract(path, 2, {{1, 1, {kA}}}, 1, 0); }));
   // A huge count is refused before anything is allocated for it.
   EXPECT_EQ("The binary SWI observation file \"" + path +
                 "\" ends inside a record: each time takes 17179869184 bytes (the time and 2147483647 values), and "
                 "only 24 bytes are left for time number 1.",
-            WithoutSuffix(MessageOf([&] { Extract(path, 2, {{1, 1, {kA}}}, 1, 2147483647); }), "SwiObsReaderUnit"));
+            MessageOf([&] { Extract(path, 2, {{1, 1, {kA}}}, 1, 2147483647); }));
 }
 
 TEST_F(SwiFile, RandomBytesNeverCrash) {
