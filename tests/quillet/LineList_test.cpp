@@ -1,1 +1,109 @@
+#include "quillet/LineList.h"
+
 #include <gtest/gtest.h>
+
+#include <vector>
+
+#include "common/FileErrors.h"
+#include "common/Platform.h"
+#include "TestSupport.h"
+
+namespace quillet {
+namespace {
+
+using LineListFile = testing::ScratchFolder;
+
+std::vector<std::string> LinesOf(const TLineList& list) {
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < list.Count(); ++i) lines.emplace_back(list[i]);
+  return lines;
+}
+
+TEST(TLineList, AddAndRead) {
+  TLineList list;
+  EXPECT_TRUE(list.Empty());
+  list.Add("first");
+  list.Add("");
+  list.Add("third line");
+  EXPECT_EQ((std::vector<std::string>{"first", "", "third line"}), LinesOf(list));
+  list.Clear();
+  EXPECT_EQ(0u, list.Count());
+}
+
+TEST(TLineList, AddingOneOfItsOwnLines) {
+  TLineList list;
+  list.Add("a line long enough to be moved when the buffer grows");
+  for (int i = 0; i < 200; ++i) list.Add(list[0]);
+  EXPECT_EQ(201u, list.Count());
+  EXPECT_EQ(list[0], list[200]);
+}
+
+TEST_F(LineListFile, LoadAcceptsEveryLineEnd) {
+  struct Case {
+    std::string_view name;
+    std::string_view content;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"lf", "a\nb\n", {"a", "b"}},
+      {"crlf", "a\r\nb\r\n", {"a", "b"}},
+      {"cr", "a\rb\r", {"a", "b"}},
+      {"mixed", "a\r\n\nb\rc", {"a", "", "b", "c"}},
+      {"no_last_end", "a\nb", {"a", "b"}},
+      {"empty", "", {}},
+      {"nul_bytes", std::string_view("a\0b\n\0\n", 6), {std::string("a\0b", 3), std::string("\0", 1)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLineList list;
+    list.LoadFromFile(WriteFile(c.name, c.content));
+    EXPECT_EQ(c.lines, LinesOf(list));
+  }
+}
+
+TEST_F(LineListFile, LoadOfALongLine) {
+  const std::string long_line(300000, 'x');
+  TLineList list;
+  list.LoadFromFile(WriteFile("long", long_line + "\nshort"));
+  ASSERT_EQ(2u, list.Count());
+  EXPECT_EQ(long_line, list[0]);
+  EXPECT_EQ("short", list[1]);
+}
+
+TEST_F(LineListFile, SaveWritesThePlatformLineBreak) {
+  TLineList list;
+  list.Add("one");
+  list.Add("two");
+  list.SaveToFile(PathOf("out.txt"));
+  const std::string line_break(common::PlatformLineBreak());
+  EXPECT_EQ("one" + line_break + "two" + line_break, ReadFile("out.txt"));
+  TLineList empty;
+  empty.SaveToFile(PathOf("out.txt"));
+  EXPECT_EQ("", ReadFile("out.txt"));
+}
+
+TEST_F(LineListFile, FileErrors) {
+  TLineList list;
+  try {
+    list.LoadFromFile(PathOf("missing.txt"));
+    FAIL() << "no failure";
+  } catch (const common::EFileError& error) {
+    EXPECT_EQ("Unable to open file \"" + PathOf("missing.txt") + "\": No such file or directory",
+              error.what());
+  }
+  try {
+    list.LoadFromFile(folder_.string());
+    FAIL() << "no failure";
+  } catch (const common::EFileError& error) {
+    EXPECT_EQ("Unable to open file \"" + folder_.string() + "\": Is a directory", error.what());
+  }
+  try {
+    list.SaveToFile("");
+    FAIL() << "no failure";
+  } catch (const common::EFileError& error) {
+    EXPECT_EQ("Unable to create file \"\": No such file or directory", std::string(error.what()));
+  }
+}
+
+}  // namespace
+}  // namespace quillet

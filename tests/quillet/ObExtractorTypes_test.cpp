@@ -1,1 +1,90 @@
+#include "quillet/ObExtractorTypes.h"
+
 #include <gtest/gtest.h>
+
+#include "quillet/CheckFailure.h"
+#include "TestSupport.h"
+
+namespace quillet {
+namespace {
+
+TEST(ExtractQuotedText, RemovesOnePairOfQuotes) {
+  struct Case {
+    std::string_view text;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"\"abc\"", "abc"},
+      {"'abc'", "abc"},
+      {"\"abc'", "\"abc'"},      // different quotes: unchanged
+      {"\"", ""},                // one double quote alone
+      {"'", ""},
+      {"\"\"", ""},
+      {"''x''", "'x'"},          // only one pair is removed
+      {"'a\"b'", "a\"b"},
+      {"abc", "abc"},
+      {"a\"b\"", "a\"b\""},
+      {"C:\\run\\lake 1.gag", "C:\\run\\lake 1.gag"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.expected, ExtractQuotedText(c.text));
+  }
+}
+
+TEST(ExtractQuotedText, EmptyTextIsACheckFailure) {
+  try {
+    ExtractQuotedText("");
+    FAIL() << "no failure";
+  } catch (const ECheckFailure& failure) {
+    EXPECT_EQ("Assertion failed", testing::WithoutLocation(failure.what(), "obextractortypes"));
+  }
+}
+
+TEST(TObservationDictionary, NamesMatchWithoutRegardToCase) {
+  TObservationDictionary dictionary;
+  TCustomWeightedObsValue h1;
+  TCustomWeightedObsValue other;
+  EXPECT_TRUE(dictionary.Add("H1", &h1));
+  EXPECT_FALSE(dictionary.Add("h1", &other));
+  EXPECT_EQ(&h1, dictionary.Find("h1"));
+  EXPECT_EQ(&h1, dictionary.Find("H1"));
+  EXPECT_EQ(nullptr, dictionary.Find("H2"));
+  EXPECT_EQ(1u, dictionary.Count());
+  dictionary.Clear();
+  EXPECT_EQ(nullptr, dictionary.Find("H1"));
+}
+
+TEST(TObservationDictionary, OnlyAsciiLettersAreUpperCased) {
+  TObservationDictionary dictionary;
+  TCustomWeightedObsValue a;
+  TCustomWeightedObsValue b;
+  EXPECT_TRUE(dictionary.Add("well_\xe9", &a));
+  EXPECT_TRUE(dictionary.Add("WELL_\xc9", &b));  // another byte, another name
+  EXPECT_EQ(&a, dictionary.Find("WELL_\xe9"));
+}
+
+TEST(TCustomObsExtractor, RefersToTheObservationsInOrder) {
+  struct Extractor : TCustomObsExtractor {
+    void ReadSimulatedValues() override {
+      for (TCustomWeightedObsValue* observation : Observations) observation->SimulatedValue = 7;
+    }
+  };
+  TCustomWeightedObsValue first;
+  TCustomWeightedObsValue second;
+  EXPECT_EQ(0.0, first.SimulatedValue);
+  EXPECT_FALSE(first.Print);
+  {
+    Extractor extractor;
+    extractor.AddObservation(&first);
+    extractor.AddObservation(&second);
+    EXPECT_EQ(2, extractor.ObservationCount());
+    extractor.ReadSimulatedValues();
+  }
+  // The records outlive their reader.
+  EXPECT_EQ(7, first.SimulatedValue);
+  EXPECT_EQ(7, second.SimulatedValue);
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,1 +1,146 @@
+#include "quillet/Quillet.h"
+
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "common/FileErrors.h"
+#include "quillet/CheckFailure.h"
+
+namespace quillet {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+TEST(CheckOptions, AcceptedCommandLines) {
+  struct Case {
+    Arguments arguments;
+    Arguments non_options;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{"run.nam"}, {"run.nam"}},
+      {{"-f", "run.nam"}, {}},
+      {{"--file=run.nam"}, {}},
+      {{"--file="}, {}},
+      {{"--file=a=b"}, {}},
+      {{"-h"}, {}},
+      {{"--help"}, {}},
+      {{"-hh"}, {}},
+      {{"-hf", "run.nam"}, {}},
+      {{"-h", "-f", "run.nam"}, {}},
+      {{"a", "b"}, {"a", "b"}},
+      {{"", "b"}, {"", "b"}},               // an empty argument is not an option
+      {{"-f", "a", "b", "-f", "c"}, {"b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    Arguments non_options;
+    EXPECT_EQ("", CheckOptions(c.arguments, non_options));
+    EXPECT_EQ(c.non_options, non_options);
+  }
+}
+
+TEST(CheckOptions, Errors) {
+  struct Case {
+    Arguments arguments;
+    std::string_view error;
+  };
+  const Case cases[] = {
+      {{"-x"}, "Invalid option at position 1: \"x\""},
+      {{"-H"}, "Invalid option at position 1: \"H\""},   // option names are case-sensitive
+      {{"run.nam", "-hx"}, "Invalid option at position 2: \"x\""},
+      {{"-"}, "Invalid option at position 1: \"-\""},
+      {{"-f"}, "Option at position 1 needs an argument : f"},
+      {{"-f", "-h"}, "Option at position 1 needs an argument : f"},
+      {{"-f", ""}, "Option at position 1 needs an argument : f"},
+      {{"-fh", "run.nam"}, "Option at position 1 needs an argument : f"},
+      {{"-f", "a", "-f"}, "Option at position 3 needs an argument : f"},
+      {{"--file"}, "Option at position 1 needs an argument : file"},
+      {{"--help=yes"}, "Option at position 1 does not allow an argument: help"},
+      {{"--Help"}, "Invalid option at position 1: \"Help\""},
+      {{"--files=a"}, "Invalid option at position 1: \"files\""},
+      {{"--"}, "Invalid option at position 1: \"\""},
+      {{"-x", "-y"}, "Invalid option at position 1: \"x\""},   // the first error wins
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    Arguments non_options;
+    EXPECT_EQ(c.error, CheckOptions(c.arguments, non_options));
+  }
+}
+
+TEST(ChosenFileName, Table) {
+  struct Case {
+    Arguments arguments;
+    std::string_view name;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"run.nam"}, "run.nam"},
+      {{"a", "b"}, ""},                       // two names: none chosen
+      {{"-f", "a.nam"}, "a.nam"},
+      {{"-f", "a.nam", "-f", "b.nam"}, "b.nam"},
+      {{"--file=a.nam"}, "a.nam"},
+      {{"--file=a.nam", "--file=b.nam"}, "b.nam"},
+      {{"--file=x=y"}, "x=y"},
+      {{"--file=a.nam", "-f", "b.nam"}, "b.nam"},
+      {{"-f", "b.nam", "--file=a.nam"}, "b.nam"},   // -f comes first whatever the order
+      {{"--file=", "c.nam"}, "c.nam"},
+      {{"-f", "a.nam", "c.nam"}, "a.nam"},
+      {{"-hf", "a.nam"}, ""},                  // the value of a combined -hf is no -f value
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    Arguments non_options;
+    ASSERT_EQ("", CheckOptions(c.arguments, non_options));
+    EXPECT_EQ(c.name, ChosenFileName(c.arguments, non_options));
+  }
+}
+
+TEST(HelpRequested, OnlyTheExactOptions) {
+  EXPECT_TRUE(HelpRequested({"-f", "a", "-h"}));
+  EXPECT_TRUE(HelpRequested({"--help"}));
+  EXPECT_FALSE(HelpRequested({"-hh"}));
+  EXPECT_FALSE(HelpRequested({"run.nam"}));
+}
+
+TEST(UnquoteFileName, Table) {
+  struct Case {
+    std::string_view name;
+    std::string_view unquoted;
+  };
+  const Case cases[] = {
+      {"run.nam", "run.nam"},
+      {"\"my run.nam\"", "my run.nam"},
+      {"'my run.nam'", "my run.nam"},
+      {"'it''s.nam'", "it's.nam"},
+      {"\"a\"\"b\"", "a\"b"},
+      {"'open", "open"},                 // no closing quote: the rest is taken
+      {"'a'tail", "a"},                  // text after the closing quote is dropped
+      {"o'brien.nam", "o'brien.nam"},    // an apostrophe inside is kept
+      {"\"it's.nam\"", "\"it's.nam\""},  // a single quote anywhere decides the quote character
+      {"a\"b", "a\"b"},
+      {"''", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.unquoted, UnquoteFileName(c.name));
+  }
+}
+
+TEST(UnhandledFailureReport, NamesTheKindAndEndsWithAFullStop) {
+  EXPECT_EQ("Exception at TQuillet.DoRun: EFileError:\nUnable to create file \"\": No such file or directory.",
+            UnhandledFailureReport(common::EFileError("Unable to create file \"\": No such file or directory")));
+  EXPECT_EQ("Exception at TQuillet.DoRun: Exception:\nInvalid option at position 1: \"x\".",
+            UnhandledFailureReport(std::runtime_error("Invalid option at position 1: \"x\"")));
+  EXPECT_EQ("Exception at TQuillet.DoRun: ECheckFailure:\nDone.",
+            UnhandledFailureReport(ECheckFailure("Done.")));
+  const std::string report = UnhandledFailureReport(std::runtime_error(std::string(400, 'm')));
+  EXPECT_EQ(255u, report.size());
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,1 +1,539 @@
+#include "quillet/readinstructions.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "quillet/CheckFailure.h"
+#include "quillet/ObExtractorTypes.h"
+#include "quillet/readers/SubsidenceObsExtractor.h"
+#include "quillet/readers/SwiOutputReaderUnit.h"
+#include "quillet/readers/readgageoutput.h"
+#include "quillet/readers/readmnwioutput.h"
+#include "TestSupport.h"
+
+namespace quillet {
+namespace {
+
+/// Processors that share a listing, an output and a dictionary, as the processors of one run.
+class Processing : public testing::ScratchFolder {
+ protected:
+  void SetUp() override {
+    ScratchFolder::SetUp();
+    WriteFile("model.out", "any model output\n");
+  }
+
+  TObsProcessor& Make(TInputFileType type, std::string_view name, std::string_view content,
+                      bool instruction_file_mode = true) {
+    WriteFile(name, content);
+    auto processor = std::make_unique<TObsProcessor>(TInputFileLink{type, std::string(name)},
+                                                     instruction_file_mode);
+    processor->ObservationsByName = &dictionary_;
+    processor->ListingLines = &listing_;
+    processor->OutputLines = &output_;
+    processor->ErrorWritten = &error_written_;
+    processors_.push_back(std::move(processor));
+    return *processors_.back();
+  }
+
+  /// Reads the processor's file and returns what it wrote to standard output.
+  static std::string ReadInstructions(TObsProcessor& processor) {
+    ::testing::internal::CaptureStdout();
+    processor.ReadInstructions();
+    return ::testing::internal::GetCapturedStdout();
+  }
+
+  /// The failure text of a step that must throw; a check failure loses its location.
+  template <typename Step>
+  static std::string FailureOf(Step step, std::string_view module) {
+    try {
+      step();
+    } catch (const ECheckFailure& failure) {
+      return testing::WithoutLocation(failure.what(), module);
+    } catch (const std::exception& failure) {
+      EXPECT_TRUE(module.empty()) << "a plain failure where a check of " << module << " was expected";
+      return failure.what();
+    }
+    ADD_FAILURE() << "no failure";
+    return "";
+  }
+
+  std::vector<std::string> Listing(std::size_t from = 0) const {
+    std::vector<std::string> lines;
+    for (std::size_t i = from; i < listing_.Count(); ++i) lines.emplace_back(listing_[i]);
+    return lines;
+  }
+
+  std::vector<std::string> Output() const {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < output_.Count(); ++i) lines.emplace_back(output_[i]);
+    return lines;
+  }
+
+  TObservationDictionary dictionary_;
+  TLineList listing_;
+  TLineList output_;
+  bool error_written_ = false;
+  std::vector<std::unique_ptr<TObsProcessor>> processors_;
+};
+
+TEST_F(Processing, InstructionFileModeTakesEveryPackageWithoutReadingModelOutput) {
+  struct Case {
+    TInputFileType type;
+    std::string_view observation;
+    std::string_view echo;
+  };
+  const Case cases[] = {
+      {iftMNW2, "OBSERVATION W1 qnet 10 -5 1", "W1, QNET, 10, -5, 1 Print,"},
+      {iftLAK, "OBSERVATION L1 stage(h) 365.25 101.3 1.0", "L1, Stage(H), 365.25, 101.3, 1 Print,"},
+      {iftSFR, "OBSERVATION S1 Gw_Flow 1 2 3 no_print", "S1, GW_FLOW, 1, 2, 3 Do_not_Print,"},
+      {iftSFR, "OBSERVATION S2 midpt-flow 1e3 2.5E-7 0.001 PRINT", "S2, Midpt-Flow, 1000, 2.5E-7, 0.001 Print,"},
+      {iftSUB, "OBSERVATION C1 \"layer compaction\" 0 0 1", "C1, LAYER COMPACTION, 0, 0, 1 Print,"},
+      {iftSWT, "OBSERVATION T1 \"Void Ratio\" 0 0 1", "T1, VOID RATIO, 0, 0, 1 Print,"},
+      {iftSWI, "OBSERVATION Z1 zeta 0 0 1", "Z1, ZETA, 0, 0, 1 Print,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.observation);
+    listing_.Clear();
+    dictionary_.Clear();
+    TObsProcessor& processor = Make(c.type, "package.ins",
+                                    "BEGIN OBSERVATIONS\n  FILENAME model.out\n  " +
+                                        std::string(c.observation) + "\nEND OBSERVATIONS\n");
+    EXPECT_EQ("", ReadInstructions(processor));
+    EXPECT_EQ((std::vector<std::string>{"", "READING OBSERVATIONS", "Observations will be read from \"model.out\"",
+                                        "OBSERVATION_NAME, OBSERVATION_TYPE, OBSERVATION_TIME, OBSERVED_VALUE, "
+                                        "WEIGHT, OBSERVATION_PRINT",
+                                        std::string(c.echo), "END READING OBSERVATIONS", ""}),
+              Listing());
+    ASSERT_EQ(1u, processor.Observations.size());
+    EXPECT_EQ(processor.Observations[0].get(), dictionary_.Find(processor.Observations[0]->ObsName));
+  }
+  EXPECT_FALSE(error_written_);
+}
+
+TEST_F(Processing, KindDataOfTheRecords) {
+  TObsProcessor& mnw = Make(iftMNW2, "m.ins", "BEGIN OBSERVATIONS\nFILENAME model.out\n"
+                                              "OBSERVATION A hwell 1 2 3\nEND OBSERVATIONS\n");
+  TObsProcessor& lake = Make(iftLAK, "l.ins", "BEGIN OBSERVATIONS\nFILENAME model.out\n"
+                                              "OBSERVATION B volume 1 2 3\nEND OBSERVATIONS\n");
+  TObsProcessor& sub = Make(iftSUB, "s.ins", "BEGIN OBSERVATIONS\nFILENAME model.out\n"
+                                             "OBSERVATION C subsidence 1 2 3\n"
+                                             "CELL 1 2 3 0.25\ncell 4 5 6 0.75\n"
+                                             "OBSERVATION D subsidence 1 2 3\nCELL 7 8 9 1\n"
+                                             "END OBSERVATIONS\n");
+  TObsProcessor& swi = Make(iftSWI, "z.ins", "BEGIN OBSERVATIONS\nFILENAME model.out\n"
+                                             "NUMBER_OF_ZETA_SURFACES 2\nTOTAL_NUMBER_OF_OBSERVATIONS 3\n"
+                                             "SWI_OBS_FORMAT binary double\n"
+                                             "OBSERVATION E zeta 1 2 3\nZETA_SURFACE_NUMBER 2\n"
+                                             "SWI_OBSERVATION 3 0.5 PT3\nEND OBSERVATIONS\n");
+  for (TObsProcessor* processor : {&mnw, &lake, &sub, &swi}) EXPECT_EQ("", ReadInstructions(*processor));
+
+  EXPECT_EQ(4, dynamic_cast<TMnwiObsValue&>(*mnw.Observations[0]).TypeIndex);
+  EXPECT_EQ("VOLUME", dynamic_cast<TGageObsValue&>(*lake.Observations[0]).ObsType);
+  const auto& c = dynamic_cast<TSubsidenceObsValue&>(*sub.Observations[0]);
+  const auto& d = dynamic_cast<TSubsidenceObsValue&>(*sub.Observations[1]);
+  EXPECT_EQ("SUBSIDENCE", c.ObsType);
+  ASSERT_EQ(2u, c.Cells.size());
+  EXPECT_EQ(4, c.Cells[1].Layer);
+  EXPECT_EQ(5, c.Cells[1].Row);
+  EXPECT_EQ(6, c.Cells[1].Column);
+  EXPECT_EQ(0.75, c.Cells[1].Fraction);
+  ASSERT_EQ(1u, d.Cells.size());  // a cell belongs to the latest observation before it
+  const auto& e = dynamic_cast<TSwiObsValue&>(*swi.Observations[0]);
+  EXPECT_EQ("ZETA", e.ObsType());
+  EXPECT_EQ(2, e.ZetaSurfaceNumber);
+  ASSERT_EQ(1u, e.Cells.size());
+  EXPECT_EQ(3, e.Cells[0].SwiObsNumber);
+  EXPECT_EQ(0.5, e.Cells[0].Fraction);
+  EXPECT_EQ("PT3", e.Cells[0].SwiObsName);
+  const std::vector<std::string> listing = Listing();
+  for (std::string_view line : {"Number Of Zeta Surfaces: \"2\"",
+                                "Number Of observations in SWI Observation output file: \"3\"",
+                                "SWI File format is Double Precision", "Zeta Surface Number: 2"}) {
+    EXPECT_NE(listing.end(), std::find(listing.begin(), listing.end(), line)) << line;
+  }
+}
+
+struct ErrorCase {
+  std::string_view name;
+  TInputFileType type;
+  bool instruction_file_mode;
+  std::string_view content;
+  std::string_view message;
+  std::string_view module;   // the module of a check failure; "" for a plain message
+  int line;
+};
+
+constexpr std::string_view kRead = "readinstructions";
+constexpr std::string_view kBegin = "BEGIN OBSERVATIONS\nFILENAME model.out\n";
+
+const ErrorCase kErrorCases[] = {
+    {"not_begin", iftLAK, true, "FILENAME model.out\n", "Assertion failed", kRead, 1},
+    {"empty_file", iftLAK, true, "", "No observations were specified", kRead, 0},
+    {"other_block_only", iftLAK, true, "BEGIN PARAMETERS\n", "No observations were specified", kRead, 1},
+    {"second_block", iftLAK, true, "BEGIN OBSERVATIONS\nEND OBSERVATIONS\n# x\nbegin observations\n",
+     "Assertion failed", kRead, 4},
+    {"no_kinds", iftDerived, true, "BEGIN OBSERVATIONS\n", "programming error", kRead, 1},
+    {"missing_model_output", iftLAK, true, "BEGIN OBSERVATIONS\n\nFILENAME none.out\n",
+     "The output file \"none.out\" specified on line 3 does not exist", kRead, 3},
+    {"folder_as_model_output", iftLAK, true, "BEGIN OBSERVATIONS\nFILENAME .\n",
+     "The output file \".\" specified on line 2 does not exist", kRead, 2},
+    {"empty_model_output_name", iftLAK, true, "BEGIN OBSERVATIONS\nFILENAME \"\"\n",
+     "Assertion failed", "obextractortypes", 2},
+    {"unknown_keyword", iftLAK, true, "BEGIN OBSERVATIONS\nfile model.out\n",
+     "Unrecognized keyword: \"file\"", kRead, 2},
+    {"end_of_other_block", iftLAK, true, "BEGIN OBSERVATIONS\nEND DERIVED_OBSERVATIONS\n",
+     "Unrecognized keyword: \"END\"", kRead, 2},
+    {"three_tokens", iftLAK, true, "BEGIN OBSERVATIONS\nFILENAME model.out extra\n",
+     "Unrecognized keyword: \"FILENAME\"", kRead, 2},
+    {"one_token", iftLAK, true, "BEGIN OBSERVATIONS\nFILENAME\n", "Assertion failed", kRead, 2},
+    {"eight_tokens", iftLAK, true, "BEGIN OBSERVATIONS\nOBSERVATION A Volume 1 2 3 PRINT x\n",
+     "Assertion failed", kRead, 2},
+    {"not_observation", iftLAK, true, "BEGIN OBSERVATIONS\nOBS A Volume 1 2 3\n", "Assertion failed", kRead, 2},
+    {"unknown_kind", iftLAK, true, "BEGIN OBSERVATIONS\nOBSERVATION A Stage 1 2 3\n", "Assertion failed", kRead, 2},
+    {"kind_of_two_words_unquoted", iftSUB, true, "BEGIN OBSERVATIONS\nOBSERVATION A LAYER COMPACTION 1 2 3\n",
+     "Assertion failed", kRead, 2},
+    {"bad_print_word", iftLAK, true, "BEGIN OBSERVATIONS\nOBSERVATION A Volume 1 2 3 YES\n",
+     "Assertion failed", kRead, 2},
+    {"comma_as_separator", iftLAK, true, "BEGIN OBSERVATIONS\nOBSERVATION A Volume 1,5 2 3\n",
+     "\"1,5\" is an invalid float", "", 2},
+    {"weight_not_a_number", iftLAK, true, "BEGIN OBSERVATIONS\nOBSERVATION A Volume 1 2 inf\n",
+     "\"inf\" is an invalid float", "", 2},
+    {"duplicate_name", iftLAK, true, "BEGIN OBSERVATIONS\nOBSERVATION A Volume 1 2 3\nOBSERVATION a Volume 1 2 3\n",
+     "On line 3 of dup.ins, \"a\" is a duplicate of a previous observation.", "", 3},
+    {"cell_in_lake_file", iftLAK, true, "BEGIN OBSERVATIONS\nCELL 1 1 1 1\n",
+     "\"CELL\" is only valid for SWT files.", kRead, 2},
+    {"five_tokens_not_cell", iftSUB, true, "BEGIN OBSERVATIONS\nCELLS 1 1 1 1\n", "Assertion failed", kRead, 2},
+    {"cell_before_observation", iftSUB, true, "BEGIN OBSERVATIONS\nCELL 1 1 1 1\n", "Assertion failed", kRead, 2},
+    {"cell_layer_not_integer", iftSWT, true, "BEGIN OBSERVATIONS\nOBSERVATION A SUBSIDENCE 1 2 3\nCELL 1.5 1 1 1\n",
+     "\"1.5\" is an invalid integer", "", 3},
+    {"cell_layer_too_big", iftSWT, true, "BEGIN OBSERVATIONS\nOBSERVATION A SUBSIDENCE 1 2 3\nCELL 1 99999999999 1 1\n",
+     "\"99999999999\" is an invalid integer", "", 3},
+    {"zeta_setting_in_lake_file", iftLAK, true, "BEGIN OBSERVATIONS\nNUMBER_OF_ZETA_SURFACES 2\n",
+     "\"NUMBER_OF_ZETA_SURFACES\" is only valid for SWI observation files.", kRead, 2},
+    {"four_tokens_in_lake_file", iftLAK, true, "BEGIN OBSERVATIONS\nFILENAME a b c\n",
+     "\"FILENAME\" is only valid for SWI observation files.", kRead, 2},
+    {"four_tokens_in_swi_file", iftSWI, true, "BEGIN OBSERVATIONS\nFILENAME a b c\n",
+     "Unrecognized keyword: \"FILENAME\"", kRead, 2},
+    {"swi_text_format", iftSWI, true, "BEGIN OBSERVATIONS\nSWI_OBS_FORMAT text\n",
+     "\"text\" is not a valid SWI format. Valid SWI formats are \"ASCII\", \"BINARY SINGLE\", and \"BINARY DOUBLE\".",
+     kRead, 2},
+    {"swi_binary_half", iftSWI, true, "BEGIN OBSERVATIONS\nSWI_OBS_FORMAT binary half\n",
+     "\"binary half\" is not a valid SWI format. Valid SWI formats are \"ASCII\", \"BINARY SINGLE\", and \"BINARY DOUBLE\".",
+     kRead, 2},
+    {"swi_format_in_lake_file", iftLAK, true, "BEGIN OBSERVATIONS\nSWI_OBS_FORMAT BINARY SINGLE\n",
+     "\"SWI_OBS_FORMAT\" is only valid for SWI observation files.", kRead, 2},
+    {"zeta_number_before_observation", iftSWI, true, "BEGIN OBSERVATIONS\nZETA_SURFACE_NUMBER 1\n",
+     "No observation has been defined.", kRead, 2},
+    {"swi_point_before_observation", iftSWI, true, "BEGIN OBSERVATIONS\nSWI_OBSERVATION 1 1 P\n",
+     "No observation has been defined.", kRead, 2},
+    {"zeta_surfaces_not_integer", iftSWI, true, "BEGIN OBSERVATIONS\nNUMBER_OF_ZETA_SURFACES two\n",
+     "\"two\" is an invalid integer", "", 2},
+    {"observation_before_filename", iftLAK, false, "BEGIN OBSERVATIONS\nOBSERVATION A Volume 1 2 3\n",
+     "No output file has been specified for processing.", kRead, 2},
+    {"zeta_surfaces_before_filename", iftSWI, false, "BEGIN OBSERVATIONS\nNUMBER_OF_ZETA_SURFACES 2\n",
+     "No output file has been specified for processing.", kRead, 2},
+    {"swi_format_before_filename", iftSWI, false, "BEGIN OBSERVATIONS\nSWI_OBS_FORMAT ASCII\n",
+     "No output file has been specified for processing.", kRead, 2},
+    {"no_end_line", iftLAK, true, "BEGIN OBSERVATIONS\nOBSERVATION A Volume 1 2 3\n\n",
+     "The OBSERVATIONS block of \"no_end_line.ins\" has no END OBSERVATIONS line.", "", 3},
+    {"hob_two_tokens", iftHOB, true, "header\n1.5 A\n", "Error reading 2 in \"hob_two_tokens.ins\".", kRead, 2},
+    {"hob_blank_line", iftHOB, true, "header\n1 2 A\n   \n", "Error reading 3 in \"hob_blank_line.ins\".", kRead, 3},
+    {"hob_trailing_comma", iftHOB, true, "header\n1,2,A,\n", "Error reading 2 in \"hob_trailing_comma.ins\".", kRead, 2},
+    {"hob_value_not_a_number", iftHOB, true, "header\n1.5D0 2 A\n", "\"1.5D0\" is an invalid float", "", 2},
+    {"flow_header_line", iftFlow, true, "SIM OBS NAME\n1 2 A\n", "\"SIM\" is an invalid float", "", 1},
+    {"hob_duplicate", iftHOB, true, "header\n1 2 A\n\n3 4 a\n",
+     "On line 4 of hob_duplicate.ins, \"a\" is a duplicate of a previous observation.", "", 4},
+};
+
+TEST_F(Processing, ErrorsAreReportedWithTheLineAndTheRunGoesOn) {
+  for (const ErrorCase& c : kErrorCases) {
+    SCOPED_TRACE(c.name);
+    listing_.Clear();
+    dictionary_.Clear();
+    error_written_ = false;
+    std::string file_name(c.name);
+    if (file_name == "duplicate_name") file_name = "dup";
+    file_name += ".ins";
+    TObsProcessor& processor = Make(c.type, file_name, c.content, c.instruction_file_mode);
+    const std::string out = ReadInstructions(processor);
+    EXPECT_EQ(c.line, processor.LineIndex);
+    const std::size_t first_break = out.find('\n');
+    ASSERT_NE(std::string::npos, first_break) << out;
+    const std::string message = out.substr(0, first_break);
+    if (c.module.empty()) {
+      EXPECT_EQ(c.message, message);
+    } else {
+      EXPECT_EQ(c.message, testing::WithoutLocation(message, c.module));
+    }
+    const std::string error_line = "Error processing line " + std::to_string(c.line) + " of " + file_name;
+    EXPECT_EQ(error_line + "\n", out.substr(first_break + 1));
+    EXPECT_TRUE(error_written_);
+    // The listing holds the message, the error line and then the line itself, untrimmed.
+    const std::vector<std::string> listing = Listing();
+    const bool has_line = c.line >= 1;
+    ASSERT_GE(listing.size(), has_line ? 3u : 2u);
+    const std::size_t at = listing.size() - (has_line ? 3 : 2);
+    EXPECT_EQ(message, listing[at]);
+    EXPECT_EQ(error_line, listing[at + 1]);
+    if (has_line) {
+      EXPECT_EQ(processor.InstructionLines[static_cast<std::size_t>(c.line - 1)], listing[at + 2]);
+    }
+  }
+}
+
+TEST_F(Processing, DuplicateNamesAreListedBeforeTheFailure) {
+  TObsProcessor& heads = Make(iftHOB, "heads.hob", "SIM OBS NAME\n1 0 WELL_A\n");
+  TObsProcessor& flows = Make(iftFlow, "flows.out", "2 0 well_a\n");
+  EXPECT_EQ("", ReadInstructions(heads));
+  const std::size_t before = listing_.Count();
+  ReadInstructions(flows);
+  EXPECT_EQ((std::vector<std::string>{
+                "Reading flow observation output file \"flows.out\".", "Duplicates not allowed in dictionary",
+                "On line 1 of flows.out, \"well_a\" is a duplicate of a previous observation.",
+                "On line 1 of flows.out, \"well_a\" is a duplicate of a previous observation.",
+                "Error processing line 1 of flows.out", "2 0 well_a"}),
+            Listing(before));
+  // The record stays with its processor but the name keeps its first owner.
+  ASSERT_EQ(1u, flows.Observations.size());
+  EXPECT_EQ(heads.Observations[0].get(), dictionary_.Find("WELL_A"));
+}
+
+TEST_F(Processing, ObservationOutputFiles) {
+  TObsProcessor& heads = Make(iftHOB, "heads.hob",
+                              "\"SIMULATED EQUIVALENT\"   \"OBSERVED VALUE\"    \"OBSERVATION NAME\"\r\n"
+                              "  12.5   12.0   WELL_A\r\n"
+                              "\r\n"
+                              "12.5,12.0,WELL_B\r\n"
+                              " -1.0E+02 , 3 , \"well c\"\r\n");
+  TObsProcessor& flows = Make(iftFlow, "flows.out", "0.25 9 Q1\n-3 9 Q2");
+  EXPECT_EQ("", ReadInstructions(heads));
+  EXPECT_EQ("", ReadInstructions(flows));
+  EXPECT_EQ((std::vector<std::string>{"Reading HOB output file \"heads.hob\".", "WELL_A, HOB, 0, 0, 1 Print,",
+                                      "WELL_B, HOB, 0, 0, 1 Print,", "well c, HOB, 0, 0, 1 Print,",
+                                      "Reading flow observation output file \"flows.out\".",
+                                      "Q1, Flow Observation, 0, 0, 1 Print,", "Q2, Flow Observation, 0, 0, 1 Print,"}),
+            Listing());
+  ASSERT_EQ(3u, heads.Observations.size());
+  const TCustomWeightedObsValue& b = *heads.Observations[1];
+  EXPECT_EQ(12.5, b.SimulatedValue);
+  EXPECT_EQ(0.0, b.ObservedValue);
+  EXPECT_EQ(0.0, b.ObsTime);
+  EXPECT_EQ(1.0, b.Weight);
+  EXPECT_TRUE(b.Print);
+  EXPECT_EQ(-100.0, heads.Observations[2]->SimulatedValue);
+  EXPECT_EQ(-3.0, flows.Observations[1]->SimulatedValue);
+  // These files have no derived observations.
+  heads.ReadDerivedObservations();
+  EXPECT_EQ(7u, listing_.Count());
+}
+
+TEST_F(Processing, FileThatCannotBeOpened) {
+  auto processor = std::make_unique<TObsProcessor>(TInputFileLink{iftHOB, folder_.string()}, false);
+  processor->ObservationsByName = &dictionary_;
+  processor->ListingLines = &listing_;
+  processor->OutputLines = &output_;
+  EXPECT_EQ("Unable to open file \"" + folder_.string() + "\": Is a directory\nError processing line 0 of " +
+                folder_.string() + "\n",
+            ReadInstructions(*processor));
+  EXPECT_EQ("No observations specified",
+            FailureOf([&] { processor->WriteObservations(); }, "readinstructions"));
+}
+
+TEST_F(Processing, BlockWithoutEndKeepsItsRecordsWithoutModelValues) {
+  TObsProcessor& processor = Make(iftLAK, "lake.ins",
+                                  "BEGIN OBSERVATIONS\n  FILENAME model.out\n"
+                                  "  OBSERVATION L1 Stage(H) 1 100 1\n  OBSERVATION L2 Volume 2 5 1 NO_PRINT\n",
+                                  false);
+  EXPECT_EQ("The OBSERVATIONS block of \"lake.ins\" has no END OBSERVATIONS line.\n"
+            "Error processing line 4 of lake.ins\n",
+            ReadInstructions(processor));
+  EXPECT_TRUE(error_written_);
+  ASSERT_EQ(2u, processor.Observations.size());
+  EXPECT_EQ(0.0, processor.Observations[0]->SimulatedValue);
+  EXPECT_EQ(processor.Observations[1].get(), dictionary_.Find("L2"));
+  EXPECT_EQ("  OBSERVATION L2 Volume 2 5 1 NO_PRINT", Listing().back());
+  processor.ReadDerivedObservations();
+  processor.WriteObservations();
+  EXPECT_EQ((std::vector<std::string>{"Observation_Name, Simulated_Value, Observed_Value, Weight",
+                                      "\"L1\", 0, 100, 1"}),
+            Output());
+}
+
+TEST_F(Processing, FailureOfAReaderIsReportedAtItsEndLine) {
+  // An empty gage file gives the reader nothing to read, whatever its message.
+  WriteFile("empty.gag", "");
+  TObsProcessor& processor = Make(iftLAK, "lake.ins",
+                                  "BEGIN OBSERVATIONS\nFILENAME empty.gag\nOBSERVATION L1 Stage(H) 1 100 1\n"
+                                  "END OBSERVATIONS\n",
+                                  false);
+  const std::string out = ReadInstructions(processor);
+  const std::string error_line = "Error processing line 4 of lake.ins\n";
+  ASSERT_GT(out.size(), error_line.size() + 1);
+  EXPECT_EQ(error_line, out.substr(out.size() - error_line.size()));
+  EXPECT_TRUE(error_written_);
+  EXPECT_EQ(1u, processor.Observations.size());
+}
+
+TEST_F(Processing, DerivedObservationsFollowTheObservationsBlock) {
+  TObsProcessor& heads = Make(iftHOB, "heads.hob", "header\n5 0 A\n3 0 B\n-1e31 0 M\n");
+  TObsProcessor& derived =
+      Make(iftLAK, "lake.ins",
+           "BEGIN OBSERVATIONS\nFILENAME model.out\nOBSERVATION L1 Volume 1 2 3\nEND OBSERVATIONS\n"
+           "BEGIN DERIVED_OBSERVATIONS\n"
+           "  DIFFERENCE D1 a b 2 1\n"
+           "  DIFFERENCE D2 M B 0 1 no_print\n"
+           "  DIFFERENCE D3 B M 0 1 PRINT\n"
+           "  DIFFERENCE D4 M m 0 1\n"
+           "  # a sum of a derived observation\n"
+           "  SUM S1 A B D1 10 0.5\n"
+           "  SUM S2 A B 10 1 PRINT\n"
+           "  SUM S3 A 10 1 NO_PRINT\n"
+           "  SUM S4 M A 0 1\n"
+           "END DERIVED_OBSERVATIONS\n"
+           "anything after the block is not read\n");
+  EXPECT_EQ("", ReadInstructions(heads));
+  EXPECT_EQ("", ReadInstructions(derived));
+  const std::size_t before = listing_.Count();
+  derived.ReadDerivedObservations();
+  EXPECT_EQ((std::vector<std::string>{"", "READING DERIVED OBSERVATIONS FROM \"LAKE.INS\"", "",
+                                      "DERIVED_OBSERVATION_NAME, FORMULA, OBSERVED_VALUE, WEIGHT, PRINT",
+                                      "D1, a - b, 2, 1, PRINT", "D2, M - B, 0, 1, NO_PRINT",
+                                      "D3, B - M, 0, 1, PRINT", "D4, M - m, 0, 1, PRINT",
+                                      "# a sum of a derived observation", "S1,  A + B + D1, 10, 0.5, PRINT",
+                                      "S2,  A + B, 10, 1, PRINT", "S3,  A, 10, 1, NO_PRINT",
+                                      "S4,  M + A, 0, 1, PRINT", "END READING DERIVED OBSERVATIONS"}),
+            Listing(before));
+  struct Expected {
+    std::string_view name;
+    double value;
+    bool print;
+  };
+  const Expected expected[] = {
+      {"D1", 2, true},           {"D2", -1e31 - 3, false}, {"D3", 3 + 1e31, true}, {"D4", MissingValue, true},
+      {"S1", 10, true},          {"S2", 8, true},          {"S3", 5, false},      {"S4", -1e31 + 5, true},
+  };
+  ASSERT_EQ(9u, derived.Observations.size());
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const TCustomWeightedObsValue& observation = *derived.Observations[i + 1];
+    SCOPED_TRACE(observation.ObsName);
+    EXPECT_EQ(expected[i].name, observation.ObsName);
+    EXPECT_EQ(expected[i].value, observation.SimulatedValue);
+    EXPECT_EQ(expected[i].print, observation.Print);
+    EXPECT_EQ(0.0, observation.ObsTime);
+    EXPECT_EQ(&observation, dictionary_.Find(observation.ObsName));
+  }
+  EXPECT_FALSE(error_written_);
+}
+
+TEST_F(Processing, DifferenceWithAnOperandNotFound) {
+  TObsProcessor& derived = Make(iftDerived, "derived.ins",
+                                "BEGIN DERIVED_OBSERVATIONS\nDIFFERENCE D1 X Y 0 1\nEND DERIVED_OBSERVATIONS\n");
+  EXPECT_EQ("", ReadInstructions(derived));
+  derived.ReadDerivedObservations();
+  const std::vector<std::string> listing = Listing();
+  ASSERT_GE(listing.size(), 3u);
+  EXPECT_EQ("ERROR: X not found among the direct observations", listing[listing.size() - 3]);
+  EXPECT_EQ("ERROR: Y not found among the direct observations", listing[listing.size() - 2]);
+  EXPECT_EQ(MissingValue, derived.Observations[0]->SimulatedValue);
+  // Reported in the listing only, yet an error of the run.
+  EXPECT_TRUE(error_written_);
+}
+
+TEST_F(Processing, DerivedFailuresStopTheRun) {
+  struct Case {
+    std::string_view line;
+    std::string_view message;
+    std::string_view module;
+  };
+  const Case cases[] = {
+      {"SUM S1 A X 0 1", "ERROR: X not found among the direct observations", ""},
+      {"SUM S1 X A 0 1", "ERROR: X not found among the direct observations", ""},
+      {"DIFFERENCE h1 A B 0 1", "On line 2 of derived.ins, \"h1\" is a duplicate of a previous observation.", ""},
+      {"SUM H1 A B 0 1", "On line 2 of derived.ins, \"H1\" is a duplicate of a previous observation.", ""},
+      {"DIFFERENCE D A B 0 1 YES", "Assertion failed", "readinstructions"},
+      {"DIFFERENCE D A B 0", "Assertion failed", "readinstructions"},
+      {"DIFFERENCE D A B C 0 1 PRINT", "Assertion failed", "readinstructions"},
+      {"SUM D A 0 1", "Assertion failed", "readinstructions"},
+      {"RATIO D A B 0 1", "Assertion failed", "readinstructions"},
+      {"END DERIVED", "Assertion failed", "readinstructions"},
+      {"DIFFERENCE D A B zero 1", "\"zero\" is an invalid float", ""},
+      {"SUM D A B 1 one", "\"one\" is an invalid float", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    listing_.Clear();
+    dictionary_.Clear();
+    TObsProcessor& heads = Make(iftHOB, "heads.hob", "header\n1 0 A\n2 0 B\n3 0 H1\n");
+    TObsProcessor& derived =
+        Make(iftDerived, "derived.ins", "BEGIN DERIVED_OBSERVATIONS\n" + std::string(c.line) + "\n");
+    ReadInstructions(heads);
+    ReadInstructions(derived);
+    EXPECT_EQ(c.message, FailureOf([&] { derived.ReadDerivedObservations(); }, c.module));
+  }
+}
+
+TEST_F(Processing, FailedObservationsBlockLeavesItsRestToTheDerivedReading) {
+  TObsProcessor& processor = Make(iftLAK, "lake.ins",
+                                  "BEGIN OBSERVATIONS\nFILENAME model.out\nOBSERVATION L1 Nothing 1 2 3\n"
+                                  "OBSERVATION L2 Volume 1 2 3\nEND OBSERVATIONS\n");
+  ReadInstructions(processor);
+  EXPECT_EQ(3, processor.LineIndex);
+  EXPECT_EQ("Assertion failed", FailureOf([&] { processor.ReadDerivedObservations(); }, "readinstructions"));
+  EXPECT_EQ(4, processor.LineIndex);
+}
+
+TEST_F(Processing, FileOfDerivedObservationsOnly) {
+  TObsProcessor& processor = Make(iftDerived, "derived.ins", "# only derived\nBEGIN DERIVED_OBSERVATIONS\n");
+  EXPECT_EQ("", ReadInstructions(processor));
+  EXPECT_EQ(2, processor.LineIndex);
+  EXPECT_FALSE(error_written_);
+  // The lines run out without an END line: nothing to read, no failure.
+  processor.ReadDerivedObservations();
+  EXPECT_EQ("No observations specified", FailureOf([&] { processor.WriteObservations(); }, "readinstructions"));
+}
+
+TEST_F(Processing, ObservationsFileLines) {
+  TObsProcessor& first = Make(iftHOB, "heads.hob", "header\n12.5 0 \"H,1\"\n-1e31 0 H\"2\n", false);
+  TObsProcessor& second = Make(iftFlow, "flows.out", "0.001 0 Q\n", false);
+  ReadInstructions(first);
+  ReadInstructions(second);
+  first.Observations[1]->Print = false;
+  first.WriteObservations();
+  second.WriteObservations();
+  // The header stands once, names are written as they are.
+  EXPECT_EQ((std::vector<std::string>{"Observation_Name, Simulated_Value, Observed_Value, Weight",
+                                      "\"H,1\", 12.5, 0, 1", "\"Q\", 0.001, 0, 1"}),
+            Output());
+  const std::vector<std::string> listing = Listing();
+  const std::vector<std::string> tail(listing.end() - 9, listing.end());
+  EXPECT_EQ((std::vector<std::string>{"", "Observation_Name, Simulated_Value, Observed_Value, Weight",
+                                      "\"H,1\", 12.5, 0, 1", "\"H\"2\", -1E31, 0, 1", "", "",
+                                      "Observation_Name, Simulated_Value, Observed_Value, Weight",
+                                      "\"Q\", 0.001, 0, 1", ""}),
+            tail);
+}
+
+TEST_F(Processing, InstructionFileLines) {
+  output_.Add("pif @");
+  output_.Add("l1");
+  TObsProcessor& processor = Make(iftHOB, "heads.hob", "header\n12.5 0 H1\n3 0 H2\n", true);
+  ReadInstructions(processor);
+  processor.WriteObservations();
+  EXPECT_EQ((std::vector<std::string>{"pif @", "l1", "l1 @\"H1\",@ w !H1! @,@", "l1 @\"H2\",@ w !H2! @,@"}),
+            Output());
+}
+
+TEST_F(Processing, NothingPrintedIsACheckFailureAfterTheListing) {
+  TObsProcessor& processor = Make(iftLAK, "lake.ins",
+                                  "BEGIN OBSERVATIONS\nFILENAME model.out\nOBSERVATION L1 Volume 1 2 3 NO_PRINT\n"
+                                  "END OBSERVATIONS\n");
+  ReadInstructions(processor);
+  EXPECT_EQ("No observations printed", FailureOf([&] { processor.WriteObservations(); }, "readinstructions"));
+  EXPECT_EQ("l1 @\"L1\",@ w !L1! @,@", Listing()[Listing().size() - 2]);
+  EXPECT_EQ(0u, output_.Count());
+}
+
+}  // namespace
+}  // namespace quillet
