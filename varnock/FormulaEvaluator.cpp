@@ -1,22 +1,27 @@
 #include "varnock/FormulaEvaluator.h"
 
-#include <stdexcept>
+#include "vellparser/VellParser.h"
 
 namespace varnock {
 namespace {
 
-// Stands in until the expression engine is linked: a formula field is an error, never a value.
-class UnavailableEvaluator : public FormulaEvaluator {
+// One engine for the whole run, so a formula that appears again costs a lookup.
+class EngineEvaluator : public FormulaEvaluator {
  public:
-  std::optional<double> Evaluate(const std::string&) override {
-    throw std::runtime_error("formula support is not built");
+  std::optional<double> Evaluate(const std::string& formula) override {
+    std::string text = formula;
+    if (parser_.Compile(text) < 0) return std::nullopt;
+    const vellparser::TExpression* expression = parser_.CurrentExpression();
+    if (!expression) return std::nullopt;
+    return expression->DoubleResult();
   }
+
+ private:
+  vellparser::TVellParser parser_;
 };
 
 }  // namespace
 
-std::unique_ptr<FormulaEvaluator> CreateFormulaEvaluator() {
-  return std::make_unique<UnavailableEvaluator>();
-}
+std::unique_ptr<FormulaEvaluator> CreateFormulaEvaluator() { return std::make_unique<EngineEvaluator>(); }
 
 }  // namespace varnock

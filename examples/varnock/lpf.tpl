@@ -11,6 +11,8 @@ CONSTANT $    HK_2    $   HK layer 2
 CONSTANT $    hk_3    $   HK layer 3
 # Vertical anisotropy
 CONSTANT $   VANI     $   VKA all layers
+# Vertical conductivity of layer 1, from HK and the anisotropy
+CONSTANT %             $   HK_1 $/$  VANI $%   VK layer 1
 # Storage in the first layer
 CONSTANT $     SY1    $   SY layer 1
 # Recharge zones: layer 1, row 2 of the recharge array

@@ -81,13 +81,51 @@ TEST_F(TemplateRun, HeaderAndSubstitutionErrors) {
       {"ptf $\netf %\n$K1$ $ s$ end\n",
        "There was not enough space to replace  s with the parameter value in \"$K1$ $ s$ end. The available "
        "space starts at position 6 and ends at position 9."},
-      {"ptf $\netf %\nv = %   1 %\n", "Error evaluating the formula \"1\" in the line \"v = %   1 %\": formula support "
-                                      "is not built"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.template_text);
     EXPECT_EQ(c.message, RunOn(c.template_text, kPval));
   }
+}
+
+TEST_F(TemplateRun, FormulaFields) {
+  const LineCase cases[] = {
+      {"RATE %     2*3.5%  m/d", "RATE      7  m/d"},
+      {"%5% %  10/4 %", "5 2.5"},
+      {"x % 2*$ K1   $ %|", "x  3|"},  // the parameter inside is left-justified first
+      {"%     -0.000123456%", "-1.E-4"},
+      {"%    -0.000123456%", "-1E-4"},
+      {"%      2^0.5 % end", "1.41421 end"},
+      {"%   \"a\" + \"b\" = \"ab\" %", ""},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.body);
+    std::string message = RunOn(std::string("ptf $\netf %\n") + c.body + "\n", kPval);
+    if (*c.output == 0) {
+      EXPECT_EQ(0u, message.find("Error evaluating the formula \"\"a\" + \"b\" = \"ab\"\"")) << message;
+      continue;
+    }
+    ASSERT_EQ("", message);
+    EXPECT_EQ(std::string(c.output) + "\r\n", Output());
+  }
+}
+
+TEST_F(TemplateRun, FormulaErrors) {
+  const ErrorCase cases[] = {
+      {"etf %\nx %  1 % %\n", "There is an unmatched formula delimiter in \"x %  1 % %\"."},
+      {"etf %\nx %  1 % %10%\n",
+       "There was not enough space to replace 10 with the parameter value in \"x %  1 % %10%. The available space "
+       "starts at position 7 and ends at position 8."},
+      {"etf %\n%  () %\n", "The formula \"()\" in the line \"%  () %\" holds no value."},
+      {"etf %\n% 1/0%\n", "Error evaluating the formula \"1/0\" in the line \"% 1/0%\": Unable to evaluate \"1/0\". "
+                           "The error message was Floating point division by zero"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.template_text);
+    EXPECT_EQ(c.message, RunOn(c.template_text, kPval));
+  }
+  EXPECT_EQ(0u, RunOn("etf %\n%    1 < 2 %\n").find("Error evaluating the formula \"1 < 2\" in the line \"%    1 < 2 %\": "));
+  EXPECT_EQ(0u, RunOn("etf %\n%    %\n").find("Error evaluating the formula \"\" in the line \"%    %\": "));
 }
 
 TEST_F(TemplateRun, HeaderDelimiterMayHaveBlanksAround) {
