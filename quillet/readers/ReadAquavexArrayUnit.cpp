@@ -163,7 +163,9 @@ std::size_t TBinaryFileStream::Read(void* destination, std::size_t count) {
     }
     const std::size_t wanted = count - done;
     if (wanted >= buffer_.size()) {
-      // Large blocks go straight from the file to their place.
+      // Large blocks go straight from the file to their place; the buffer then holds nothing
+      // that a later seek could find.
+      begin_ = end_ = 0;
       const std::size_t got = std::fread(out + done, 1, wanted, file_);
       if (got < wanted && std::ferror(file_)) ThrowReadError(file_name_, errno);
       buffer_end_offset_ += static_cast<std::int64_t>(got);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "binary_fixture.h"
@@ -179,6 +181,29 @@ TEST_F(BinaryArrayFile, LargeAndSmallRecordsAcrossTheBuffer) {
       EXPECT_EQ(i * 100000, values.At(0, 0));
     }
     EXPECT_EQ(stream.Size(), stream.Position());
+  }
+}
+
+TEST_F(BinaryArrayFile, StreamSeeksBackAndForthAroundLargeReads) {
+  std::string bytes(700000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+  const std::string path = Write("bytes.bin", bytes);
+  TBinaryFileStream stream(path);
+  EXPECT_EQ(700000, stream.Size());
+  std::string block(600000, '\0');
+  // Each step: where to seek (-1 for no seek) and how many bytes to read there.
+  const std::pair<std::int64_t, std::size_t> steps[] = {
+      {-1, 10}, {-1, 300000}, {299990, 20}, {5, 300000}, {-1, 100}, {0, 3},
+      {0, 10}, {-1, 600000}, {400000, 50}, {699990, 300000}, {350000, 1}};
+  for (const auto& [position, count] : steps) {
+    if (position >= 0) stream.Seek(position);
+    const std::int64_t start = stream.Position();
+    SCOPED_TRACE(start);
+    const std::size_t got = stream.Read(block.data(), count);
+    const std::size_t expected_count = std::min<std::size_t>(count, bytes.size() - static_cast<std::size_t>(start));
+    ASSERT_EQ(expected_count, got);
+    EXPECT_EQ(bytes.substr(static_cast<std::size_t>(start), got), block.substr(0, got));
+    EXPECT_EQ(start + static_cast<std::int64_t>(got), stream.Position());
   }
 }
 
