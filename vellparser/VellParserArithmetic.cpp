@@ -71,7 +71,10 @@ double Power(double base, double exponent) {
   if (std::fabs(exponent) <= 2147483647.0 && std::trunc(exponent) == exponent) {
     return IntPower(base, static_cast<std::int64_t>(exponent));
   }
-  return Exp(exponent * Ln(base));
+  // The value of exp(y ln x), computed in one step for full precision: 2 ^ 0.5 is the square root of 2.
+  if (base < 0.0) RaiseFloatInvalid();
+  if (base == 0.0) RaiseFloatDivisionByZero();
+  return Checked(std::pow(base, exponent));
 }
 
 }  // namespace vellparser::arithmetic
