@@ -1,13 +1,22 @@
 #include "common/Platform.h"
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <system_error>
 
 #include "common/FileErrors.h"
 
 #ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <share.h>
+#include <windows.h>
+#include <shellapi.h>
 #endif
 
 namespace common {
@@ -15,21 +24,52 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path PathOf(const std::string& file_name) {
 #ifdef _WIN32
-  return fs::u8path(file_name);
+// Names are UTF-8 inside the programs; the system takes them as UTF-16.
+fs::path PathOf(const std::string& file_name) { return fs::path(WidenText(file_name)); }
 #else
-  return fs::path(file_name);
+fs::path PathOf(const std::string& file_name) { return fs::path(file_name); }
 #endif
-}
 
 }  // namespace
+
+#ifdef _WIN32
+
+std::wstring WidenText(std::string_view text) {
+  if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX)) return {};
+  const int size = static_cast<int>(text.size());
+  UINT code_page = CP_UTF8;
+  DWORD flags = MB_ERR_INVALID_CHARS;
+  int count = MultiByteToWideChar(code_page, flags, text.data(), size, nullptr, 0);
+  if (count == 0) {
+    code_page = CP_ACP;
+    flags = 0;
+    count = MultiByteToWideChar(code_page, flags, text.data(), size, nullptr, 0);
+    if (count == 0) return {};
+  }
+  std::wstring wide(static_cast<std::size_t>(count), L'\0');
+  MultiByteToWideChar(code_page, flags, text.data(), size, wide.data(), count);
+  return wide;
+}
+
+std::string NarrowText(std::wstring_view text) {
+  if (text.empty() || text.size() > static_cast<std::size_t>(INT_MAX)) return {};
+  const int size = static_cast<int>(text.size());
+  int count = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  if (count == 0) return {};
+  std::string narrow(static_cast<std::size_t>(count), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), count, nullptr, nullptr);
+  return narrow;
+}
+
+#endif
 
 std::FILE* OpenForSharedReading(const std::string& file_name) {
   std::error_code error;
   if (fs::is_directory(PathOf(file_name), error)) ThrowOpenError(file_name, EISDIR);
 #ifdef _WIN32
-  std::FILE* file = _wfsopen(PathOf(file_name).c_str(), L"rb", _SH_DENYWR);
+  // Others may go on reading the file while it is open here, but nobody may change it.
+  std::FILE* file = _wfsopen(WidenText(file_name).c_str(), L"rb", _SH_DENYWR);
 #else
   std::FILE* file = std::fopen(file_name.c_str(), "rb");
 #endif
@@ -41,7 +81,7 @@ std::FILE* CreateForWriting(const std::string& file_name) {
   std::error_code error;
   if (fs::is_directory(PathOf(file_name), error)) ThrowCreateError(file_name, EISDIR);
 #ifdef _WIN32
-  std::FILE* file = _wfsopen(PathOf(file_name).c_str(), L"wb", _SH_DENYWR);
+  std::FILE* file = _wfsopen(WidenText(file_name).c_str(), L"wb", _SH_DENYWR);
 #else
   std::FILE* file = std::fopen(file_name.c_str(), "wb");
 #endif
@@ -54,19 +94,36 @@ bool FileExists(const std::string& file_name) {
   return fs::is_regular_file(PathOf(file_name), error);
 }
 
+#ifdef _WIN32
+
+// The system's own rule: relative to the current folder of the drive, "/" written "\", "." and
+// ".." resolved, also for drive-relative names such as C:model.tpl.
+std::string ExpandFileName(const std::string& file_name) {
+  const std::wstring wide = WidenText(file_name);
+  if (wide.empty()) return file_name;
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length >= full.size()) {
+    full.resize(length);
+    length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  if (length == 0 || length >= full.size()) return file_name;
+  full.resize(length);
+  return NarrowText(full);
+}
+
+#else
+
 std::string ExpandFileName(const std::string& file_name) {
   std::error_code error;
   fs::path absolute = fs::absolute(PathOf(file_name), error);
   if (error) absolute = PathOf(file_name);
   absolute = absolute.lexically_normal();
   absolute.make_preferred();
-#ifdef _WIN32
-  auto text = absolute.u8string();
-  return std::string(text.begin(), text.end());
-#else
   return absolute.string();
-#endif
 }
+
+#endif
 
 std::string_view ExtractFileExt(std::string_view file_name) {
   std::size_t i = file_name.size();
@@ -93,6 +150,40 @@ std::string_view PlatformLineBreak() {
   return "\r\n";
 #else
   return "\n";
+#endif
+}
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+#ifdef _WIN32
+  // argv holds the arguments in the ANSI code page, which cannot spell every file name; the
+  // wide command line can. It is split by the same rules, so the counts agree.
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide != nullptr && count == argc) {
+    arguments.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) arguments.push_back(NarrowText(wide[i]));
+  }
+  if (wide != nullptr) LocalFree(wide);
+  if (!arguments.empty() || argc == 0) return arguments;
+#endif
+  for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  return arguments;
+}
+
+int SeekFile(std::FILE* file, std::int64_t offset, int origin) {
+#ifdef _WIN32
+  return _fseeki64(file, offset, origin);
+#else
+  return fseeko(file, static_cast<off_t>(offset), origin);
+#endif
+}
+
+std::int64_t TellFile(std::FILE* file) {
+#ifdef _WIN32
+  return _ftelli64(file);
+#else
+  return static_cast<std::int64_t>(ftello(file));
 #endif
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace common {
 
@@ -30,5 +32,24 @@ std::string_view RemoveFileExt(std::string_view file_name);
 
 /// The line break of text files written by the platform ("\r\n" on Windows, "\n" elsewhere).
 std::string_view PlatformLineBreak();
+
+/// The command-line arguments, the program's own path first, as UTF-8 texts.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+/// Moves the position of an open file; offsets beyond 2 GiB work on every platform.
+/// Returns 0 on success, like fseek.
+int SeekFile(std::FILE* file, std::int64_t offset, int origin);
+
+/// The position of an open file, -1 on failure; positions beyond 2 GiB work on every platform.
+std::int64_t TellFile(std::FILE* file);
+
+#ifdef _WIN32
+/// The UTF-16 form of a text for the system's wide functions. A text that is not valid UTF-8
+/// is taken in the system's ANSI code page, as files written by older Windows tools are.
+std::wstring WidenText(std::string_view text);
+
+/// The UTF-8 form of a UTF-16 text from the system.
+std::string NarrowText(std::wstring_view text);
+#endif
 
 }  // namespace common

@@ -1,5 +1,6 @@
 #include "common/SimpleStreamReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -16,12 +17,34 @@ TSimpleStreamReader::TSimpleStreamReader(const std::string& file_name)
   file_ = OpenForSharedReading(file_name);
 }
 
+std::unique_ptr<TSimpleStreamReader> TSimpleStreamReader::FromText(std::string_view text,
+                                                                   const std::string& file_name) {
+  std::unique_ptr<TSimpleStreamReader> reader(new TSimpleStreamReader());
+  reader->file_name_ = file_name;
+  reader->memory_ = text;
+  reader->buffer_.resize(kBufferSize);
+  return reader;
+}
+
 TSimpleStreamReader::~TSimpleStreamReader() {
   if (file_) std::fclose(file_);
 }
 
 bool TSimpleStreamReader::Fill() {
   if (eof_) return false;
+  if (!file_) {
+    // From memory the text comes through the same buffer, so lines behave exactly as from a file.
+    std::size_t count = std::min(memory_.size(), buffer_.size());
+    if (count == 0) {
+      eof_ = true;
+      return false;
+    }
+    std::memcpy(buffer_.data(), memory_.data(), count);
+    memory_.remove_prefix(count);
+    begin_ = 0;
+    end_ = count;
+    return true;
+  }
   std::size_t count = std::fread(buffer_.data(), 1, buffer_.size(), file_);
   if (count == 0) {
     if (std::ferror(file_)) {

@@ -14,6 +14,9 @@ class TSimpleStreamReader {
  public:
   /// Opens the file; throws EFileError ("Unable to open file ...") when it cannot be read.
   explicit TSimpleStreamReader(const std::string& file_name);
+  /// Reads lines from text held in memory (which must outlive the reader), under a file name
+  /// for messages.
+  static std::unique_ptr<TSimpleStreamReader> FromText(std::string_view text, const std::string& file_name);
   ~TSimpleStreamReader();
   TSimpleStreamReader(const TSimpleStreamReader&) = delete;
   TSimpleStreamReader& operator=(const TSimpleStreamReader&) = delete;
@@ -30,10 +33,12 @@ class TSimpleStreamReader {
   const std::string& FileName() const { return file_name_; }
 
  private:
+  TSimpleStreamReader() = default;
   bool Fill();
 
   std::string file_name_;
   std::FILE* file_ = nullptr;
+  std::string_view memory_;  // the text when reading from memory
   std::vector<char> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

@@ -93,6 +93,19 @@ void TParameterProcessor::OpenArraysFile(const std::string& file_name) {
   arrays_reader_ = std::make_unique<common::TSimpleStreamReader>(file_name);
 }
 
+void TParameterProcessor::UseReaders(std::unique_ptr<common::TSimpleStreamReader> template_reader,
+                                     std::unique_ptr<common::TSimpleStreamReader> pval_reader,
+                                     std::unique_ptr<common::TSimpleStreamReader> arrays_reader,
+                                     std::unique_ptr<common::TSimpleStreamWriter> output_writer) {
+  template_reader_ = std::move(template_reader);
+  pval_reader_ = std::move(pval_reader);
+  arrays_reader_ = std::move(arrays_reader);
+  output_writer_ = std::move(output_writer);
+  if (template_reader_) template_file_name_ = template_reader_->FileName();
+  if (pval_reader_) pval_file_name_ = pval_reader_->FileName();
+  if (arrays_reader_) arrays_file_name_ = arrays_reader_->FileName();
+}
+
 void TParameterProcessor::ReadTemplateHeader() {
   std::string line;
   if (!template_reader_->ReadLine(line)) line.clear();

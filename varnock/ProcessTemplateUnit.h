@@ -62,6 +62,12 @@ class TParameterProcessor {
   /// Opens the readers used by ReadPvalFile and ReadArraysFile (for tests and the run).
   void OpenPvalFile(const std::string& file_name);
   void OpenArraysFile(const std::string& file_name);
+  /// Uses the given readers and writer in place of files named on the command line, so the
+  /// processing can run on text in memory.
+  void UseReaders(std::unique_ptr<common::TSimpleStreamReader> template_reader,
+                  std::unique_ptr<common::TSimpleStreamReader> pval_reader,
+                  std::unique_ptr<common::TSimpleStreamReader> arrays_reader,
+                  std::unique_ptr<common::TSimpleStreamWriter> output_writer);
   /// Sets the delimiters, as the template header does.
   void SetDelimiters(char parameter, char formula) {
     parameter_delimiter_ = parameter;

@@ -65,6 +65,16 @@ TEST_F(SimpleStreams, LinesAcrossBufferBoundaries) {
   EXPECT_EQ(huge, ReadAll(huge).at(0));
 }
 
+TEST_F(SimpleStreams, TextInMemoryReadsLikeAFile) {
+  std::string text = std::string(70000, 'm') + "\r\nb\rc";
+  auto reader = TSimpleStreamReader::FromText(text, "memory.txt");
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader->ReadLine(line)) lines.push_back(line);
+  EXPECT_EQ((std::vector<std::string>{std::string(70000, 'm'), "b", "c"}), lines);
+  EXPECT_EQ("memory.txt", reader->FileName());
+}
+
 TEST_F(SimpleStreams, EndOfStreamSkipsAPendingLineFeed) {
   TSimpleStreamReader reader(Write("a\r\n"));
   std::string line;
