@@ -56,22 +56,6 @@ std::uint32_t DecodeUInt32(const unsigned char* bytes) {
          (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
-int SeekFile(std::FILE* file, std::int64_t offset, int origin) {
-#ifdef _WIN32
-  return _fseeki64(file, offset, origin);
-#else
-  return fseeko(file, static_cast<off_t>(offset), origin);
-#endif
-}
-
-std::int64_t TellFile(std::FILE* file) {
-#ifdef _WIN32
-  return _ftelli64(file);
-#else
-  return static_cast<std::int64_t>(ftello(file));
-#endif
-}
-
 [[noreturn]] void ThrowReadError(const std::string& file_name, int error_number) {
   throw common::EFileError(common::Format(strunabletoread, {file_name, common::SystemErrorText(error_number)}));
 }
@@ -132,9 +116,9 @@ TBinaryFileStream::TBinaryFileStream(const std::string& file_name)
   file_ = common::OpenForSharedReading(file_name);
   // The stream has its own buffer; a second one in the C library would only copy.
   std::setvbuf(file_, nullptr, _IONBF, 0);
-  if (SeekFile(file_, 0, SEEK_END) != 0) ThrowReadError(file_name_, errno);
-  size_ = TellFile(file_);
-  if (size_ < 0 || SeekFile(file_, 0, SEEK_SET) != 0) ThrowReadError(file_name_, errno);
+  if (common::SeekFile(file_, 0, SEEK_END) != 0) ThrowReadError(file_name_, errno);
+  size_ = common::TellFile(file_);
+  if (size_ < 0 || common::SeekFile(file_, 0, SEEK_SET) != 0) ThrowReadError(file_name_, errno);
 }
 
 TBinaryFileStream::~TBinaryFileStream() {
@@ -184,7 +168,7 @@ void TBinaryFileStream::Seek(std::int64_t position) {
     begin_ = static_cast<std::size_t>(position - buffer_start);
     return;
   }
-  if (SeekFile(file_, position, SEEK_SET) != 0) ThrowReadError(file_name_, errno);
+  if (common::SeekFile(file_, position, SEEK_SET) != 0) ThrowReadError(file_name_, errno);
   begin_ = end_ = 0;
   buffer_end_offset_ = position;
 }
