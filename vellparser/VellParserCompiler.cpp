@@ -39,10 +39,16 @@ const std::vector<TCandidate>& OverloadCandidates() {
   return candidates;
 }
 
+// Equal without regard to case; the first letters are compared here, the rest by SameText.
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && !a.empty() && common::UpCase(a.front()) == common::UpCase(b.front()) &&
+         common::SameText(a, b);
+}
+
 bool NamedAs(const TFunctionClass& function, std::string_view name) {
-  if (common::SameText(function.Name(), name)) return true;
+  if (SameName(function.Name(), name)) return true;
   return std::any_of(function.Synonyms().begin(), function.Synonyms().end(),
-                     [&](const std::string& synonym) { return common::SameText(synonym, name); });
+                     [&](const std::string& synonym) { return SameName(synonym, name); });
 }
 
 // Whether the values suit the candidate: by exact types, or allowing an Integer for a Real.
@@ -278,7 +284,7 @@ class TTreeBuilder {
   const TOperatorDefinition* FindOperator(std::string_view text, std::uint8_t level) const {
     if (text.empty()) return nullptr;
     for (const TOperatorDefinition& definition : parser_.operator_definitions_) {
-      if (definition.Precedence == level && common::SameText(definition.OperatorName, text)) return &definition;
+      if (definition.Precedence == level && SameName(definition.OperatorName, text)) return &definition;
     }
     return nullptr;
   }

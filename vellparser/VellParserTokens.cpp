@@ -16,7 +16,8 @@ bool IsWhiteSpace(char c) {
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool MatchesAt(std::string_view segment, std::size_t pos, std::string_view word) {
-  return segment.size() - pos >= word.size() && common::SameText(segment.substr(pos, word.size()), word);
+  return segment.size() - pos >= word.size() && common::UpCase(segment[pos]) == word.front() &&
+         common::SameText(segment.substr(pos, word.size()), word);
 }
 
 // A word operator made of letters counts only between separators, so that names such as
