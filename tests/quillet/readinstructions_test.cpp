@@ -166,7 +166,6 @@ struct ErrorCase {
 };
 
 constexpr std::string_view kRead = "readinstructions";
-constexpr std::string_view kBegin = "BEGIN OBSERVATIONS\nFILENAME model.out\n";
 
 const ErrorCase kErrorCases[] = {
     {"not_begin", iftLAK, true, "FILENAME model.out\n", "Assertion failed", kRead, 1},
