@@ -35,6 +35,7 @@ constexpr std::string_view strgagetoolarge =
     "The gage file \"%0:s\" is too large to read: memory ran out at line %1:d.";
 
 constexpr std::string_view kGwFlow = "GW_FLOW";
+constexpr std::string_view kDataLabel = "DATA:";
 
 // A token longer than this is shown shortened in a message, so that a file of garbage
 // without blanks does not fill the console.
@@ -50,6 +51,28 @@ int FindName(const std::vector<std::string>& names, std::string_view name) {
     if (common::SameText(names[i], name)) return static_cast<int>(i);
   }
   return -1;
+}
+
+// The model spells some names with and some without a final period ("Total-Cond." and
+// "Total-Cond"); a known name the header lacks is taken from a header name that differs
+// from it only by that period.
+bool DiffersByFinalPeriod(std::string_view a, std::string_view b) {
+  if (a.size() < b.size()) std::swap(a, b);
+  return a.size() == b.size() + 1 && a.back() == '.' && common::SameText(a.substr(0, b.size()), b);
+}
+
+int FindNameButFinalPeriod(const std::vector<std::string>& names, std::string_view name) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (DiffersByFinalPeriod(names[i], name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Whether a line is a column header: its first token, after the header's quote removal,
+// is DATA:.
+bool IsDataHeader(std::string_view line) {
+  const std::vector<std::string> tokens = GageHeaderTokens(line);
+  return !tokens.empty() && common::SameText(tokens.front(), kDataLabel);
 }
 
 }  // namespace
@@ -109,17 +132,25 @@ std::vector<std::string> GageHeaderTokens(std::string_view header_line) {
 }
 
 const std::vector<std::string>& LakeGageColumns() {
+  // The names the model writes in other layouts follow the standard sixteen, so the index of
+  // every standard name stays: the all-rates gage spells "Total-Cond" without its period and
+  // adds "Vol.Change"; the budget error columns; and the runoff split when the
+  // unsaturated-zone package is active.
   static const std::vector<std::string> kNames = {
       "Stage(H)", "Volume",     "Precip.",    "Evap.",       "Runoff",   "GW-Inflw",
       "GW-Outflw", "SW-Inflw",  "SW-Outflw",  "Withdrawal",  "Lake-Inflx", "Total-Cond.",
-      "Del-H-TS", "Del-V-TS",   "Del-H-Cum",  "Del-V-Cum"};
+      "Del-H-TS", "Del-V-TS",   "Del-H-Cum",  "Del-V-Cum",
+      "Total-Cond", "Vol.Change", "Percent-Err", "Cum-Prcnt-Err", "LAK-Runoff", "UZF-Runoff"};
   return kNames;
 }
 
 const std::vector<std::string>& StreamGageColumns() {
+  // After the standard eleven: the columns of a gage on a diversion, then the runoff split
+  // when the unsaturated-zone package is active.
   static const std::vector<std::string> kNames = {
       "Stage",  "Flow", "Depth",  "Width",       "Midpt-Flow", "Precip.",
-      "ET",     "Runoff", "Conductance", "HeadDiff", "Hyd.Grad."};
+      "ET",     "Runoff", "Conductance", "HeadDiff", "Hyd.Grad.",
+      "Max.-Rate", "Rate-Diverted", "Upstream-Flow", "SFR-Runoff", "UZF-Runoff"};
   return kNames;
 }
 
@@ -149,7 +180,8 @@ void TCustomGageObsExtractor::MapHeader(const std::vector<std::string>& header) 
   HeaderColumnCount = static_cast<int>(header.size()) - 1;
   ColumnIndices.assign(ColumnNames.size(), -1);
   for (std::size_t i = 0; i < ColumnNames.size(); ++i) {
-    const int p = FindName(header, ColumnNames[i]);
+    int p = FindName(header, ColumnNames[i]);
+    if (p < 0) p = FindNameButFinalPeriod(header, ColumnNames[i]);
     if (p >= 0) ColumnIndices[i] = p - 1;
   }
 }
@@ -162,11 +194,27 @@ void TCustomGageObsExtractor::ReadGageFile() {
   if (!reader.ReadLine(line) || !reader.ReadLine(line)) {
     throw EModelOutputFileError(common::Format(strgagenoheader, {ModelOutputFileName}));
   }
-  const std::vector<std::string> header = GageHeaderTokens(line);
+  // A gage on a diversion has a second title line, and its header is line 3. The header is
+  // the first of lines 2 and 3 labelled DATA:; with neither, line 2 names the columns and
+  // line 3 is the first data row.
+  std::string header_line(line);
+  std::string first_row;
+  bool has_first_row = false;
+  int line_number = 2;
+  if (!IsDataHeader(header_line) && reader.ReadLine(line)) {
+    if (IsDataHeader(line)) {
+      header_line.assign(line);
+      line_number = 3;
+    } else {
+      first_row.assign(line);
+      has_first_row = true;
+    }
+  }
+  const std::vector<std::string> header = GageHeaderTokens(header_line);
   if (header.empty()) throw EModelOutputFileError(common::Format(strgageblankheader, {ModelOutputFileName}));
   MapHeader(header);
-  int line_number = 2;
   try {
+    if (has_first_row) ReadDataRow(first_row, ++line_number);
     while (reader.ReadLine(line)) ReadDataRow(line, ++line_number);
   } catch (const std::bad_alloc&) {
     GageRows = {};

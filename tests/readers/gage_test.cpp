@@ -108,13 +108,24 @@ TEST(GageHeaderTokens, RemovesOneEnclosingPairOfQuotes) {
 }
 
 TEST(GageColumns, ListsTheNamesInTheirDefinedOrder) {
-  ASSERT_EQ(16u, LakeGageColumns().size());
+  // The names the model writes in other layouts come after the standard ones, so every
+  // standard name keeps its index.
+  const std::vector<std::string> lake = {
+      "Stage(H)", "Volume", "Precip.", "Evap.", "Runoff", "GW-Inflw", "GW-Outflw", "SW-Inflw",
+      "SW-Outflw", "Withdrawal", "Lake-Inflx", "Total-Cond.", "Del-H-TS", "Del-V-TS", "Del-H-Cum",
+      "Del-V-Cum", "Total-Cond", "Vol.Change", "Percent-Err", "Cum-Prcnt-Err", "LAK-Runoff",
+      "UZF-Runoff"};
+  const std::vector<std::string> stream = {
+      "Stage", "Flow", "Depth", "Width", "Midpt-Flow", "Precip.", "ET", "Runoff", "Conductance",
+      "HeadDiff", "Hyd.Grad.", "Max.-Rate", "Rate-Diverted", "Upstream-Flow", "SFR-Runoff",
+      "UZF-Runoff"};
+  EXPECT_EQ(lake, LakeGageColumns());
+  EXPECT_EQ(stream, StreamGageColumns());
   EXPECT_EQ("Stage(H)", LakeGageColumns().front());
   EXPECT_EQ("Total-Cond.", LakeGageColumns()[11]);
-  EXPECT_EQ("Del-V-Cum", LakeGageColumns().back());
-  ASSERT_EQ(11u, StreamGageColumns().size());
+  EXPECT_EQ("Del-V-Cum", LakeGageColumns()[15]);
   EXPECT_EQ("Conductance", StreamGageColumns()[8]);
-  EXPECT_EQ("Hyd.Grad.", StreamGageColumns().back());
+  EXPECT_EQ("Hyd.Grad.", StreamGageColumns()[10]);
 }
 
 TEST(GageValueAt, GivesMissingValueOutsideTheRow) {
@@ -314,6 +325,155 @@ TEST_F(GageFileTest, ATruncatedOrGarbledFileNeverCrashes) {
   WriteFile(garbage);
   TLakeGageObsExtractor extractor;
   EXPECT_NE("(no error)", ErrorOf(extractor));
+}
+
+struct LayoutCase {
+  std::string_view name;
+  std::string_view content;
+  std::string_view type;
+  double time;
+  double expected;
+};
+
+TEST_F(GageFileTest, TheHeaderIsTheFirstDataLineOfLinesTwoAndThree) {
+  const LayoutCase cases[] = {
+      {"standard layout", "title\nDATA: Time Stage\n1 5\n2 6\n", "STAGE", 2.0, 6.0},
+      {"another label on line 2, line 3 a row", "title\nCOLUMNS: Time Stage\n1 5\n2 6\n", "STAGE", 1.0, 5.0},
+      {"diversion: second title line", "title\nSTREAM SEGMENT 3\nDATA: Time Stage\n1 5\n2 6\n", "STAGE", 1.5, 5.5},
+      {"label in lower case", "title\nsecond title\ndata: Time Stage\n1 5\n", "STAGE", 1.0, 5.0},
+      {"quoted lines", "\"t\"\n\"SEGMENT 3 IS DIVERTED\"\n'DATA: Time Stage'\n1 5\n", "STAGE", 1.0, 5.0},
+      {"blank second title line", "title\n\nDATA: Time Stage\n1 5\n", "STAGE", 1.0, 5.0},
+  };
+  AddObservation("", 0.0);
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(c.content);
+    observations_.front()->ObsType = std::string(c.type);
+    observations_.front()->ObsTime = c.time;
+    TSfrGageObsExtractor extractor;
+    EXPECT_EQ((std::vector<double>{c.expected}), Run(extractor));
+  }
+}
+
+TEST_F(GageFileTest, ADataLineElsewhereIsNoHeader) {
+  struct Case {
+    std::string_view content;
+    std::string_view expected;  // <file> stands for the file name
+  };
+  const Case cases[] = {
+      // line 2 is the header, so a second DATA: line is a bad row
+      {"title\nDATA: Time Stage\nDATA: Time Stage\n1 5\n", "\"DATA:\" is an invalid float"},
+      // DATA: only on line 4: line 2 names the columns and line 3 is a row
+      {"title\nsecond\nthird\nDATA: Time Stage\n1 5\n", "\"third\" is an invalid float"},
+      {"title\nsecond\nDATA:Time Stage\n1 5\n", "\"DATA:Time\" is an invalid float"},
+      // rows after a header on line 3 keep their own line numbers
+      {"title\nsecond\nDATA: Time Stage\n1 5\n\n", "Line 5 of the gage file \"<file>\" is blank."},
+      {"title\nsecond\nDATA: Time Stage Flow\n1 5\n",
+       "Line 4 of the gage file \"<file>\" holds 2 numbers, fewer than the 3 columns its header names."},
+      {"title\nsecond\nDATA: Time Stage\n", "The gage file \"<file>\" holds no data rows."},
+      {"title\nCOLUMNS: Time Stage\n", "The gage file \"<file>\" holds no data rows."},
+      {"title\n \nthird\n1 5\n", "Line 2 of the gage file \"<file>\" is blank; it must name the columns."},
+  };
+  AddObservation("STAGE", 1.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    WriteFile(c.content);
+    std::string expected(c.expected);
+    if (auto at = expected.find("<file>"); at != std::string::npos) expected.replace(at, 6, file_name_);
+    TSfrGageObsExtractor extractor;
+    EXPECT_EQ(expected, ErrorOf(extractor));
+  }
+}
+
+TEST_F(GageFileTest, DiversionGageGivesItsOwnColumns) {
+  WriteFile(
+      "\"GAGE No.   9:  K,I,J Coord. =    1,   5,   7;  STREAM SEGMENT NO. =    3;  REACH NO. =   1 \"\n"
+      "\"STREAM SEGMENT   3 IS DIVERTED FROM SEGMENT   1 DIVERSION TYPE IS IPRIOR OF   0 \"\n"
+      "\"DATA:   Time      Stage    Max.-Rate   Rate-Diverted  Upstream-Flow \"\n"
+      "  1.0000E+00  2.0000E+00  5.0000E+01  4.0000E+01  1.0000E+02\n"
+      "  2.0000E+00  3.0000E+00  5.0000E+01  2.0000E+01  8.0000E+01\n");
+  AddObservation("STAGE", 1.0);
+  AddObservation("MAX.-RATE", 2.0);
+  AddObservation("RATE-DIVERTED", 1.5);
+  AddObservation("upstream-flow", 2.0);
+  AddObservation("FLOW", 1.0);     // a diversion gage has no flow column of its own
+  AddObservation("GW_FLOW", 1.0);  // nor the factors of the groundwater flow
+  TSfrGageObsExtractor extractor;
+  EXPECT_EQ((std::vector<double>{2.0, 50.0, 30.0, 80.0, MissingValue, MissingValue}), Run(extractor));
+}
+
+TEST_F(GageFileTest, ANameIsFoundWithOrWithoutItsFinalPeriod) {
+  const LayoutCase cases[] = {
+      {"all-rates header, standard name", "t\nDATA: Time Total-Cond Vol.Change\n1 7 8\n", "TOTAL-COND.", 1.0, 7.0},
+      {"all-rates header, name as written", "t\nDATA: Time Total-Cond Vol.Change\n1 7 8\n", "TOTAL-COND", 1.0, 7.0},
+      {"standard header, name as written", "t\nDATA: Time Total-Cond.\n1 7\n", "TOTAL-COND", 1.0, 7.0},
+      {"letter case does not matter", "t\nDATA: Time total-cond\n1 7\n", "TOTAL-COND.", 1.0, 7.0},
+      {"both in the header: each its own", "t\nDATA: Time Total-Cond Total-Cond.\n1 7 9\n", "TOTAL-COND.", 1.0, 9.0},
+      {"both in the header, other order", "t\nDATA: Time Total-Cond. Total-Cond\n1 9 7\n", "TOTAL-COND", 1.0, 7.0},
+      {"any standard name", "t\nDATA: Time Precip Evap\n1 3 4\n", "EVAP.", 1.0, 4.0},
+      {"only one final period", "t\nDATA: Time Total-Cond..\n1 7\n", "TOTAL-COND", 1.0, MissingValue},
+      {"not another last letter", "t\nDATA: Time Total-Cond:\n1 7\n", "TOTAL-COND", 1.0, MissingValue},
+      {"not a shorter name", "t\nDATA: Time Total-Con\n1 7\n", "TOTAL-COND", 1.0, MissingValue},
+  };
+  AddObservation("", 0.0);
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(c.content);
+    observations_.front()->ObsType = std::string(c.type);
+    observations_.front()->ObsTime = c.time;
+    TLakeGageObsExtractor extractor;
+    EXPECT_EQ((std::vector<double>{c.expected}), Run(extractor));
+  }
+}
+
+TEST_F(GageFileTest, LakeGageReadsTheColumnsOfItsOtherLayouts) {
+  WriteFile(
+      "\"GAGE No.   2:  Lake No. =   1 \"\n"
+      "\"DATA:   Time   Stage(H)   Volume   Vol.Change   Precip.   Evap.   LAK-Runoff   UZF-Runoff   "
+      "GW-Inflw   GW-Outflw   SW-Inflw   SW-Outflw   Withdrawal   Lake-Inflx   Total-Cond   "
+      "Percent-Err   Cum-Prcnt-Err \"\n"
+      "1.0 10.0 100.0 0.0 1.0 2.0 3.0 4.0 5.0 6.0 7.0 8.0 9.0 10.0 11.0 0.01 0.02\n"
+      "2.0 12.0 120.0 20.0 1.0 2.0 5.0 8.0 5.0 6.0 7.0 8.0 9.0 10.0 13.0 0.03 0.04\n");
+  struct Case {
+    std::string_view type;
+    double expected;
+  };
+  const Case cases[] = {
+      {"STAGE(H)", 11.0},      {"VOL.CHANGE", 10.0},  {"LAK-RUNOFF", 4.0},
+      {"UZF-RUNOFF", 6.0},     {"TOTAL-COND", 12.0},  {"TOTAL-COND.", 12.0},
+      {"PERCENT-ERR", 0.02},   {"CUM-PRCNT-ERR", 0.03},
+      {"RUNOFF", MissingValue},  // split in two with the unsaturated-zone package
+  };
+  for (const Case& c : cases) AddObservation(c.type, 1.5);
+  TLakeGageObsExtractor extractor;
+  const std::vector<double> values = Run(extractor);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].type);
+    EXPECT_DOUBLE_EQ(cases[i].expected, values[i]);
+  }
+}
+
+TEST_F(GageFileTest, GroundwaterFlowHasASlotOfItsOwnInATwelveColumnStreamGage) {
+  // With the unsaturated-zone package the runoff is split in two, so the file has twelve
+  // value columns and "Hyd.Grad." is value 11, the place the derived column takes with the
+  // standard eleven.
+  WriteFile(
+      "\"GAGE No.   3:  K,I,J Coord. =    1,  10,   4;  STREAM SEGMENT NO. =    1;  REACH NO. =   1 \"\n"
+      "\"DATA:   Time   Stage   Flow   Depth   Width   Midpt-Flow   Precip.   ET   SFR-Runoff   "
+      "UZF-Runoff   Conductance   HeadDiff   Hyd.Grad. \"\n"
+      "1.0 5.0 100.0 1.0 3.0 99.0 0.0 0.0 0.5 0.25 2.0 0.5 0.01\n"
+      "3.0 5.5 120.0 1.2 3.1 119.0 0.0 0.0 1.5 0.75 4.0 1.5 0.03\n");
+  AddObservation("HYD.GRAD.", 1.0);
+  AddObservation("HYD.GRAD.", 3.0);
+  AddObservation("GW_FLOW", 1.0);
+  AddObservation("GW_FLOW", 2.0);
+  AddObservation("SFR-RUNOFF", 3.0);
+  AddObservation("UZF-RUNOFF", 2.0);
+  AddObservation("RUNOFF", 1.0);
+  TSfrGageObsExtractor extractor;
+  EXPECT_EQ((std::vector<double>{0.01, 0.03, 1.0, 3.5, 1.5, 0.5, MissingValue}), Run(extractor));
+  EXPECT_EQ(11, extractor.ColumnIndex("Hyd.Grad."));
+  EXPECT_EQ(12, extractor.ColumnIndex("GW_FLOW"));
 }
 
 }  // namespace
