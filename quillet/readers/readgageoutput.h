@@ -43,9 +43,9 @@ double GageTokenToReal(std::string_view token);
 /// (or else single) quotes removed, then split into tokens.
 std::vector<std::string> GageHeaderTokens(std::string_view header_line);
 
-/// The column names of a lake gage file, in their defined order.
+/// The column names of a lake gage file: the standard sixteen, then the model's other spellings.
 const std::vector<std::string>& LakeGageColumns();
-/// The column names of a stream gage file, in their defined order.
+/// The column names of a stream gage file: the standard eleven, then diversion and runoff columns.
 const std::vector<std::string>& StreamGageColumns();
 
 /// An observation of one column of a gage file.
@@ -72,7 +72,7 @@ class TCustomGageObsExtractor : public TCustomObsExtractor {
  protected:
   /// Forms columns computed from the columns read; none for a lake gage.
   virtual void AddDerivedColumns() {}
-  /// Reads the header and every data row of ModelOutputFileName.
+  /// Reads the header (line 2, or line 3 after a second title line) and every data row.
   void ReadGageFile();
 
   std::vector<std::string> ColumnNames;
