@@ -89,8 +89,8 @@ class TFunctionStringList {
   /// Adds a copy of the record under its name and synonyms; the index of its name.
   std::int32_t Add(const TFunctionRecord& record);
   std::int32_t Count() const { return static_cast<std::int32_t>(entries_.size()); }
-  const std::string& Strings(std::int32_t index) const { return entries_.at(Check(index)).name; }
-  const TFunctionClass& FunctionClass(std::int32_t index) const { return *entries_.at(Check(index)).function; }
+  const std::string& Strings(std::int32_t index) const { return EntryAt(index).name; }
+  const TFunctionClass& FunctionClass(std::int32_t index) const { return *EntryAt(index).function; }
   /// The index of a name (case ignored), -1 when absent.
   std::int32_t IndexOf(std::string_view name) const;
   /// The function listed under a name, nullptr when none is.
@@ -105,6 +105,7 @@ class TFunctionStringList {
     TFunctionClass* function;
   };
   std::int32_t Check(std::int32_t index) const;
+  const Entry& EntryAt(std::int32_t index) const { return entries_[static_cast<std::size_t>(Check(index))]; }
   std::size_t LowerBound(std::string_view name) const;
 
   std::vector<Entry> entries_;
