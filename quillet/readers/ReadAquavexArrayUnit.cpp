@@ -25,9 +25,25 @@ constexpr std::string_view strarraypastend =
     "Record %0:d of \"%1:s\" (label \"%2:s\", time %3:g) has %4:d columns and %5:d rows, more "
     "values than the %6:d bytes left in the file after its header hold.";
 constexpr std::string_view strunabletoread = "Unable to read file \"%s\": %s";
+constexpr std::string_view strframedprematureend =
+    "The AQUAVEX results file \"%0:s\" terminated prematurely inside record %1:d. You may have "
+    "run out of disk space or AQUAVEX may have stopped prematurely for some other reason.";
+constexpr std::string_view strheaderstartmarker =
+    "Record %0:d of \"%1:s\" starts with the record-length marker %2:d; a header takes %3:d "
+    "bytes.";
+constexpr std::string_view strheaderendmarker =
+    "The header of record %0:d of \"%1:s\" ends with the record-length marker %2:d; a header "
+    "takes %3:d bytes.";
+constexpr std::string_view strvaluesmarker =
+    "Record %0:d of \"%1:s\" (label \"%2:s\", time %3:g) has %4:d columns and %5:d rows, %6:g "
+    "bytes of values, but the record-length marker before its values is %7:d.";
+constexpr std::string_view strvaluesendmarker =
+    "Record %0:d of \"%1:s\" (label \"%2:s\", time %3:g) has the record-length marker %4:d "
+    "after its values; the one before them is %5:g.";
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 18;
 constexpr std::size_t kLabelSize = 16;
+constexpr std::size_t kMarkerSize = 4;
 
 // Every text is exactly 16 bytes: the blanks are part of the label.
 constexpr std::string_view kKnownLabels[] = {
@@ -70,6 +86,17 @@ std::string ShownLabel(std::string_view label) {
   return shown;
 }
 
+[[noreturn]] void ThrowCountsError(const TBinaryFileStream& stream, const TAquavexArrayHeader& header,
+                                   std::string_view text) {
+  throw EAquavexRecordError(common::Format(text, {header.RecordNumber, stream.FileName(), ShownLabel(header.Label()),
+                                                  header.TotalTime, header.ColumnCount, header.RowCount,
+                                                  stream.Remaining()}));
+}
+
+void CheckArrayCounts(const TBinaryFileStream& stream, const TAquavexArrayHeader& header) {
+  if (header.ColumnCount < 1 || header.RowCount < 1) ThrowCountsError(stream, header, strbadarraycounts);
+}
+
 }  // namespace
 
 // The values go through a buffer on the stack, so reading a record allocates nothing.
@@ -98,15 +125,63 @@ void ReadRealValues(TBinaryFileStream& stream, TArrayPrecision precision, double
 
 namespace {
 
+std::size_t LabelOffset(TArrayPrecision precision) { return 8 + 2 * RealSize(precision); }
+
 // Reads the first bytes of the file as the start of a header of the given width and tells
 // whether its label is known; a file too short for it reads no known label.
 bool StartReadsKnownLabel(TBinaryFileStream& stream, TArrayPrecision precision) {
-  const std::size_t label_offset = 8 + 2 * RealSize(precision);
+  const std::size_t label_offset = LabelOffset(precision);
   char start[8 + 2 * 8 + kLabelSize];
   stream.Seek(0);
   const std::size_t wanted = label_offset + kLabelSize;
   if (stream.Read(start, wanted) != wanted) return false;
   return IsKnownArrayLabel(start + label_offset);
+}
+
+// Whether the file starts with a framed header of the given width: a marker of the header's
+// size, the header with a known label, and the same marker again.
+bool StartsFramedHeader(TBinaryFileStream& stream, TArrayPrecision precision) {
+  const std::size_t header_size = ArrayHeaderSize(precision);
+  unsigned char start[kMarkerSize + 52 + kMarkerSize];
+  stream.Seek(0);
+  const std::size_t wanted = header_size + 2 * kMarkerSize;
+  if (stream.Read(start, wanted) != wanted) return false;
+  const auto marker = static_cast<std::uint32_t>(header_size);
+  char label[kLabelSize];
+  std::memcpy(label, start + kMarkerSize + LabelOffset(precision), kLabelSize);
+  return DecodeUInt32(start) == marker && DecodeUInt32(start + kMarkerSize + header_size) == marker &&
+         IsKnownArrayLabel(label);
+}
+
+[[noreturn]] void ThrowFramedPrematureEnd(const TBinaryFileStream& stream, int record_number) {
+  throw EEndOfAquavexFileError(common::Format(strframedprematureend, {stream.FileName(), record_number}));
+}
+
+// The counts of a damaged header can ask for more bytes than 64 bits hold; as a double the
+// product is exact up to 2^53, far beyond any 32-bit marker it is compared with.
+double ValueBytes(TArrayPrecision precision, const TAquavexArrayHeader& header) {
+  return static_cast<double>(header.RowCount) * static_cast<double>(header.ColumnCount) *
+         static_cast<double>(RealSize(precision));
+}
+
+[[noreturn]] void ThrowValuesMarkerError(const TBinaryFileStream& stream, const TArrayFileLayout& layout,
+                                         const TAquavexArrayHeader& header, std::int32_t marker) {
+  throw EAquavexRecordError(common::Format(
+      strvaluesmarker, {header.RecordNumber, stream.FileName(), ShownLabel(header.Label()), header.TotalTime,
+                        header.ColumnCount, header.RowCount, ValueBytes(layout.Precision, header), marker}));
+}
+
+// Reads the marker that closes the values of a framed record.
+void CheckValuesEndMarker(TBinaryFileStream& stream, const TArrayFileLayout& layout, const TAquavexArrayHeader& header) {
+  unsigned char bytes[kMarkerSize];
+  // The header check made sure the marker lies inside the file.
+  if (stream.Read(bytes, kMarkerSize) != kMarkerSize) ThrowFramedPrematureEnd(stream, header.RecordNumber);
+  const std::int32_t marker = DecodeInt32(bytes);
+  const double value_bytes = ValueBytes(layout.Precision, header);
+  if (static_cast<double>(marker) == value_bytes) return;
+  throw EAquavexRecordError(common::Format(strvaluesendmarker, {header.RecordNumber, stream.FileName(),
+                                                                ShownLabel(header.Label()), header.TotalTime, marker,
+                                                                value_bytes}));
 }
 
 }  // namespace
@@ -191,21 +266,27 @@ bool IsKnownArrayLabel(const char* label) {
   return std::find(std::begin(kKnownLabels), std::end(kKnownLabels), text) != std::end(kKnownLabels);
 }
 
-TArrayPrecision CheckArrayPrecision(TBinaryFileStream& stream) {
+TArrayFileLayout CheckArrayPrecision(TBinaryFileStream& stream) {
   const bool single = StartReadsKnownLabel(stream, TArrayPrecision::kSingle);
   const bool as_double = StartReadsKnownLabel(stream, TArrayPrecision::kDouble);
+  TArrayFileLayout layout;
+  if (single != as_double) {
+    layout.Precision = single ? TArrayPrecision::kSingle : TArrayPrecision::kDouble;
+  } else if (StartsFramedHeader(stream, TArrayPrecision::kSingle)) {
+    layout.Framed = true;
+  } else if (StartsFramedHeader(stream, TArrayPrecision::kDouble)) {
+    layout = {TArrayPrecision::kDouble, true};
+  } else {
+    stream.Seek(0);
+    throw EPrecisionReadError(std::string(strprecisionreaderror));
+  }
   stream.Seek(0);
-  if (single == as_double) throw EPrecisionReadError(std::string(strprecisionreaderror));
-  return single ? TArrayPrecision::kSingle : TArrayPrecision::kDouble;
+  return layout;
 }
 
-void ReadArrayRecordHeader(TBinaryFileStream& stream, TArrayPrecision precision, TAquavexArrayHeader& header) {
-  const std::size_t header_size = ArrayHeaderSize(precision);
-  unsigned char bytes[52];
-  if (stream.Read(bytes, header_size) != header_size) throw EEndOfAquavexFileError(std::string(strprematureend));
-  stream.CountRecord();
-  header.RecordNumber = stream.RecordsRead();
-  const unsigned char* p = bytes;
+namespace {
+
+void DecodeArrayHeader(const unsigned char* p, TArrayPrecision precision, TAquavexArrayHeader& header) {
   header.StepNumber = DecodeInt32(p);
   header.PeriodNumber = DecodeInt32(p + 4);
   p += 8;
@@ -223,43 +304,88 @@ void ReadArrayRecordHeader(TBinaryFileStream& stream, TArrayPrecision precision,
   header.ColumnCount = DecodeInt32(p);
   header.RowCount = DecodeInt32(p + 4);
   header.LayerNumber = DecodeInt32(p + 8);
-
-  auto fail = [&](std::string_view text) {
-    throw EAquavexRecordError(common::Format(
-        text, {header.RecordNumber, stream.FileName(), ShownLabel(header.Label()), header.TotalTime,
-               header.ColumnCount, header.RowCount, stream.Remaining()}));
-  };
-  if (header.ColumnCount < 1 || header.RowCount < 1) fail(strbadarraycounts);
-  const auto cells = static_cast<std::uint64_t>(header.ColumnCount) * static_cast<std::uint64_t>(header.RowCount);
-  const auto bytes_left = static_cast<std::uint64_t>(stream.Remaining());
-  if (cells > bytes_left / RealSize(precision)) fail(strarraypastend);
 }
 
-void ReadArrayRecordValues(TBinaryFileStream& stream, TArrayPrecision precision,
+// A framed record: [h][header of h bytes][h][n][n bytes of values][n]. Reads up to the
+// marker before the values; the values and the marker after them must lie inside the file.
+void ReadFramedHeader(TBinaryFileStream& stream, const TArrayFileLayout& layout, TAquavexArrayHeader& header) {
+  const std::size_t header_size = ArrayHeaderSize(layout.Precision);
+  unsigned char bytes[kMarkerSize + 52 + 2 * kMarkerSize];
+  const std::size_t wanted = header_size + 3 * kMarkerSize;
+  const std::size_t got = stream.Read(bytes, wanted);
+  stream.CountRecord();
+  header.RecordNumber = stream.RecordsRead();
+  const auto expected = static_cast<std::int64_t>(header_size);
+  // A wrong marker is reported as such, even in a file that ends right after it.
+  auto check_marker = [&](std::size_t offset, std::string_view text) {
+    if (got < offset + kMarkerSize) return;
+    const std::int64_t marker = DecodeInt32(bytes + offset);
+    if (marker == expected) return;
+    throw EAquavexRecordError(common::Format(text, {header.RecordNumber, stream.FileName(), marker, header_size}));
+  };
+  check_marker(0, strheaderstartmarker);
+  check_marker(kMarkerSize + header_size, strheaderendmarker);
+  if (got != wanted) ThrowFramedPrematureEnd(stream, header.RecordNumber);
+  DecodeArrayHeader(bytes + kMarkerSize, layout.Precision, header);
+  CheckArrayCounts(stream, header);
+  const std::int32_t marker = DecodeInt32(bytes + 2 * kMarkerSize + header_size);
+  if (static_cast<double>(marker) != ValueBytes(layout.Precision, header)) {
+    ThrowValuesMarkerError(stream, layout, header, marker);
+  }
+  // The marker matched, so the values take fewer than 2^31 bytes.
+  if (stream.Remaining() < static_cast<std::int64_t>(marker) + static_cast<std::int64_t>(kMarkerSize)) {
+    ThrowFramedPrematureEnd(stream, header.RecordNumber);
+  }
+}
+
+}  // namespace
+
+void ReadArrayRecordHeader(TBinaryFileStream& stream, const TArrayFileLayout& layout, TAquavexArrayHeader& header) {
+  if (layout.Framed) {
+    ReadFramedHeader(stream, layout, header);
+    return;
+  }
+  const std::size_t header_size = ArrayHeaderSize(layout.Precision);
+  unsigned char bytes[52];
+  if (stream.Read(bytes, header_size) != header_size) throw EEndOfAquavexFileError(std::string(strprematureend));
+  stream.CountRecord();
+  header.RecordNumber = stream.RecordsRead();
+  DecodeArrayHeader(bytes, layout.Precision, header);
+  CheckArrayCounts(stream, header);
+  const auto cells = static_cast<std::uint64_t>(header.ColumnCount) * static_cast<std::uint64_t>(header.RowCount);
+  const auto bytes_left = static_cast<std::uint64_t>(stream.Remaining());
+  if (cells > bytes_left / RealSize(layout.Precision)) ThrowCountsError(stream, header, strarraypastend);
+}
+
+void ReadArrayRecordValues(TBinaryFileStream& stream, const TArrayFileLayout& layout,
                            const TAquavexArrayHeader& header, TAquavexDoubleArray& values) {
   values.SetSize(header.RowCount, header.ColumnCount);
   const std::size_t count = static_cast<std::size_t>(header.RowCount) * static_cast<std::size_t>(header.ColumnCount);
-  ReadRealValues(stream, precision, values.Data(), count);
+  ReadRealValues(stream, layout.Precision, values.Data(), count);
+  if (layout.Framed) CheckValuesEndMarker(stream, layout, header);
 }
 
-void SkipArrayRecordValues(TBinaryFileStream& stream, TArrayPrecision precision,
+void SkipArrayRecordValues(TBinaryFileStream& stream, const TArrayFileLayout& layout,
                            const TAquavexArrayHeader& header) {
-  const std::int64_t bytes = static_cast<std::int64_t>(header.RowCount) * header.ColumnCount *
-                             static_cast<std::int64_t>(RealSize(precision));
   // The header check made sure the values lie inside the file.
+  const std::int64_t bytes = static_cast<std::int64_t>(header.RowCount) * header.ColumnCount *
+                             static_cast<std::int64_t>(RealSize(layout.Precision));
   stream.Seek(stream.Position() + bytes);
+  if (layout.Framed) CheckValuesEndMarker(stream, layout, header);
 }
 
 void ReadSinglePrecisionArrayRecord(TBinaryFileStream& stream, TAquavexArrayHeader& header,
-                                    TAquavexDoubleArray& values) {
-  ReadArrayRecordHeader(stream, TArrayPrecision::kSingle, header);
-  ReadArrayRecordValues(stream, TArrayPrecision::kSingle, header, values);
+                                    TAquavexDoubleArray& values, bool framed) {
+  const TArrayFileLayout layout{TArrayPrecision::kSingle, framed};
+  ReadArrayRecordHeader(stream, layout, header);
+  ReadArrayRecordValues(stream, layout, header, values);
 }
 
 void ReadDoublePrecisionArrayRecord(TBinaryFileStream& stream, TAquavexArrayHeader& header,
-                                    TAquavexDoubleArray& values) {
-  ReadArrayRecordHeader(stream, TArrayPrecision::kDouble, header);
-  ReadArrayRecordValues(stream, TArrayPrecision::kDouble, header, values);
+                                    TAquavexDoubleArray& values, bool framed) {
+  const TArrayFileLayout layout{TArrayPrecision::kDouble, framed};
+  ReadArrayRecordHeader(stream, layout, header);
+  ReadArrayRecordValues(stream, layout, header, values);
 }
 
 std::int32_t DecodeInt32(const unsigned char* bytes) { return static_cast<std::int32_t>(DecodeUInt32(bytes)); }

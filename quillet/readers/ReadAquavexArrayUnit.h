@@ -22,7 +22,8 @@ class EEndOfAquavexFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// A record header whose column or row count cannot describe an array of the file.
+/// A record header whose column or row count cannot describe an array of the file, or a
+/// record-length marker that does not fit its record.
 class EAquavexRecordError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -30,6 +31,14 @@ class EAquavexRecordError : public std::runtime_error {
 
 /// The width of the reals of a binary array file.
 enum class TArrayPrecision { kSingle, kDouble };
+
+/// How the records of a binary array file are stored.
+struct TArrayFileLayout {
+  TArrayPrecision Precision = TArrayPrecision::kSingle;
+  /// Each header and each array is a record of its own between two 4-byte length markers, as
+  /// a model built with sequential unformatted files writes them.
+  bool Framed = false;
+};
 
 /// A binary file read front to back through its own buffer; it knows its size and can skip.
 class TBinaryFileStream {
@@ -110,31 +119,33 @@ std::size_t ArrayHeaderSize(TArrayPrecision precision);
 /// Whether the 16 bytes equal one of the known record labels byte for byte.
 bool IsKnownArrayLabel(const char* label);
 
-/// The precision of a binary array file from its first record; the stream must stand at its
-/// start and stands there again on return. EPrecisionReadError unless exactly one width
-/// reads a known label.
-TArrayPrecision CheckArrayPrecision(TBinaryFileStream& stream);
+/// The precision and framing of a binary array file from its first record; the stream must
+/// stand at its start and stands there again on return. A plain file is taken when exactly
+/// one width reads a known label, otherwise a framed one when its first header fits its
+/// markers; EPrecisionReadError when neither.
+TArrayFileLayout CheckArrayPrecision(TBinaryFileStream& stream);
 
-/// Reads the header of the record at the stream position and checks its counts against the
-/// bytes left: EEndOfAquavexFileError for a cut header, EAquavexRecordError for counts
-/// below 1 or values past the end of the file.
-void ReadArrayRecordHeader(TBinaryFileStream& stream, TArrayPrecision precision, TAquavexArrayHeader& header);
+/// Reads the header of the record at the stream position (with its markers and the marker
+/// before the values in a framed file) and checks it against the bytes left:
+/// EEndOfAquavexFileError for a cut record, EAquavexRecordError for counts below 1, values
+/// past the end of the file or markers that do not fit.
+void ReadArrayRecordHeader(TBinaryFileStream& stream, const TArrayFileLayout& layout, TAquavexArrayHeader& header);
 
 /// Reads the values of the record whose header was just read, widened to double.
-void ReadArrayRecordValues(TBinaryFileStream& stream, TArrayPrecision precision,
+void ReadArrayRecordValues(TBinaryFileStream& stream, const TArrayFileLayout& layout,
                            const TAquavexArrayHeader& header, TAquavexDoubleArray& values);
 
 /// Moves past the values of the record whose header was just read.
-void SkipArrayRecordValues(TBinaryFileStream& stream, TArrayPrecision precision,
+void SkipArrayRecordValues(TBinaryFileStream& stream, const TArrayFileLayout& layout,
                            const TAquavexArrayHeader& header);
 
 /// Reads one record of a single-precision file and leaves the stream at the next record.
 void ReadSinglePrecisionArrayRecord(TBinaryFileStream& stream, TAquavexArrayHeader& header,
-                                    TAquavexDoubleArray& values);
+                                    TAquavexDoubleArray& values, bool framed = false);
 
 /// Reads one record of a double-precision file and leaves the stream at the next record.
 void ReadDoublePrecisionArrayRecord(TBinaryFileStream& stream, TAquavexArrayHeader& header,
-                                    TAquavexDoubleArray& values);
+                                    TAquavexDoubleArray& values, bool framed = false);
 
 /// Reads `count` reals of the precision into `out`, widened to double; EEndOfAquavexFileError
 /// when the file ends first.

@@ -164,7 +164,7 @@ void TSubsidenceObsExtractor::PrepareObservations() {
 void TSubsidenceObsExtractor::ScanFile() {
   TBinaryFileStream stream(ModelOutputFileName);
   if (stream.Size() < 1) throw ESubsidenceError(common::Format(strsubsidencefileempty, {ModelOutputFileName}));
-  const TArrayPrecision precision = CheckArrayPrecision(stream);
+  const TArrayFileLayout layout = CheckArrayPrecision(stream);
   std::vector<TLabelGroup> groups = GroupByLabel(SubsidenceObservations);
   for (TLabelGroup& group : groups) {
     group.by_layer = IsLayerLabel(group.label);
@@ -175,7 +175,7 @@ void TSubsidenceObsExtractor::ScanFile() {
   TAquavexArrayHeader header;
   TAquavexDoubleArray values;
   while (stream.Position() < stream.Size()) {
-    ReadArrayRecordHeader(stream, precision, header);
+    ReadArrayRecordHeader(stream, layout, header);
     const double t = header.TotalTime;
     const auto [first, last] = MatchingMembers(groups, common::Trim(header.Label()), header.LayerNumber);
     bool wanted = false;
@@ -185,10 +185,10 @@ void TSubsidenceObsExtractor::ScanFile() {
     }
     // A record that gives no observation a value is passed over unread.
     if (!wanted) {
-      SkipArrayRecordValues(stream, precision, header);
+      SkipArrayRecordValues(stream, layout, header);
       continue;
     }
-    ReadArrayRecordValues(stream, precision, header, values);
+    ReadArrayRecordValues(stream, layout, header, values);
     for (auto member = first; member != last; ++member) UseRecord(*member->second, t, values);
   }
 }

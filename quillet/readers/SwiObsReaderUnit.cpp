@@ -1,5 +1,7 @@
 #include "quillet/readers/SwiObsReaderUnit.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "common/Format.h"
@@ -27,6 +29,15 @@ constexpr std::string_view strswinovalues =
 constexpr std::string_view strswiendsinrecord =
     "The binary SWI observation file \"%0:s\" ends inside a record: each time takes %1:d bytes "
     "(the time and %2:d values), and only %3:d bytes are left for time number %4:d.";
+constexpr std::string_view strswiframedendsinrecord =
+    "The binary SWI observation file \"%0:s\" ends inside a record: each time takes %1:d bytes "
+    "(the time and %2:d values, each between record-length markers), and only %3:d bytes are "
+    "left for time number %4:d.";
+constexpr std::string_view strswimarker =
+    "The binary SWI observation file \"%0:s\" frames each real by record-length markers of %1:d, "
+    "but the marker %2:s %3:s of time number %4:d (at byte %5:d) is %6:d.";
+
+constexpr std::int64_t kMarkerSize = 4;
 
 // A token longer than this is shown shortened, so that a line of garbage does not fill the
 // console.
@@ -83,6 +94,49 @@ double TextValue(std::string_view token) {
   double value = 0.0;
   QUILLET_CHECK(TryFortranStrToFloat(token, value), kModule, common::Format(strswiconvert, {ShownToken(token)}));
   return value;
+}
+
+// A model built with sequential unformatted files writes each real as a record of its own:
+// [w][real of w bytes][w]. A plain file would have to start with two reals whose bits read as
+// that tiny integer, which no time or zeta value has.
+bool StartsFramed(TBinaryFileStream& stream, std::int64_t width) {
+  unsigned char start[kMarkerSize + 8 + kMarkerSize];
+  const auto wanted = static_cast<std::size_t>(width + 2 * kMarkerSize);
+  const bool long_enough = stream.Read(start, wanted) == wanted;
+  stream.Seek(0);
+  return long_enough && DecodeInt32(start) == width && DecodeInt32(start + kMarkerSize + width) == width;
+}
+
+// Reads `count` framed reals; `first` is the place of the first of them in its time (0 for
+// the time itself, then 1, 2, ... for the values), `time_number` counts the times from 1.
+// The caller made sure the bytes are in the file.
+void ReadFramedReals(TBinaryFileStream& stream, TArrayPrecision precision, double* out, std::size_t count,
+                     std::size_t first, int time_number) {
+  const std::int64_t width = precision == TArrayPrecision::kSingle ? 4 : 8;
+  const auto framed = static_cast<std::size_t>(width + 2 * kMarkerSize);
+  constexpr std::size_t kChunkBytes = 16384;
+  unsigned char chunk[kChunkBytes];
+  const std::size_t per_chunk = kChunkBytes / framed;
+  std::size_t place = first;
+  while (count > 0) {
+    const std::size_t n = std::min(count, per_chunk);
+    const std::int64_t chunk_start = stream.Position();
+    QUILLET_CHECK(stream.Read(chunk, n * framed) == n * framed, kModule, "");
+    for (std::size_t i = 0; i < n; ++i, ++place) {
+      const unsigned char* real = chunk + i * framed;
+      for (const std::int64_t offset : {std::int64_t{0}, kMarkerSize + width}) {
+        const std::int32_t marker = DecodeInt32(real + offset);
+        if (marker == width) continue;
+        const std::string what = place == 0 ? "the time" : "value " + std::to_string(place);
+        throw ESwiFileError(common::Format(
+            strswimarker, {stream.FileName(), width, offset == 0 ? "before" : "after", what, time_number,
+                           chunk_start + static_cast<std::int64_t>(i * framed) + offset, marker}));
+      }
+      out[i] = precision == TArrayPrecision::kSingle ? DecodeSingle(real + kMarkerSize) : DecodeDouble(real + kMarkerSize);
+    }
+    out += n;
+    count -= n;
+  }
 }
 
 }  // namespace
@@ -168,20 +222,28 @@ void TSwiObs::ReadBinaryFile(const std::string& file_name, std::uint8_t file_for
   value_count_ = values_per_time;
   const TArrayPrecision precision = file_format == 1 ? TArrayPrecision::kSingle : TArrayPrecision::kDouble;
   const std::int64_t width = file_format == 1 ? 4 : 8;
-  const std::int64_t record_bytes = (std::int64_t{1} + values_per_time) * width;
+  const bool framed = StartsFramed(stream, width);
+  const std::int64_t real_bytes = framed ? width + 2 * kMarkerSize : width;
+  const std::int64_t record_bytes = (std::int64_t{1} + values_per_time) * real_bytes;
 
   std::vector<double> values;
   std::vector<double> previous;
   while (stream.Position() < stream.Size()) {
+    const int time_number = times_.Count() + 1;
     // Checked before anything is allocated, so a huge count cannot exhaust memory.
     if (stream.Remaining() < record_bytes) {
-      throw ESwiFileError(common::Format(
-          strswiendsinrecord, {file_name, record_bytes, values_per_time, stream.Remaining(), times_.Count() + 1}));
+      throw ESwiFileError(common::Format(framed ? strswiframedendsinrecord : strswiendsinrecord,
+                                         {file_name, record_bytes, values_per_time, stream.Remaining(), time_number}));
     }
     values.resize(static_cast<std::size_t>(values_per_time));
     double time = 0.0;
-    ReadRealValues(stream, precision, &time, 1);
-    ReadRealValues(stream, precision, values.data(), values.size());
+    if (framed) {
+      ReadFramedReals(stream, precision, &time, 1, 0, time_number);
+      ReadFramedReals(stream, precision, values.data(), values.size(), 1, time_number);
+    } else {
+      ReadRealValues(stream, precision, &time, 1);
+      ReadRealValues(stream, precision, values.data(), values.size());
+    }
     times_.Add(time);
     on_row(times_.Count() - 1, values, previous);
     previous.swap(values);

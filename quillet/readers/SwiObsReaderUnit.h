@@ -11,7 +11,8 @@
 
 namespace quillet {
 
-/// A binary SWI observation file whose size does not fit its records; the message names it.
+/// A binary SWI observation file whose size or markers do not fit its records; the message
+/// names it.
 class ESwiFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -37,7 +38,7 @@ class TSwiObs {
   /// empty line.
   void ReadTextFile(const std::string& file_name, const TSwiRowHandler& on_row);
   /// Reads a binary file of `file_format` 1 (single) or 2 (double precision): per time the
-  /// time and `values_per_time` values.
+  /// time and `values_per_time` values, plain or each real between record-length markers.
   void ReadBinaryFile(const std::string& file_name, std::uint8_t file_format, int values_per_time,
                       const TSwiRowHandler& on_row);
 

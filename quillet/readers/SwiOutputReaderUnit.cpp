@@ -73,6 +73,21 @@ void Follow(TPointTrack& track, int index, double time, const std::vector<double
   }
 }
 
+// The model cuts a point's name to 12 characters before it adds the surface number, so a
+// 12-character name part stands for every name that starts with it.
+constexpr std::size_t kModelNameLength = 12;
+
+// Whether a text file's column name is the point's name followed by the surface number.
+bool ColumnNameFits(std::string_view column_name, std::string_view point_name, int zeta) {
+  if (column_name.size() < 3) return false;
+  const std::size_t name_length = column_name.size() - 3;
+  const std::optional<std::int64_t> number = common::ParseInteger(column_name.substr(name_length));
+  if (!number || *number != zeta) return false;
+  const std::string_view name_part = column_name.substr(0, name_length);
+  if (common::SameText(name_part, point_name)) return true;
+  return name_part.size() == kModelNameLength && common::SameText(name_part, point_name.substr(0, kModelNameLength));
+}
+
 void CheckPoints(const TPointTrack& track, const TSwiObs& file, int surfaces, const std::string& file_name) {
   const TSwiObsValue& observation = *track.observation;
   QUILLET_CHECK(!observation.Cells.empty(), kModule, common::Format(strswinopoints, {observation.ObsName}));
@@ -89,13 +104,7 @@ void CheckPoints(const TPointTrack& track, const TSwiObs& file, int surfaces, co
                                                      track.columns[i] + 1, file_name, file.ValueCount()}));
     if (file.FileFormat() != 0) continue;
     const std::string& name = file.ColumnName(static_cast<int>(track.columns[i]));
-    bool matches = name.size() >= 3;
-    if (matches) {
-      const std::optional<std::int64_t> number = common::ParseInteger(std::string_view(name).substr(name.size() - 3));
-      matches = number && *number == zeta &&
-                common::SameText(std::string_view(name).substr(0, name.size() - 3), cell.SwiObsName);
-    }
-    QUILLET_CHECK(matches, kModule,
+    QUILLET_CHECK(ColumnNameFits(name, cell.SwiObsName, zeta), kModule,
                   common::Format(strswicolumnname, {observation.ObsName, cell.SwiObsName, zeta, file_name, name}));
   }
 }

@@ -28,15 +28,15 @@ constexpr std::string_view kPrematureMessage =
 // Reads a whole file the way the subsidence readers do; returns the records' headers.
 std::vector<TAquavexArrayHeader> ReadAll(const std::string& path, std::vector<TAquavexDoubleArray>* arrays = nullptr) {
   TBinaryFileStream stream(path);
-  const TArrayPrecision precision = CheckArrayPrecision(stream);
+  const TArrayFileLayout layout = CheckArrayPrecision(stream);
   std::vector<TAquavexArrayHeader> headers;
   TAquavexArrayHeader header;
   TAquavexDoubleArray values;
   while (stream.Position() < stream.Size()) {
-    if (precision == TArrayPrecision::kSingle) {
-      ReadSinglePrecisionArrayRecord(stream, header, values);
+    if (layout.Precision == TArrayPrecision::kSingle) {
+      ReadSinglePrecisionArrayRecord(stream, header, values, layout.Framed);
     } else {
-      ReadDoublePrecisionArrayRecord(stream, header, values);
+      ReadDoublePrecisionArrayRecord(stream, header, values, layout.Framed);
     }
     headers.push_back(header);
     if (arrays) arrays->push_back(values);
@@ -103,7 +103,9 @@ TEST_F(BinaryArrayFile, PrecisionFromTheFirstRecord) {
     TBinaryFileStream stream(path);
     std::string actual;
     try {
-      actual = CheckArrayPrecision(stream) == TArrayPrecision::kSingle ? "single" : "double";
+      const TArrayFileLayout layout = CheckArrayPrecision(stream);
+      actual = std::string(layout.Framed ? "framed " : "") +
+               (layout.Precision == TArrayPrecision::kSingle ? "single" : "double");
       EXPECT_EQ(0, stream.Position());
     } catch (const EPrecisionReadError& error) {
       actual = error.what();
@@ -165,17 +167,17 @@ TEST_F(BinaryArrayFile, LargeAndSmallRecordsAcrossTheBuffer) {
     SCOPED_TRACE(single ? "single" : "double");
     const std::string path = Write("mixed.bin", ArrayFile(records, single));
     TBinaryFileStream stream(path);
-    const TArrayPrecision precision = CheckArrayPrecision(stream);
+    const TArrayFileLayout layout = CheckArrayPrecision(stream);
     TAquavexArrayHeader header;
     TAquavexDoubleArray values;
     for (int i = 0; i < 5; ++i) {
-      ReadArrayRecordHeader(stream, precision, header);
+      ReadArrayRecordHeader(stream, layout, header);
       EXPECT_EQ(i + 1, header.LayerNumber);
       if (i == 1) {
-        SkipArrayRecordValues(stream, precision, header);
+        SkipArrayRecordValues(stream, layout, header);
         continue;
       }
-      ReadArrayRecordValues(stream, precision, header, values);
+      ReadArrayRecordValues(stream, layout, header, values);
       const int last = header.RowCount - 1;
       EXPECT_EQ(i * 100000 + last * header.ColumnCount + last, values.At(last, last));
       EXPECT_EQ(i * 100000, values.At(0, 0));
