@@ -13,6 +13,7 @@ namespace quillet {
 namespace {
 
 using fixture::ArrayFile;
+using fixture::FramedArrayFile;
 using fixture::Label;
 using fixture::MessageOf;
 using fixture::Record;
@@ -45,6 +46,13 @@ std::vector<TAquavexArrayHeader> ReadAll(const std::string& path, std::vector<TA
 }
 
 class BinaryArrayFile : public fixture::ScratchFolder {};
+
+// Every layout of an array file: (single precision, framed).
+constexpr std::pair<bool, bool> kLayouts[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+
+std::string LayoutName(bool single, bool framed) {
+  return std::string(single ? "single" : "double") + (framed ? ", framed" : "");
+}
 
 TEST(BinaryDecoding, LittleEndianWhateverTheHost) {
   const unsigned char int_bytes[] = {0x01, 0x02, 0x03, 0x04};
@@ -85,17 +93,34 @@ TEST_F(BinaryArrayFile, PrecisionFromTheFirstRecord) {
   marker.Int32(static_cast<std::int32_t>(single.size()));
   // Bytes 16-31 read "HEAD" and blanks, bytes 24-39 "        DRAWDOWN": a label in both widths.
   const std::string both = std::string(16, '\0') + "HEAD" + std::string(12, ' ') + "DRAWDOWN" + std::string(20, '\0');
+  const std::string framed = FramedArrayFile({Record(1.0)}, true);
+  std::string framed_bad_end = framed;
+  framed_bad_end[48] = 45;
+  // A single-precision header between the markers of a double-precision one.
+  fixture::TBytes double_marker;
+  double_marker.Int32(52);
+  const std::string framed_other_width =
+      double_marker.str() + framed.substr(4, 44) + double_marker.str() + framed.substr(52);
+  const std::string message(kPrecisionMessage);
   const Case cases[] = {
       {"single", single, "single"},
       {"double", as_double, "double"},
       {"left-justified HEAD label", ArrayFile({head}, true), "single"},
       {"left-justified HEAD label, double", ArrayFile({head}, false), "double"},
-      {"record-length markers, single", marker.str() + single, std::string(kPrecisionMessage)},
-      {"record-length markers, double", marker.str() + as_double, std::string(kPrecisionMessage)},
-      {"label with its blanks moved", ArrayFile({left_justified}, true), std::string(kPrecisionMessage)},
-      {"known in both widths", both, std::string(kPrecisionMessage)},
-      {"empty", "", std::string(kPrecisionMessage)},
-      {"shorter than a label", single.substr(0, 31), std::string(kPrecisionMessage)},
+      {"one marker before the whole record, single", marker.str() + single, message},
+      {"one marker before the whole record, double", marker.str() + as_double, message},
+      {"label with its blanks moved", ArrayFile({left_justified}, true), message},
+      {"known in both widths", both, message},
+      {"empty", "", message},
+      {"shorter than a label", single.substr(0, 31), message},
+      {"framed, single", framed, "framed single"},
+      {"framed, double", FramedArrayFile({Record(1.0)}, false), "framed double"},
+      {"framed, left-justified HEAD label", FramedArrayFile({head}, true), "framed single"},
+      {"framed, the first header alone", framed.substr(0, 52), "framed single"},
+      {"framed, cut before the marker after the header", framed.substr(0, 51), message},
+      {"framed, the marker after the header differs", framed_bad_end, message},
+      {"framed, markers of the other width", framed_other_width, message},
+      {"framed, label with its blanks moved", FramedArrayFile({left_justified}, true), message},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,9 +142,9 @@ TEST_F(BinaryArrayFile, PrecisionFromTheFirstRecord) {
 TEST_F(BinaryArrayFile, RecordsReadBackInBothWidths) {
   const TRecord first = Record(0.1, Label("COMPACTION"), 3, 2, -4, {1.5, 2.5, 3.5, 4.5, 5.5, 0.1});
   const TRecord second = Record(2.0, "HEAD            ", 1, 1, 7, {-1e31});
-  for (bool single : {true, false}) {
-    SCOPED_TRACE(single ? "single" : "double");
-    const std::string path = Write("records.bin", ArrayFile({first, second}, single));
+  for (const auto& [single, framed] : kLayouts) {
+    SCOPED_TRACE(LayoutName(single, framed));
+    const std::string path = Write("records.bin", ArrayFile({first, second}, single, framed));
     std::vector<TAquavexDoubleArray> arrays;
     const std::vector<TAquavexArrayHeader> headers = ReadAll(path, &arrays);
     ASSERT_EQ(2u, headers.size());
@@ -163,11 +188,12 @@ TEST_F(BinaryArrayFile, LargeAndSmallRecordsAcrossTheBuffer) {
     for (std::size_t v = 0; v < record.values.size(); ++v) record.values[v] = static_cast<double>(i * 100000 + static_cast<int>(v));
     records.push_back(record);
   }
-  for (bool single : {true, false}) {
-    SCOPED_TRACE(single ? "single" : "double");
-    const std::string path = Write("mixed.bin", ArrayFile(records, single));
+  for (const auto& [single, framed] : kLayouts) {
+    SCOPED_TRACE(LayoutName(single, framed));
+    const std::string path = Write("mixed.bin", ArrayFile(records, single, framed));
     TBinaryFileStream stream(path);
     const TArrayFileLayout layout = CheckArrayPrecision(stream);
+    EXPECT_EQ(framed, layout.Framed);
     TAquavexArrayHeader header;
     TAquavexDoubleArray values;
     for (int i = 0; i < 5; ++i) {
@@ -292,6 +318,127 @@ TEST_F(BinaryArrayFile, RandomBytesGiveADefinedError) {
     try {
       ReadAll(path);
     } catch (const EPrecisionReadError&) {
+    } catch (const EEndOfAquavexFileError&) {
+    } catch (const EAquavexRecordError&) {
+    }
+  }
+}
+
+// Reads the headers of a whole file and passes over every array, the way the subsidence
+// readers pass over arrays no observation needs.
+int SkipAll(const std::string& path) {
+  TBinaryFileStream stream(path);
+  const TArrayFileLayout layout = CheckArrayPrecision(stream);
+  TAquavexArrayHeader header;
+  int records = 0;
+  while (stream.Position() < stream.Size()) {
+    ReadArrayRecordHeader(stream, layout, header);
+    SkipArrayRecordValues(stream, layout, header);
+    ++records;
+  }
+  return records;
+}
+
+TEST_F(BinaryArrayFile, FramedMarkersThatDoNotFitTheirRecord) {
+  // Each case rewrites 4 bytes of the second record.
+  enum class Place { kBeforeHeader, kAfterHeader, kBeforeValues, kAfterValues, kRowCount };
+  struct Case {
+    const char* name;
+    Place place;
+    std::int32_t patch;
+    std::string expected;  // HSIZE and NBYTES stand for the sizes of the width
+  };
+  const std::string start = "Record 2 of \"PATH\" (label \"  Z DISPLACEMENT\", time 2.5) ";
+  const Case cases[] = {
+      {"marker before the header", Place::kBeforeHeader, 40,
+       "Record 2 of \"PATH\" starts with the record-length marker 40; a header takes HSIZE bytes."},
+      {"marker after the header", Place::kAfterHeader, 40,
+       "The header of record 2 of \"PATH\" ends with the record-length marker 40; a header takes HSIZE bytes."},
+      {"marker before the values", Place::kBeforeValues, 12,
+       start + "has 2 columns and 2 rows, NBYTES bytes of values, but the record-length marker before its values is 12."},
+      {"marker after the values", Place::kAfterValues, 12,
+       start + "has the record-length marker 12 after its values; the one before them is NBYTES."},
+      {"marker after the values, negative", Place::kAfterValues, -1,
+       start + "has the record-length marker -1 after its values; the one before them is NBYTES."},
+      {"more rows than the values hold", Place::kRowCount, 3,
+       start + "has 2 columns and 3 rows, MORE bytes of values, but the record-length marker before its values is NBYTES."},
+      {"counts of garbage", Place::kRowCount, 2147483647,
+       start + "has 2 columns and 2147483647 rows, HUGE bytes of values, but the record-length marker before its values "
+               "is NBYTES."},
+      {"no rows", Place::kRowCount, 0, start + "has 2 columns and 0 rows; an array needs at least one of each."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool single : {true, false}) {
+      SCOPED_TRACE(LayoutName(single, true));
+      const std::size_t header_size = single ? 44 : 52;
+      const std::size_t value_bytes = single ? 16 : 32;
+      std::string bytes = FramedArrayFile({Record(1.0), Record(2.5, Label("Z DISPLACEMENT"))}, single);
+      const std::size_t second = bytes.size() / 2;
+      // A framed record: [H][header][H][N][values][N]; the row count is the second of the
+      // last three integers of the header.
+      const std::size_t offsets[] = {0, 4 + header_size, 8 + header_size, 12 + header_size + value_bytes,
+                                     header_size - 4};
+      const std::size_t offset = second + offsets[static_cast<std::size_t>(c.place)];
+      fixture::TBytes patch;
+      patch.Int32(c.patch);
+      bytes.replace(offset, 4, patch.str());
+      const std::string path = Write("framed.bin", bytes);
+      std::string expected = c.expected;
+      const std::pair<std::string_view, std::string> fills[] = {
+          {"PATH", path},
+          {"HSIZE", std::to_string(header_size)},
+          {"NBYTES", std::to_string(value_bytes)},
+          {"MORE", std::to_string(value_bytes / 2 * 3)},
+          {"HUGE", single ? "17179869176" : "34359738352"}};
+      for (const auto& [key, text] : fills) {
+        if (const std::size_t at = expected.find(key); at != std::string::npos) expected.replace(at, key.size(), text);
+      }
+      EXPECT_EQ(expected, MessageOf([&] { ReadAll(path); }));
+      // Passing over the values checks the marker after them just the same.
+      EXPECT_EQ(expected, MessageOf([&] { SkipAll(path); }));
+    }
+  }
+}
+
+TEST_F(BinaryArrayFile, FramedTruncatedAtEveryLength) {
+  const std::vector<TRecord> records = {Record(1.0, Label("SUBSIDENCE"), 3, 2),
+                                        Record(2.0, Label("SUBSIDENCE"), 1, 2)};
+  for (bool single : {true, false}) {
+    SCOPED_TRACE(LayoutName(single, true));
+    const std::string full = FramedArrayFile(records, single);
+    const std::size_t header_size = single ? 44 : 52;
+    const std::size_t first_end = header_size + 6 * (single ? 4 : 8) + 16;
+    ASSERT_EQ(2, SkipAll(Write("full.bin", full)));
+    for (std::size_t length = 0; length < full.size(); ++length) {
+      SCOPED_TRACE(length);
+      const std::string path = Write("cut.bin", full.substr(0, length));
+      std::string expected;
+      if (length < header_size + 8) {
+        // Too short to show the markers around the first header: no layout fits.
+        expected = kPrecisionMessage;
+      } else if (length != first_end) {
+        expected = "The AQUAVEX results file \"" + path + "\" terminated prematurely inside record " +
+                   (length < first_end ? "1" : "2") +
+                   ". You may have run out of disk space or AQUAVEX may have stopped prematurely for some other "
+                   "reason.";
+      }
+      EXPECT_EQ(expected, MessageOf([&] { ReadAll(path); }));
+      EXPECT_EQ(expected, MessageOf([&] { SkipAll(path); }));
+    }
+  }
+}
+
+TEST_F(BinaryArrayFile, FramedStartWithRandomBytesGivesADefinedError) {
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    SCOPED_TRACE(seed);
+    const bool single = seed % 4 < 2;
+    std::string bytes = FramedArrayFile({Record(1.0)}, single);
+    // Cut after the first header, inside the values or past them, then garbage.
+    bytes = bytes.substr(0, (single ? 52 : 60) + seed % 40) + fixture::RandomBytes(seed * 7 % 300, seed);
+    const std::string path = Write("random.bin", bytes);
+    try {
+      ReadAll(path);
     } catch (const EEndOfAquavexFileError&) {
     } catch (const EAquavexRecordError&) {
     }

@@ -69,27 +69,75 @@ inline TRecord Record(double total_time, std::string label = Label("SUBSIDENCE")
   return record;
 }
 
-/// The bytes of an array file of these records.
-inline std::string ArrayFile(const std::vector<TRecord>& records, bool single) {
+/// The header of a record, the numbers of a file's `step`-th record.
+inline std::string HeaderBytes(const TRecord& record, int step, bool single) {
   TBytes out;
-  int step = 0;
-  for (const TRecord& record : records) {
-    out.Int32(++step);
-    out.Int32(1);
-    out.Real(record.total_time / 2, single);
-    out.Real(record.total_time, single);
-    out.Text(record.label);
-    out.Int32(record.columns);
-    out.Int32(record.rows);
-    out.Int32(record.layer);
-    for (int r = 1; r <= record.rows; ++r) {
-      for (int c = 1; c <= record.columns; ++c) {
-        const std::size_t i = static_cast<std::size_t>((r - 1) * record.columns + (c - 1));
-        out.Real(record.values.empty() ? 100.0 * r + c : record.values.at(i), single);
-      }
+  out.Int32(step);
+  out.Int32(1);
+  out.Real(record.total_time / 2, single);
+  out.Real(record.total_time, single);
+  out.Text(record.label);
+  out.Int32(record.columns);
+  out.Int32(record.rows);
+  out.Int32(record.layer);
+  return out.str();
+}
+
+/// The values of a record, row after row.
+inline std::string ValueBytes(const TRecord& record, bool single) {
+  TBytes out;
+  for (int r = 1; r <= record.rows; ++r) {
+    for (int c = 1; c <= record.columns; ++c) {
+      const std::size_t i = static_cast<std::size_t>((r - 1) * record.columns + (c - 1));
+      out.Real(record.values.empty() ? 100.0 * r + c : record.values.at(i), single);
     }
   }
   return out.str();
+}
+
+/// The bytes between two 4-byte length markers, as a sequential unformatted file holds a record.
+inline std::string Framed(std::string_view bytes) {
+  TBytes marker;
+  marker.Int32(static_cast<std::int32_t>(bytes.size()));
+  return marker.str() + std::string(bytes) + marker.str();
+}
+
+/// The bytes of an array file of these records.
+inline std::string ArrayFile(const std::vector<TRecord>& records, bool single) {
+  std::string out;
+  int step = 0;
+  for (const TRecord& record : records) out += HeaderBytes(record, ++step, single) + ValueBytes(record, single);
+  return out;
+}
+
+/// The same records as a model built with sequential unformatted files writes them: the
+/// header and the values of each are records of their own, each between length markers.
+inline std::string FramedArrayFile(const std::vector<TRecord>& records, bool single) {
+  std::string out;
+  int step = 0;
+  for (const TRecord& record : records) {
+    out += Framed(HeaderBytes(record, ++step, single)) + Framed(ValueBytes(record, single));
+  }
+  return out;
+}
+
+/// An array file in either layout.
+inline std::string ArrayFile(const std::vector<TRecord>& records, bool single, bool framed) {
+  return framed ? FramedArrayFile(records, single) : ArrayFile(records, single);
+}
+
+/// An SWI binary observation file of rows (the time, then the values); framed, each real is
+/// a record of its own between length markers.
+inline std::string SwiBinaryFile(const std::vector<std::vector<double>>& rows, bool single, bool framed) {
+  std::string out;
+  for (const auto& row : rows) {
+    for (double value : row) {
+      TBytes real;
+      real.Real(value, single);
+      out += framed ? Framed(real.str()) : real.str();
+    }
+  }
+  return out;
 }
 
 /// Random bytes of a given length, the same for the same seed.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -31,8 +33,8 @@ class SubsidenceFile : public fixture::ScratchFolder {
   // simulated values of the observations in order.
   template <typename Extractor = TSubsidenceObsExtractor>
   std::vector<double> Extract(const std::vector<TRecord>& records, const std::vector<TObs>& observations,
-                              bool single = false) {
-    return ExtractFile<Extractor>(Write("sub.bin", ArrayFile(records, single)), observations);
+                              bool single = false, bool framed = false) {
+    return ExtractFile<Extractor>(Write("sub.bin", ArrayFile(records, single, framed)), observations);
   }
 
   template <typename Extractor = TSubsidenceObsExtractor>
@@ -65,6 +67,13 @@ TRecord At(double time, double value, int layer = 1, std::string_view type = "SU
 
 const TCellID kCell{1, 1, 1, 1.0};
 
+// Every layout of an array file: (single precision, framed by record-length markers).
+constexpr std::pair<bool, bool> kLayouts[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+
+std::string LayoutName(bool single, bool framed) {
+  return std::string(single ? "single" : "double") + (framed ? ", framed" : "");
+}
+
 TEST_F(SubsidenceFile, EarlierAndLaterRecordsAroundTheTime) {
   struct Case {
     const char* name;
@@ -91,8 +100,9 @@ TEST_F(SubsidenceFile, EarlierAndLaterRecordsAroundTheTime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (bool single : {false, true}) {
-      const std::vector<double> values = Extract(c.records, {c.observation}, single);
+    for (const auto& [single, framed] : kLayouts) {
+      SCOPED_TRACE(LayoutName(single, framed));
+      const std::vector<double> values = Extract(c.records, {c.observation}, single, framed);
       if (c.expected == MissingValue || !single) {
         EXPECT_EQ(c.expected, values[0]);
       } else {
@@ -114,6 +124,33 @@ TEST_F(SubsidenceFile, LayerLabelsMatchTheFirstCellsLayer) {
       {"SUBSIDENCE", 1, {{1, 1, 1, 1.0}}},
   };
   EXPECT_EQ((std::vector<double>{7, 9, MissingValue, 70}), Extract(records, observations));
+}
+
+TEST_F(SubsidenceFile, FramedFilesGiveThePlainFilesValues) {
+  const std::vector<TRecord> records = {At(1, 5, 1, "LAYER COMPACTION"), At(1, 50, 1),
+                                        At(2, 7, -2, "LAYER COMPACTION"), At(3, 70, 2),
+                                        At(3, 9, 2, "LAYER COMPACTION")};
+  const std::vector<TObs> observations = {{"LAYER COMPACTION", 2.5, {{2, 1, 1, 1.0}}},
+                                          {"SUBSIDENCE", 2, {kCell}},
+                                          {"LAYER COMPACTION", 1, {{1, 1, 1, 1.0}}}};
+  for (bool single : {false, true}) {
+    SCOPED_TRACE(LayoutName(single, true));
+    EXPECT_EQ(Extract(records, observations, single, false), Extract(records, observations, single, true));
+    EXPECT_EQ((std::vector<double>{8, 60, 5}), Extract(records, observations, single, true));
+  }
+}
+
+TEST_F(SubsidenceFile, FramedRecordsNoObservationNeedsAreCheckedToo) {
+  // The second record's label is asked for by no observation, so its values are passed over;
+  // the marker after them is still read and must match.
+  std::string bytes = fixture::FramedArrayFile({At(1, 10), At(1, 99, 1, "COMPACTION"), At(3, 30)}, false);
+  const std::size_t record = bytes.size() / 3;
+  bytes[2 * record - 4] = 9;
+  const std::string path = Write("sub.bin", bytes);
+  EXPECT_EQ("Record 2 of \"" + path +
+                "\" (label \"      COMPACTION\", time 1) has the record-length marker 9 after its values; the one "
+                "before them is 8.",
+            MessageOf([&] { ExtractFile(path, {{"SUBSIDENCE", 2, {kCell}}}); }));
 }
 
 TEST_F(SubsidenceFile, SwtTiesAllButSubsidenceToLayers) {
@@ -199,10 +236,10 @@ TEST_F(SubsidenceFile, TruncatedAtEveryLengthNeverGivesValues) {
   const std::vector<TRecord> records = {Record(1, Label("SUBSIDENCE"), 3, 2), At(2, 5, 2, "LAYER COMPACTION"),
                                         Record(3, Label("SUBSIDENCE"), 3, 2)};
   const std::vector<TObs> observations = {{"SUBSIDENCE", 2, {kCell}}, {"LAYER COMPACTION", 2, {{1, 1, 1, 1.0}}}};
-  for (bool single : {true, false}) {
-    SCOPED_TRACE(single ? "single" : "double");
-    const std::string full = ArrayFile(records, single);
-    const std::size_t header_size = single ? 44 : 52;
+  for (const auto& [single, framed] : kLayouts) {
+    SCOPED_TRACE(LayoutName(single, framed));
+    const std::string full = ArrayFile(records, single, framed);
+    const std::size_t header_size = (single ? 44 : 52) + (framed ? 16 : 0);
     const std::size_t width = single ? 4 : 8;
     const std::vector<std::size_t> ends = {header_size + 6 * width, 2 * header_size + 7 * width, full.size()};
     for (std::size_t length = 0; length < full.size(); ++length) {
@@ -218,6 +255,7 @@ TEST_F(SubsidenceFile, TruncatedAtEveryLengthNeverGivesValues) {
         // The defined errors only: precision, a cut header, or values past the end.
         const bool defined = message.rfind("Unable to read file. Check", 0) == 0 ||
                              message.rfind("The AQUAVEX results file terminated prematurely.", 0) == 0 ||
+                             message.rfind("The AQUAVEX results file \"" + path + "\" terminated prematurely", 0) == 0 ||
                              message.rfind("Record ", 0) == 0;
         EXPECT_TRUE(defined) << message;
       }
@@ -228,7 +266,9 @@ TEST_F(SubsidenceFile, TruncatedAtEveryLengthNeverGivesValues) {
 TEST_F(SubsidenceFile, RandomBytesNeverCrash) {
   for (unsigned seed = 1; seed <= 100; ++seed) {
     SCOPED_TRACE(seed);
-    std::string bytes = ArrayFile({Record(1.0)}, seed % 2 == 0).substr(0, 40) + fixture::RandomBytes(seed * 13 % 400, seed);
+    const bool framed = seed % 4 >= 2;
+    std::string bytes = ArrayFile({Record(1.0)}, seed % 2 == 0, framed).substr(0, framed ? 60 : 40) +
+                        fixture::RandomBytes(seed * 13 % 400, seed);
     const std::string path = Write("random.bin", bytes);
     MessageOf([&] { ExtractFile(path, {{"SUBSIDENCE", 1, {kCell}}, {"LAYER COMPACTION", 1, {kCell}}}); });
   }

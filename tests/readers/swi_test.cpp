@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,13 @@ constexpr std::string_view kText =
 const TSwiCell kA{1, 1.0, "a"};
 const TSwiCell kB{2, 1.0, "B"};
 
+// Every layout of a binary file: (single precision, each real between length markers).
+constexpr std::pair<bool, bool> kLayouts[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+
+std::string LayoutName(bool single, bool framed) {
+  return std::string(single ? "single" : "double") + (framed ? ", framed" : "");
+}
+
 TEST_F(SwiFile, NearestTimeInterpolationAndWeights) {
   struct Case {
     const char* name;
@@ -135,15 +144,46 @@ TEST_F(SwiFile, TextRowsStopAtTheFirstEmptyLine) {
   EXPECT_EQ((std::vector<double>{7}), Extract(path, 0, {{9, 1, {kA}}}));
 }
 
-TEST_F(SwiFile, BinaryFilesOfEitherWidth) {
+TEST_F(SwiFile, BinaryFilesOfEitherWidthAndLayout) {
   const std::vector<std::vector<double>> rows = {{0, 2, 4}, {10, 4, 8}, {20, 6, 12}};
-  for (bool single : {true, false}) {
-    SCOPED_TRACE(single ? "single" : "double");
-    const std::string path = WriteBinary(rows, single);
+  for (const auto& [single, framed] : kLayouts) {
+    SCOPED_TRACE(LayoutName(single, framed));
+    const std::string path = Write("swi.bin", fixture::SwiBinaryFile(rows, single, framed));
     const std::vector<double> values = Extract(path, single ? 1 : 2, {{10.05, 1, {kA}}, {15, 1, {kA, kB}}, {-1, 1, {kB}}}, 1, 2);
     // No names in a binary file, so the points' names are not checked.
     EXPECT_EQ((std::vector<double>{4, 7.5, 4}), values);
   }
+}
+
+TEST_F(SwiFile, TextColumnsMayCarryTheNameCutToTwelveCharacters) {
+  struct Case {
+    std::string_view column;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"A_VERY_LONG_OBSNAME001", true},
+      {"A_VERY_LONG_001", true},
+      {"a_Very_Long_001", true},
+      {"A_VERY_LONG_002", false},
+      {"A_VERY_LONG001", false},
+      {"A_VERY_LONG_O001", false},
+      {"A_VERY_LONG_OBSNAM001", false},
+      {"B_VERY_LONG_001", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column));
+    const std::string path = Write("swi.txt", "TIME " + std::string(c.column) + "\n1 -4.5\n");
+    const std::string message = MessageOf([&] { Extract(path, 0, {{1, 1, {{1, 1.0, "A_VERY_LONG_OBSNAME"}}}}); });
+    const std::string expected =
+        c.accepted ? "" : "The column of point \"A_VERY_LONG_OBSNAME\", zeta surface 1 of the SWI observation \"Z1\" in \"" +
+                              path + "\" is named \"" + std::string(c.column) +
+                              "\"; it must be the point's name followed by the surface number in three digits.";
+    EXPECT_EQ(expected, c.accepted ? message : WithoutSuffix(message, "SwiOutputReaderUnit"));
+  }
+  // A name of 12 characters or fewer must still be given whole.
+  const std::string path = Write("swi.txt", "TIME SHORT001\n1 2\n");
+  EXPECT_NE("", MessageOf([&] { Extract(path, 0, {{1, 1, {{1, 1.0, "SHORTER"}}}}); }));
+  EXPECT_EQ((std::vector<double>{2}), Extract(path, 0, {{1, 1, {{1, 1.0, "short"}}}}));
 }
 
 TEST_F(SwiFile, TextFileErrors) {
@@ -231,6 +271,87 @@ TEST_F(SwiFile, BinaryFileTruncatedAtEveryLength) {
   }
 }
 
+TEST_F(SwiFile, FramedBinaryFileTruncatedAtEveryLength) {
+  for (bool single : {true, false}) {
+    SCOPED_TRACE(LayoutName(single, true));
+    const std::string bytes = fixture::SwiBinaryFile({{0, 2, 4}, {10, 4, 8}}, single, true);
+    const std::size_t record = 3 * (single ? 12 : 16);
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+      SCOPED_TRACE(length);
+      const std::string path = Write("swi.bin", bytes.substr(0, length));
+      const std::string message = MessageOf([&] { Extract(path, single ? 1 : 2, {{5, 1, {kA}}}, 1, 2); });
+      std::string expected;
+      if (length == 0) {
+        expected = "The SWI observation file \"" + path + "\" holds no times.";
+      } else if (length == record) {
+        expected = "";
+      } else if (length < (single ? 12u : 16u)) {
+        // Too short to show the markers of its first real: read as a plain file.
+        expected = "The binary SWI observation file \"" + path + "\" ends inside a record: each time takes " +
+                   std::to_string(single ? 12 : 24) + " bytes (the time and 2 values), and only " +
+                   std::to_string(length) + " bytes are left for time number 1.";
+      } else {
+        expected = "The binary SWI observation file \"" + path + "\" ends inside a record: each time takes " +
+                   std::to_string(record) +
+                   " bytes (the time and 2 values, each between record-length markers), and only " +
+                   std::to_string(length % record) + " bytes are left for time number " +
+                   std::to_string(length / record + 1) + ".";
+      }
+      EXPECT_EQ(expected, length == 0 ? WithoutSuffix(message, "SwiOutputReaderUnit") : message);
+    }
+  }
+}
+
+TEST_F(SwiFile, FramedBinaryMarkersAreEachChecked) {
+  // Two times of a time and two values each; the case rewrites one marker of the second time.
+  struct Case {
+    const char* name;
+    std::size_t real;  // 0 the time, 1 and 2 the values
+    bool after;
+    std::int32_t patch;
+    std::string_view what;
+  };
+  const Case cases[] = {
+      {"before the time", 0, false, 5, "before the time"},
+      {"after the time", 0, true, 0, "after the time"},
+      {"before a value", 2, false, 12, "before value 2"},
+      {"after a value", 1, true, -4, "after value 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool single : {true, false}) {
+      SCOPED_TRACE(LayoutName(single, true));
+      std::string bytes = fixture::SwiBinaryFile({{0, 2, 4}, {10, 4, 8}, {20, 6, 12}}, single, true);
+      const std::size_t width = single ? 4 : 8;
+      const std::size_t offset = 3 * (width + 8) + c.real * (width + 8) + (c.after ? 4 + width : 0);
+      fixture::TBytes patch;
+      patch.Int32(c.patch);
+      bytes.replace(offset, 4, patch.str());
+      const std::string path = Write("swi.bin", bytes);
+      EXPECT_EQ("The binary SWI observation file \"" + path + "\" frames each real by record-length markers of " +
+                    std::to_string(width) + ", but the marker " + std::string(c.what) + " of time number 2 (at byte " +
+                    std::to_string(offset) + ") is " + std::to_string(c.patch) + ".",
+                MessageOf([&] { Extract(path, single ? 1 : 2, {{5, 1, {kA}}}, 1, 2); }));
+    }
+  }
+}
+
+TEST_F(SwiFile, ManyFramedValuesPerTime) {
+  // More values per time than one read of the reader takes at once.
+  constexpr int kValues = 3000;
+  std::vector<std::vector<double>> rows(2);
+  for (int t = 0; t < 2; ++t) {
+    rows[t].push_back(10.0 * t);
+    for (int v = 0; v < kValues; ++v) rows[t].push_back(v + 0.25 * t);
+  }
+  for (bool single : {true, false}) {
+    SCOPED_TRACE(LayoutName(single, true));
+    const std::string path = Write("swi.bin", fixture::SwiBinaryFile(rows, single, true));
+    EXPECT_EQ((std::vector<double>{2999.125, 1000}),
+              Extract(path, single ? 1 : 2, {{5, 1, {{kValues, 1.0, "last"}}}, {0, 1, {{1001, 1.0, "mid"}}}}, 1, kValues));
+  }
+}
+
 TEST_F(SwiFile, BinaryCountsThatCannotFitTheFile) {
   const std::string path = WriteBinary({{0, 1, 2}}, false);
   EXPECT_EQ("TOTAL_NUMBER_OF_OBSERVATIONS is 0, but each time of the binary SWI observation file \"" + path +
@@ -246,7 +367,9 @@ TEST_F(SwiFile, BinaryCountsThatCannotFitTheFile) {
 TEST_F(SwiFile, RandomBytesNeverCrash) {
   for (unsigned seed = 1; seed <= 100; ++seed) {
     SCOPED_TRACE(seed);
-    const std::string bytes = fixture::RandomBytes(seed * 11 % 300, seed);
+    std::string bytes = fixture::RandomBytes(seed * 11 % 300, seed);
+    // A quarter of the files start like a framed one, so the marker checks see garbage too.
+    if (seed % 4 == 0) bytes = fixture::SwiBinaryFile({{1, 2}}, seed % 8 == 0, true) + bytes;
     const std::string path = Write("random", bytes);
     MessageOf([&] { Extract(path, 0, {{1, 1, {kA}}}); });
     MessageOf([&] { Extract(path, static_cast<std::uint8_t>(1 + seed % 2), {{1, 1, {kA}}}, 1, static_cast<int>(seed % 5)); });
