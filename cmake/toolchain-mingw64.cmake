@@ -27,3 +27,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# Release executables are shipped: without symbols they are a fraction of the size.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")

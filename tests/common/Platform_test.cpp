@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "common/FileErrors.h"
 
 namespace common {
 namespace {
@@ -33,6 +41,180 @@ TEST(ExpandFileName, ResolvesRelativeParts) {
   EXPECT_TRUE(expanded.size() > 9 && expanded.substr(expanded.size() - 9) == "model.tpl");
   EXPECT_EQ(std::string::npos, expanded.find(".."));
 }
+
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::filesystem::path PathOf(const std::string& utf8) { return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())); }
+
+struct ExpandCase {
+  const char* name;
+  const char* expanded;
+};
+
+#ifdef _WIN32
+// Drive letters, "/" written "\", relative parts resolved also above the folder given.
+constexpr ExpandCase kExpandCases[] = {
+    {"C:\\runs\\sub\\..\\model.tpl", "C:\\runs\\model.tpl"},
+    {"C:/runs/./model.tpl", "C:\\runs\\model.tpl"},
+    {"D:\\runs\\a\\b\\..\\..\\model", "D:\\runs\\model"},
+    {"\\\\server\\share\\run\\..\\model.tpl", "\\\\server\\share\\model.tpl"},
+};
+#else
+constexpr ExpandCase kExpandCases[] = {
+    {"/runs/sub/../model.tpl", "/runs/model.tpl"},
+    {"/runs/./model.tpl", "/runs/model.tpl"},
+    {"/runs/a/b/../../model", "/runs/model"},
+};
+#endif
+
+TEST(ExpandFileName, AbsoluteNamesInThePlatformsForm) {
+  for (const ExpandCase& c : kExpandCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.expanded, ExpandFileName(c.name));
+  }
+}
+
+TEST(ExpandFileName, RelativeNamesStartAtTheCurrentFolder) {
+  const std::string folder = Utf8(std::filesystem::current_path());
+  const std::string expanded = ExpandFileName("sub/../model.tpl");
+#ifdef _WIN32
+  ASSERT_GE(expanded.size(), 3u);
+  EXPECT_EQ(":\\", expanded.substr(1, 2));
+  EXPECT_EQ(std::string::npos, expanded.find('/'));
+  EXPECT_EQ(folder + "\\model.tpl", expanded);
+#else
+  EXPECT_EQ('/', expanded.front());
+  EXPECT_EQ(folder + "/model.tpl", expanded);
+#endif
+}
+
+class PlatformFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("platform_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  /// The UTF-8 name of a file in the scratch folder.
+  std::string NameOf(const std::string& utf8_name) const { return Utf8(dir_ / PathOf(utf8_name)); }
+
+  struct Closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  using File = std::unique_ptr<std::FILE, Closer>;
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(PlatformFiles, NamesBeyondAsciiAreTheSystemsOwn) {
+  // Umlauts and a Greek capital delta: UTF-8 names reach the system as the same letters.
+  const std::string name = NameOf("Grundwasser \xC3\x96l \xC3\x84rger \xCE\x94.txt");
+  {
+    File file(CreateForWriting(name));
+    ASSERT_NE(nullptr, file);
+    std::fputs("head\r\n", file.get());
+  }
+  EXPECT_TRUE(FileExists(name));
+  EXPECT_TRUE(std::filesystem::exists(PathOf(name)));
+  File file(OpenForSharedReading(name));
+  char text[8] = {};
+  EXPECT_EQ(6u, std::fread(text, 1, sizeof text, file.get()));
+  EXPECT_EQ("head\r\n", std::string(text));
+  EXPECT_EQ(name, ExpandFileName(name));
+}
+
+TEST_F(PlatformFiles, ReadersShareTheFileWithReadersOnly) {
+  const std::string name = NameOf("shared.txt");
+  File(CreateForWriting(name)).reset();
+  File first(OpenForSharedReading(name));
+  File second(OpenForSharedReading(name));
+  EXPECT_NE(nullptr, second);
+#ifdef _WIN32
+  // Nobody may change a file while it is being read.
+  try {
+    File(CreateForWriting(name)).reset();
+    ADD_FAILURE() << "the file was opened for writing while it was being read";
+  } catch (const EFileError& error) {
+    EXPECT_EQ("Unable to create file \"" + name + "\": Permission denied", std::string(error.what()));
+  }
+#endif
+}
+
+TEST_F(PlatformFiles, MissingFilesAndFoldersAreOpenErrors) {
+  const std::string missing = NameOf("missing.txt");
+  const std::string folder = NameOf("");
+  struct Case {
+    std::string name;
+    std::string message;
+  };
+  const Case cases[] = {
+      {missing, "Unable to open file \"" + missing + "\": No such file or directory"},
+      {folder, "Unable to open file \"" + folder + "\": Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      File(OpenForSharedReading(c.name)).reset();
+      ADD_FAILURE() << "no error";
+    } catch (const EFileError& error) {
+      EXPECT_EQ(c.message, std::string(error.what()));
+    }
+  }
+  EXPECT_FALSE(FileExists(missing));
+  EXPECT_FALSE(FileExists(folder));
+}
+
+TEST_F(PlatformFiles, PositionsBeyondTwoGibibytes) {
+  const std::string name = NameOf("small.bin");
+  File(CreateForWriting(name)).reset();
+  File file(OpenForSharedReading(name));
+  const std::int64_t far = (std::int64_t{1} << 32) + 5;
+  ASSERT_EQ(0, SeekFile(file.get(), far, SEEK_SET));
+  EXPECT_EQ(far, TellFile(file.get()));
+  ASSERT_EQ(0, SeekFile(file.get(), 0, SEEK_END));
+  EXPECT_EQ(0, TellFile(file.get()));
+}
+
+TEST(PlatformLineBreak, IsThePlatformsOwn) {
+#ifdef _WIN32
+  EXPECT_EQ("\r\n", PlatformLineBreak());
+#else
+  EXPECT_EQ("\n", PlatformLineBreak());
+#endif
+}
+
+TEST(CommandLineArguments, OneTextPerArgumentProgramFirst) {
+  char program[] = "varnock";
+  char first[] = "model.tpl";
+  char second[] = "with blank.pval";
+  char* argv[] = {program, first, second, nullptr};
+  const std::vector<std::string> arguments = CommandLineArguments(3, argv);
+#ifdef _WIN32
+  // The system's own command line wins over argv; it is this test program's.
+  ASSERT_FALSE(arguments.empty());
+  EXPECT_FALSE(arguments[0].empty());
+#else
+  EXPECT_EQ((std::vector<std::string>{"varnock", "model.tpl", "with blank.pval"}), arguments);
+#endif
+}
+
+#ifdef _WIN32
+TEST(WidenText, Utf8AndAnsiTexts) {
+  EXPECT_EQ(L"Gr\u00FCn \u0394", WidenText("Gr\xC3\xBCn \xCE\x94"));
+  EXPECT_EQ("Gr\xC3\xBCn \xCE\x94", NarrowText(L"Gr\u00FCn \u0394"));
+  // A text that is not UTF-8 comes from the ANSI code page: one character per byte.
+  EXPECT_EQ(4u, WidenText("caf\xE9").size());
+  EXPECT_EQ(L"", WidenText(""));
+}
+#endif
 
 }  // namespace
 }  // namespace common
