@@ -1,10 +1,13 @@
 // Generates a double-precision subsidence array file in a temporary folder, extracts
 // observations from it with the SUB reader and reports the throughput next to that of
-// `cat file > /dev/null` on the same file. The file is removed afterwards.
+// `cat file > /dev/null` on the same file. The file is removed afterwards. With --framed the
+// file is written as a sequential unformatted file: each header and each array between
+// 4-byte record-length markers.
 //
-//   subsidence_bench [--megabytes N] [--observations N] [--keep]
+//   subsidence_bench [--megabytes N] [--observations N] [--framed] [--keep]
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +32,7 @@ constexpr int kLayers = 3;
 struct TOptions {
   std::int64_t megabytes = 2048;
   int observations = 1000;
+  bool framed = false;
   bool keep = false;
 };
 
@@ -53,8 +57,16 @@ void AppendDouble(std::vector<unsigned char>& out, double value) {
   for (int shift = 0; shift < 64; shift += 8) out.push_back(static_cast<unsigned char>((bits >> shift) & 0xFF));
 }
 
+// Appends a record-length marker of the bytes written since `start`, before and after them.
+void Frame(std::vector<unsigned char>& record, std::size_t start) {
+  std::vector<unsigned char> marker;
+  AppendInt(marker, static_cast<std::int32_t>(record.size() - start));
+  record.insert(record.begin() + static_cast<std::ptrdiff_t>(start), marker.begin(), marker.end());
+  record.insert(record.end(), marker.begin(), marker.end());
+}
+
 // Writes whole time steps until the file reaches the size; returns the number of steps.
-int WriteFile(const std::string& path, std::int64_t bytes_wanted) {
+int WriteFile(const std::string& path, std::int64_t bytes_wanted, bool framed) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
     std::perror(path.c_str());
@@ -76,7 +88,10 @@ int WriteFile(const std::string& path, std::int64_t bytes_wanted) {
         AppendInt(record, kColumns);
         AppendInt(record, kRows);
         AppendInt(record, layer);
+        if (framed) Frame(record, 0);
+        const std::size_t values_start = record.size();
         for (int cell = 0; cell < kColumns * kRows; ++cell) AppendDouble(record, step * 0.001 + layer + cell * 1e-6);
+        if (framed) Frame(record, values_start);
         std::fwrite(record.data(), 1, record.size(), file);
         written += static_cast<std::int64_t>(record.size());
       }
@@ -108,10 +123,12 @@ TOptions ParseOptions(int argc, char** argv) {
       options.megabytes = std::atoll(argv[++i]);
     } else if (arg == "--observations" && i + 1 < argc) {
       options.observations = std::atoi(argv[++i]);
+    } else if (arg == "--framed") {
+      options.framed = true;
     } else if (arg == "--keep") {
       options.keep = true;
     } else {
-      std::fprintf(stderr, "usage: subsidence_bench [--megabytes N] [--observations N] [--keep]\n");
+      std::fprintf(stderr, "usage: subsidence_bench [--megabytes N] [--observations N] [--framed] [--keep]\n");
       std::exit(1);
     }
   }
@@ -125,7 +142,7 @@ int main(int argc, char** argv) {
   const fs::path folder = fs::temp_directory_path() / ("subsidence_bench_" + std::to_string(std::random_device{}()));
   fs::create_directories(folder);
   const std::string path = (folder / "subsidence.bin").string();
-  const int steps = WriteFile(path, options.megabytes * 1024 * 1024);
+  const int steps = WriteFile(path, options.megabytes * 1024 * 1024, options.framed);
   const double megabytes = static_cast<double>(fs::file_size(path)) / (1024.0 * 1024.0);
 
   std::mt19937 generator(42);
@@ -155,8 +172,8 @@ int main(int argc, char** argv) {
   int missing = 0;
   for (const auto& observation : observations) missing += observation->SimulatedValue == quillet::MissingValue ? 1 : 0;
 
-  std::printf("file: %.0f MB, %d time steps, %d observations (%d missing)\n", megabytes, steps,
-              options.observations, missing);
+  std::printf("file: %.0f MB%s, %d time steps, %d observations (%d missing)\n", megabytes,
+              options.framed ? " framed" : "", steps, options.observations, missing);
   std::printf("cat > /dev/null: %8.3f s  %8.0f MB/s\n", cat_seconds, megabytes / cat_seconds);
   std::printf("SUB reader:      %8.3f s  %8.0f MB/s  (%.0f %% of cat)\n", read_seconds, megabytes / read_seconds,
               100.0 * cat_seconds / read_seconds);
