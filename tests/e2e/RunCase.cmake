@@ -12,7 +12,8 @@
 #                         per line ("*" and "?" match as in file names); PLATFORM_TEXT adds the
 #                         names that hold for every case of the program
 #   expected/<file>       every other file must exist in the scratch folder with these bytes
-#                         (the scratch folder's path is written <case> in them too)
+#                         (the scratch folder's path is written <case> in them too, and the
+#                         release notice's 12 lines the single line "<release notice>")
 #
 # Built for Windows (TARGET_SYSTEM Windows, the programs run under wine or natively), the
 # expectations are the same except where the platform decides:
@@ -136,6 +137,15 @@ function(masked_file_bytes file_name output_var)
     spaced_hex("${path}" path_hex)
     string(REPLACE "${path_hex}" "${case_hex}" hex "${hex}")
   endforeach()
+  # The release notice (a listing repeats it) stands as the line "<release notice>".
+  file(READ "${NOTICE_FILE}" notice)
+  string(REPLACE "\r\n" "\n" notice "${notice}")
+  spaced_hex("${notice}" notice_hex)
+  spaced_hex("<release notice>\n" marker_hex)
+  string(REPLACE "0a " "0d 0a " notice_crlf_hex "${notice_hex}")
+  string(REPLACE "0a " "0d 0a " marker_crlf_hex "${marker_hex}")
+  string(REPLACE "${notice_crlf_hex}" "${marker_crlf_hex}" hex "${hex}")
+  string(REPLACE "${notice_hex}" "${marker_hex}" hex "${hex}")
   if(windows_target)
     # "<case>\" and the rest of that path up to a quote, CR or LF: "\" (5c) becomes "/" (2f).
     # A byte other than 0a, 0d, 22 and 27:
