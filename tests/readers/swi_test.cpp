@@ -339,10 +339,11 @@ TEST_F(SwiFile, FramedBinaryMarkersAreEachChecked) {
 TEST_F(SwiFile, ManyFramedValuesPerTime) {
   // More values per time than one read of the reader takes at once.
   constexpr int kValues = 3000;
-  std::vector<std::vector<double>> rows(2);
+  std::vector<std::vector<double>> rows;
   for (int t = 0; t < 2; ++t) {
-    rows[t].push_back(10.0 * t);
-    for (int v = 0; v < kValues; ++v) rows[t].push_back(v + 0.25 * t);
+    std::vector<double>& row = rows.emplace_back();
+    row.push_back(10.0 * t);
+    for (int v = 0; v < kValues; ++v) row.push_back(v + 0.25 * t);
   }
   for (bool single : {true, false}) {
     SCOPED_TRACE(LayoutName(single, true));
