@@ -36,16 +36,14 @@ std::string_view PlatformLineBreak();
 /// The command-line arguments, the program's own path first, as UTF-8 texts.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
-/// Moves the position of an open file; offsets beyond 2 GiB work on every platform.
-/// Returns 0 on success, like fseek.
+/// Moves the position of an open file, also beyond 2 GiB; 0 on success, like fseek.
 int SeekFile(std::FILE* file, std::int64_t offset, int origin);
 
-/// The position of an open file, -1 on failure; positions beyond 2 GiB work on every platform.
+/// The position of an open file, also beyond 2 GiB; -1 on failure.
 std::int64_t TellFile(std::FILE* file);
 
 #ifdef _WIN32
-/// The UTF-16 form of a text for the system's wide functions. A text that is not valid UTF-8
-/// is taken in the system's ANSI code page, as files written by older Windows tools are.
+/// The UTF-16 form of a text; one that is not valid UTF-8 is read in the ANSI code page.
 std::wstring WidenText(std::string_view text);
 
 /// The UTF-8 form of a UTF-16 text from the system.
