@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace common {
 namespace {
@@ -40,6 +41,35 @@ int CompareToHalfExactly(double magnitude, int kept) {
   return 0;
 }
 
+// The digits of |x| rounded to `precision` (at most 15) significant digits, taken from the
+// shortest text that reads back as x; false when only the exact value can decide.
+//
+// The shortest text S of a normal x lies within half a unit in the last place of x. With S of
+// at most 15 digits that is closer than half a unit of the 15th digit, so S is the rounded
+// value. With more digits, a rounding boundary strictly between x and S would itself be a text
+// of at most as many digits that reads back as x and lies closer, which the shortest text
+// excludes; only when S ends exactly on a boundary ("...5") may x lie on either side of it.
+bool RoundFromShortest(double magnitude, int precision, char* digits, int& exponent, bool& round_up) {
+  char buffer[40];
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific).ptr;
+  const char* p = buffer;
+  int count = 0;
+  for (; p < end && *p != 'e'; ++p) {
+    if (*p != '.') digits[count++] = *p;
+  }
+  ++p;
+  if (p < end && *p == '+') ++p;
+  std::from_chars(p, end, exponent);
+  if (count <= precision) {
+    std::memset(digits + count, '0', static_cast<std::size_t>(precision - count));
+    round_up = false;
+    return true;
+  }
+  if (count == precision + 1 && digits[precision] == '5') return false;
+  round_up = digits[precision] >= '5';
+  return true;
+}
+
 }  // namespace
 
 RoundedDecimal RoundToSignificant(double x, int precision) {
@@ -51,16 +81,20 @@ RoundedDecimal RoundToSignificant(double x, int precision) {
   result.negative = x < 0;
   double magnitude = std::fabs(x);
 
-  // Three guard digits settle the rounding unless they read exactly 500.
   char digits[24];
   int exponent = 0;
-  ScientificDigits(magnitude, precision + 2, digits, exponent);
-  const char* guard = digits + precision;
-  bool round_up;
-  if (guard[0] == '5' && guard[1] == '0' && guard[2] == '0') {
-    round_up = CompareToHalfExactly(magnitude, precision) >= 0;
-  } else {
-    round_up = guard[0] >= '5';
+  bool round_up = false;
+  // Subnormal values carry fewer bits than the argument of RoundFromShortest needs.
+  const bool normal = magnitude >= std::numeric_limits<double>::min();
+  if (precision > 15 || !normal || !RoundFromShortest(magnitude, precision, digits, exponent, round_up)) {
+    // Three guard digits settle the rounding unless they read exactly 500.
+    ScientificDigits(magnitude, precision + 2, digits, exponent);
+    const char* guard = digits + precision;
+    if (guard[0] == '5' && guard[1] == '0' && guard[2] == '0') {
+      round_up = CompareToHalfExactly(magnitude, precision) >= 0;
+    } else {
+      round_up = guard[0] >= '5';
+    }
   }
   std::memcpy(result.digits, digits, static_cast<std::size_t>(precision));
   if (round_up) {

@@ -43,6 +43,7 @@ bool TSimpleStreamReader::Fill() {
     memory_.remove_prefix(count);
     begin_ = 0;
     end_ = count;
+    next_lf_ = next_cr_ = kUnknown;
     return true;
   }
   std::size_t count = std::fread(buffer_.data(), 1, buffer_.size(), file_);
@@ -56,7 +57,21 @@ bool TSimpleStreamReader::Fill() {
   }
   begin_ = 0;
   end_ = count;
+  next_lf_ = next_cr_ = kUnknown;
   return true;
+}
+
+// Each search result is kept until the reading passes it, so every byte is searched once for
+// each of the two line-end characters, also in a file whose lines end with CR alone.
+std::size_t TSimpleStreamReader::LineEndAfter(std::size_t from) {
+  auto update = [&](std::size_t& found, char c) {
+    if (found != kUnknown && found >= from) return;
+    const void* hit = std::memchr(buffer_.data() + from, c, end_ - from);
+    found = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - buffer_.data()) : end_;
+  };
+  update(next_lf_, '\n');
+  update(next_cr_, '\r');
+  return std::min(next_lf_, next_cr_);
 }
 
 bool TSimpleStreamReader::EndOfStream() {
@@ -79,8 +94,7 @@ bool TSimpleStreamReader::ReadLine(std::string_view& line) {
   while (true) {
     const char* start = buffer_.data() + begin_;
     std::size_t available = end_ - begin_;
-    std::size_t length = 0;
-    while (length < available && start[length] != '\n' && start[length] != '\r') ++length;
+    const std::size_t length = LineEndAfter(begin_) - begin_;
     if (length < available) {
       skip_lf_ = start[length] == '\r';
       begin_ += length + 1;

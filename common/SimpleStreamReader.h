@@ -35,6 +35,9 @@ class TSimpleStreamReader {
  private:
   TSimpleStreamReader() = default;
   bool Fill();
+  std::size_t LineEndAfter(std::size_t from);
+
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
 
   std::string file_name_;
   std::FILE* file_ = nullptr;
@@ -44,6 +47,10 @@ class TSimpleStreamReader {
   std::size_t end_ = 0;
   bool eof_ = false;
   bool skip_lf_ = false;
+  // Positions of the next LF and CR in the buffer at or after the reading position (end_ when
+  // there is none), or kUnknown.
+  std::size_t next_lf_ = kUnknown;
+  std::size_t next_cr_ = kUnknown;
   std::string long_line_;
 };
 

@@ -1,5 +1,8 @@
 #include "varnock/ProcessTemplateUnit.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "common/Console.h"
 #include "common/FitNumber.h"
 #include "common/Format.h"
@@ -162,6 +165,8 @@ bool TParameterProcessor::IsDirective(std::string_view line) const {
 void TParameterProcessor::SubstituteParameters(std::string_view line, std::string& working) {
   const char pd = parameter_delimiter_;
   const char fd = formula_delimiter_;
+  PrefetchParameters(working);
+  std::size_t placeholder = 0;
   std::size_t formula_delimiters_before = 0;
   std::size_t counted_to = 0;
   std::size_t s = working.find(pd);
@@ -170,19 +175,53 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
     if (e == std::string::npos) throw EUnmatchedDelimiter(Format(msg::strunmatcheddelimiter, {"parameter", line}));
     std::string_view raw = std::string_view(working).substr(s + 1, e - s - 1);
     std::string_view name = common::Trim(raw);
-    common::UpperCaseInto(name, key_);
-    auto found = parameters_.find(key_);
-    if (found == parameters_.end()) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
+    const std::uint64_t hash = placeholder < placeholder_hashes_.size() ? placeholder_hashes_[placeholder]
+                                                                        : TParameterIndex::Hash(name);
+    ++placeholder;
+    TIndexedParameter* parameter = parameter_index_.Find(name, hash);
+    if (!parameter) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
     const std::size_t width = e - s + 1;
-    std::string text = common::FitNumber(found->second.Value, static_cast<int>(width));
-    for (; counted_to < s; ++counted_to) formula_delimiters_before += working[counted_to] == fd;
-    text = formula_delimiters_before % 2 == 1 ? common::PadRight(text, width) : common::PadLeft(text, width);
-    if (text.size() > width) {
-      throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {raw, line, s + 1, e + 1}));
+    formula_delimiters_before += static_cast<std::size_t>(
+        std::count(working.begin() + static_cast<std::ptrdiff_t>(counted_to),
+                   working.begin() + static_cast<std::ptrdiff_t>(s), fd));
+    counted_to = s;
+    const bool left = formula_delimiters_before % 2 == 1;
+    // A parameter used again in a field of the same width takes the text checked before.
+    if (parameter->TextWidth == width && parameter->TextLeft == left) {
+      working.replace(s, width, parameter->Text, width);
+    } else {
+      std::string text = common::FitNumber(parameter->Value, static_cast<int>(width));
+      text = left ? common::PadRight(text, width) : common::PadLeft(text, width);
+      if (text.size() > width) {
+        throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {raw, line, s + 1, e + 1}));
+      }
+      CheckReadsBack(text, line);
+      working.replace(s, width, text);
+      if (width <= TIndexedParameter::kKeptText) {
+        std::memcpy(parameter->Text, text.data(), width);
+        parameter->TextWidth = static_cast<std::uint8_t>(width);
+        parameter->TextLeft = left;
+      }
     }
-    CheckReadsBack(text, line);
-    working.replace(s, width, text);
     s = working.find(pd, s + width);
+  }
+}
+
+// The placeholders of a line are paired as in SubstituteParameters (a replacement keeps the
+// width, and the search goes on after it), so their names can be hashed and their slots
+// requested from memory all at once instead of one cache miss after the other.
+void TParameterProcessor::PrefetchParameters(std::string_view working) {
+  constexpr std::size_t kAhead = 64;
+  const char pd = parameter_delimiter_;
+  placeholder_hashes_.clear();
+  std::size_t s = working.find(pd);
+  while (s != std::string_view::npos && placeholder_hashes_.size() < kAhead) {
+    const std::size_t e = working.find(pd, s + 1);
+    if (e == std::string_view::npos) return;
+    const std::uint64_t hash = TParameterIndex::Hash(common::Trim(working.substr(s + 1, e - s - 1)));
+    parameter_index_.Prefetch(hash);
+    placeholder_hashes_.push_back(hash);
+    s = working.find(pd, e + 1);
   }
 }
 

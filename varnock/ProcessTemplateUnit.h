@@ -9,6 +9,7 @@
 #include "common/SimpleStreamReader.h"
 #include "common/SimpleTextWriter.h"
 #include "varnock/FormulaEvaluator.h"
+#include "varnock/ParameterIndex.h"
 
 namespace varnock {
 
@@ -84,6 +85,7 @@ class TParameterProcessor {
                  std::string_view files_text);
   void SubstituteArrays(std::string_view line, std::string& working);
   void SubstituteParameters(std::string_view line, std::string& working);
+  void PrefetchParameters(std::string_view working);
   void SubstituteFormulas(std::string_view line, std::string& working);
 
   std::string template_file_name_;
@@ -94,6 +96,7 @@ class TParameterProcessor {
   std::unique_ptr<common::TSimpleStreamReader> arrays_reader_;
   std::unique_ptr<common::TSimpleStreamWriter> output_writer_;
   std::unordered_map<std::string, TParameter> parameters_;
+  TParameterIndex parameter_index_;
   std::unique_ptr<FormulaEvaluator> parser_;
   char parameter_delimiter_ = ' ';
   char formula_delimiter_ = ' ';
@@ -105,6 +108,7 @@ class TParameterProcessor {
   std::string scratch_;
   std::string key_;
   std::vector<std::string> values_;
+  std::vector<std::uint64_t> placeholder_hashes_;
 };
 
 }  // namespace varnock

@@ -75,6 +75,7 @@ void TParameterProcessor::ReadPvalFile() {
     if (!inserted) throw EDuplicateName(std::string(msg::strduplicates));
   }
   if (ordinary != count) throw EReadParamError(Format(msg::strerrorreadingpvalf, {ordinary, count}));
+  parameter_index_.Build(parameters_);
 }
 
 }  // namespace varnock
