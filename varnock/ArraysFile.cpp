@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -29,6 +30,18 @@ constexpr std::size_t kDirectiveNameStart = 12;
 
 // Arrays larger than this many values cannot be addressed, whatever the memory.
 constexpr std::uint64_t kMaxArrayValues = std::numeric_limits<std::size_t>::max() / sizeof(double);
+
+// Every value takes at least one character and is parted from the next by at least one, so a
+// file of n bytes holds at most (n + 1) / 2 values. A size that cannot be told sets no bound.
+std::uint64_t MostValuesIn(const std::vector<std::string>& data_files) {
+  std::uint64_t most = 0;
+  for (const std::string& data_file : data_files) {
+    const std::int64_t size = common::FileSize(data_file);
+    if (size < 0) return kMaxArrayValues;
+    most += (static_cast<std::uint64_t>(size) + 1) / 2;
+  }
+  return most;
+}
 
 }  // namespace
 
@@ -95,21 +108,22 @@ void TParameterProcessor::ReadArrayDefinition(std::string_view line) {
   array.Columns = static_cast<std::size_t>(sizes[2]);
   try {
     if (too_large) throw std::bad_alloc();
-    array.Values.resize(static_cast<std::size_t>(total));
+    // Room for no more values than the data files can hold, so that dimensions mistyped far
+    // too large cost no memory before the shortage of values is reported.
+    array.Values.reserve(static_cast<std::size_t>(std::min(total, MostValuesIn(data_files))));
+    FillArray(array, data_files, files_text);
   } catch (const std::bad_alloc&) {
     throw EReadArrayError(Format(msg::rsarraytoolarge, {name, line, file}));
   } catch (const std::length_error&) {
     throw EReadArrayError(Format(msg::rsarraytoolarge, {name, line, file}));
   }
-  FillArray(array, data_files, files_text);
   arrays_.emplace(std::move(key), std::move(array));
 }
 
 // The data files are one continuous sequence of values in layer, row, column order.
 void TParameterProcessor::FillArray(TNamedArray& array, const std::vector<std::string>& data_files,
                                     std::string_view files_text) {
-  const std::size_t total = array.Values.size();
-  std::size_t filled = 0;
+  const std::size_t total = array.Layers * array.Rows * array.Columns;
   std::string quoted;
   for (const std::string& data_file : data_files) {
     common::TSimpleStreamReader reader(data_file);
@@ -120,12 +134,12 @@ void TParameterProcessor::FillArray(TNamedArray& array, const std::vector<std::s
       ForEachValue(line, quoted, [&](std::string_view text) {
         std::optional<double> value = common::ParseReal(text);
         if (!value) throw EReadArrayError(Format(msg::rsunabletoconv, {text, files_text}));
-        if (filled == total) throw EReadArrayError(Format(msg::rstherearetoom, {array.Name, files_text}));
-        array.Values[filled++] = *value;
+        if (array.Values.size() == total) throw EReadArrayError(Format(msg::rstherearetoom, {array.Name, files_text}));
+        array.Values.push_back(*value);
       });
     }
   }
-  if (filled != total) throw EReadArrayError(Format(msg::rstherearenote, {array.Name, files_text}));
+  if (array.Values.size() != total) throw EReadArrayError(Format(msg::rstherearenote, {array.Name, files_text}));
 }
 
 void TParameterProcessor::ReadArraysDirective(std::string_view line) {

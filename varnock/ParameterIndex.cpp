@@ -1,68 +1,88 @@
 #include "varnock/ParameterIndex.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "varnock/ProcessTemplateUnit.h"
 
 namespace varnock {
 
-void TParameterIndex::Build(const std::unordered_map<std::string, TParameter>& parameters) {
-  oversized_ = nullptr;
-  long_keys_.clear();
+std::size_t TParameterIndex::Build(const std::vector<TParameter>& parameters) {
+  parameters_ = &parameters;
+  const std::size_t count = parameters.size();
   std::size_t capacity = 16;
-  // At most two thirds full, so that a probe rarely passes more than one neighbouring slot.
-  while (capacity < parameters.size() + parameters.size() / 4) capacity *= 2;
+  // At most four fifths full: a small table keeps more of itself in the caches and the TLB.
+  while (capacity < count + count / 4) capacity *= 2;
   slots_.assign(capacity, TSlot());
   mask_ = capacity - 1;
-  for (const auto& [key, parameter] : parameters) {
-    if (key.size() >= kEmpty) {
-      oversized_ = &parameters;
-      continue;
-    }
-    const std::uint64_t hash = Hash(key);
+
+  // The parameters go in in the order of their slots, 64 slots (4 KB) at a time, so that the
+  // table is written front to back instead of at random.
+  constexpr unsigned kPageShift = 6;
+  const std::size_t pages = (capacity >> kPageShift) + 1;
+  std::vector<std::uint64_t> hashes(count);
+  std::vector<std::size_t> starts(pages + 1, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    hashes[i] = Hash(parameters[i].Name);
+    ++starts[((hashes[i] & mask_) >> kPageShift) + 1];
+  }
+  for (std::size_t page = 0; page < pages; ++page) starts[page + 1] += starts[page];
+  std::vector<std::uint32_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    order[starts[(hashes[i] & mask_) >> kPageShift]++] = static_cast<std::uint32_t>(i);
+  }
+
+  std::size_t first_duplicate = count;
+  for (const std::uint32_t i : order) {
+    const std::string& name = parameters[i].Name;
+    const std::uint64_t hash = hashes[i];
+    const auto check = static_cast<std::uint32_t>(hash >> 32);
     std::uint64_t at = hash & mask_;
-    while (slots_[at].size != kEmpty) at = (at + 1) & mask_;
+    bool duplicate = false;
+    for (; slots_[at].size != kEmpty; at = (at + 1) & mask_) {
+      TSlot& slot = slots_[at];
+      if (slot.check != check || !SameName(slot, name)) continue;
+      // The slot keeps the earliest of equal names; every later one is a duplicate.
+      first_duplicate = std::min<std::size_t>(first_duplicate, std::max(slot.index, i));
+      if (i < slot.index) {
+        slot.index = i;
+        slot.parameter.Value = parameters[i].Value;
+      }
+      duplicate = true;
+      break;
+    }
+    if (duplicate) continue;
     TSlot& slot = slots_[at];
-    slot.hash = hash;
-    slot.parameter.Value = parameter.Value;
-    slot.size = static_cast<std::uint32_t>(key.size());
-    if (key.size() <= kInlineKey) {
-      std::memcpy(slot.key, key.data(), key.size());
+    slot.check = check;
+    slot.index = i;
+    slot.parameter.Value = parameters[i].Value;
+    if (name.size() <= kInlineKey) {
+      slot.size = static_cast<std::uint32_t>(name.size());
+      for (std::size_t k = 0; k < name.size(); ++k) slot.key[k] = common::UpCase(name[k]);
     } else {
-      const std::uint64_t offset = long_keys_.size();
-      std::memcpy(slot.key, &offset, sizeof offset);
-      long_keys_.append(key);
+      slot.size = kLongName;
     }
   }
+  return first_duplicate;
 }
 
 bool TParameterIndex::SameName(const TSlot& slot, std::string_view name) const {
-  if (slot.size != name.size()) return false;
-  const char* key = slot.key;
-  if (slot.size > kInlineKey) {
-    std::uint64_t offset = 0;
-    std::memcpy(&offset, slot.key, sizeof offset);
-    key = long_keys_.data() + offset;
+  if (slot.size == kLongName) {
+    return name.size() > kInlineKey && common::SameText((*parameters_)[slot.index].Name, name);
   }
+  if (slot.size != name.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    if (common::UpCase(name[i]) != key[i]) return false;
+    if (common::UpCase(name[i]) != slot.key[i]) return false;
   }
   return true;
 }
 
 TIndexedParameter* TParameterIndex::Find(std::string_view name, std::uint64_t hash) {
-  if (oversized_ && name.size() >= kEmpty) {
-    auto found = oversized_->find(common::UpperCase(name));
-    if (found == oversized_->end()) return nullptr;
-    oversized_parameter_ = TIndexedParameter();
-    oversized_parameter_.Value = found->second.Value;
-    return &oversized_parameter_;
-  }
   if (slots_.empty()) return nullptr;
+  const auto check = static_cast<std::uint32_t>(hash >> 32);
   for (std::uint64_t at = hash & mask_;; at = (at + 1) & mask_) {
     TSlot& slot = slots_[at];
     if (slot.size == kEmpty) return nullptr;
-    if (slot.hash == hash && SameName(slot, name)) return &slot.parameter;
+    if (slot.check == check && SameName(slot, name)) return &slot.parameter;
   }
 }
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "common/Text.h"
@@ -24,12 +23,15 @@ struct TIndexedParameter {
 };
 
 /// The parameters by name in one flat table of cache-line slots, so that a lookup reads one
-/// slot (and, for a name longer than 12 characters, the name) instead of a chain of nodes, and
-/// a parameter used again takes its text from the slot instead of formatting its value again.
+/// slot (and, for a name longer than 12 characters, the parameter itself) instead of a chain
+/// of nodes, and a parameter used again takes its text from the slot instead of formatting
+/// its value again.
 class TParameterIndex {
  public:
-  /// Indexes every parameter of the map (keys upper-cased), which must outlive the index.
-  void Build(const std::unordered_map<std::string, TParameter>& parameters);
+  /// Indexes the parameters, which must stay in place while the index is used. Returns the
+  /// position of the first parameter whose name (without regard to case) an earlier one has,
+  /// or the count when the names are unique.
+  std::size_t Build(const std::vector<TParameter>& parameters);
   /// The hash of a name without regard to the case of its letters.
   static std::uint64_t Hash(std::string_view name) {
     std::uint64_t hash = 14695981039346656037ULL;
@@ -55,10 +57,13 @@ class TParameterIndex {
  private:
   static constexpr std::size_t kInlineKey = 12;
   static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+  static constexpr std::uint32_t kLongName = 0xFFFFFFFE;
 
-  // 64 bytes: the upper-cased name itself when it is short, else its offset in long_keys_.
+  // 64 bytes: the upper-cased name itself when it is short; size kLongName stands for any
+  // longer name, which is compared with the parameter's own.
   struct alignas(64) TSlot {
-    std::uint64_t hash = 0;
+    std::uint32_t check = 0;  // the high half of the hash
+    std::uint32_t index = 0;  // the parameter's position
     std::uint32_t size = kEmpty;
     char key[kInlineKey] = {};
     TIndexedParameter parameter;
@@ -68,10 +73,7 @@ class TParameterIndex {
 
   std::vector<TSlot> slots_;
   std::uint64_t mask_ = 0;
-  std::string long_keys_;
-  // Names too long for a 32-bit size are looked up in the map itself.
-  const std::unordered_map<std::string, TParameter>* oversized_ = nullptr;
-  TIndexedParameter oversized_parameter_;
+  const std::vector<TParameter>* parameters_ = nullptr;
 };
 
 }  // namespace varnock

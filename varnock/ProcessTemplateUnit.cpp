@@ -165,34 +165,45 @@ bool TParameterProcessor::IsDirective(std::string_view line) const {
 void TParameterProcessor::SubstituteParameters(std::string_view line, std::string& working) {
   const char pd = parameter_delimiter_;
   const char fd = formula_delimiter_;
-  PrefetchParameters(working);
+  FindPlaceholders(working);
   std::size_t placeholder = 0;
   std::size_t formula_delimiters_before = 0;
   std::size_t counted_to = 0;
-  std::size_t s = working.find(pd);
+  std::size_t s = placeholders_.empty() ? working.find(pd) : placeholders_.front().start;
   while (s != std::string::npos) {
-    std::size_t e = working.find(pd, s + 1);
-    if (e == std::string::npos) throw EUnmatchedDelimiter(Format(msg::strunmatcheddelimiter, {"parameter", line}));
-    std::string_view raw = std::string_view(working).substr(s + 1, e - s - 1);
-    std::string_view name = common::Trim(raw);
-    const std::uint64_t hash = placeholder < placeholder_hashes_.size() ? placeholder_hashes_[placeholder]
-                                                                        : TParameterIndex::Hash(name);
+    std::size_t e = 0;
+    std::string_view name;
+    std::uint64_t hash = 0;
+    if (placeholder < placeholders_.size()) {
+      const TPlaceholder& found = placeholders_[placeholder];
+      e = found.end;
+      name = std::string_view(working).substr(found.name_start, found.name_size);
+      hash = found.hash;
+    } else {
+      e = working.find(pd, s + 1);
+      if (e == std::string::npos) throw EUnmatchedDelimiter(Format(msg::strunmatcheddelimiter, {"parameter", line}));
+      name = common::Trim(std::string_view(working).substr(s + 1, e - s - 1));
+      hash = TParameterIndex::Hash(name);
+    }
     ++placeholder;
     TIndexedParameter* parameter = parameter_index_.Find(name, hash);
     if (!parameter) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
     const std::size_t width = e - s + 1;
-    formula_delimiters_before += static_cast<std::size_t>(
-        std::count(working.begin() + static_cast<std::ptrdiff_t>(counted_to),
-                   working.begin() + static_cast<std::ptrdiff_t>(s), fd));
+    // The count runs over the working line, numbers written before included.
+    for (const char* p = working.data() + counted_to, *end = working.data() + s;
+         (p = static_cast<const char*>(std::memchr(p, fd, static_cast<std::size_t>(end - p)))) != nullptr; ++p) {
+      ++formula_delimiters_before;
+    }
     counted_to = s;
     const bool left = formula_delimiters_before % 2 == 1;
     // A parameter used again in a field of the same width takes the text checked before.
     if (parameter->TextWidth == width && parameter->TextLeft == left) {
-      working.replace(s, width, parameter->Text, width);
+      std::memcpy(working.data() + s, parameter->Text, width);
     } else {
       std::string text = common::FitNumber(parameter->Value, static_cast<int>(width));
       text = left ? common::PadRight(text, width) : common::PadLeft(text, width);
       if (text.size() > width) {
+        const std::string_view raw = std::string_view(working).substr(s + 1, e - s - 1);
         throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {raw, line, s + 1, e + 1}));
       }
       CheckReadsBack(text, line);
@@ -203,24 +214,25 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
         parameter->TextLeft = left;
       }
     }
-    s = working.find(pd, s + width);
+    s = placeholder < placeholders_.size() ? placeholders_[placeholder].start : working.find(pd, s + width);
   }
 }
 
 // The placeholders of a line are paired as in SubstituteParameters (a replacement keeps the
-// width, and the search goes on after it), so their names can be hashed and their slots
-// requested from memory all at once instead of one cache miss after the other.
-void TParameterProcessor::PrefetchParameters(std::string_view working) {
+// width, and the search goes on after it), so the first of them are found, hashed and their
+// slots requested from memory all at once instead of one cache miss after the other.
+void TParameterProcessor::FindPlaceholders(std::string_view working) {
   constexpr std::size_t kAhead = 64;
   const char pd = parameter_delimiter_;
-  placeholder_hashes_.clear();
+  placeholders_.clear();
   std::size_t s = working.find(pd);
-  while (s != std::string_view::npos && placeholder_hashes_.size() < kAhead) {
+  while (s != std::string_view::npos && placeholders_.size() < kAhead) {
     const std::size_t e = working.find(pd, s + 1);
     if (e == std::string_view::npos) return;
-    const std::uint64_t hash = TParameterIndex::Hash(common::Trim(working.substr(s + 1, e - s - 1)));
+    const std::string_view name = common::Trim(working.substr(s + 1, e - s - 1));
+    const std::uint64_t hash = TParameterIndex::Hash(name);
     parameter_index_.Prefetch(hash);
-    placeholder_hashes_.push_back(hash);
+    placeholders_.push_back({s, e, static_cast<std::size_t>(name.data() - working.data()), name.size(), hash});
     s = working.find(pd, e + 1);
   }
 }

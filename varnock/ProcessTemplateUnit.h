@@ -56,7 +56,7 @@ class TParameterProcessor {
   void ProcessLine(std::string_view line, std::string& output);
 
   /// Parameters by upper-cased name.
-  const std::unordered_map<std::string, TParameter>& Parameters() const { return parameters_; }
+  const std::unordered_map<std::string, TParameter>& Parameters() const;
   /// Arrays by upper-cased name.
   const std::unordered_map<std::string, TNamedArray>& Arrays() const { return arrays_; }
 
@@ -78,6 +78,8 @@ class TParameterProcessor {
  private:
   void Process();
   void ReadTemplateHeader();
+  void ReadPvalLines();
+  void IndexParameters();
   bool IsDirective(std::string_view line) const;
   void ReadArraysDirective(std::string_view line);
   void ReadArrayDefinition(std::string_view line);
@@ -85,7 +87,7 @@ class TParameterProcessor {
                  std::string_view files_text);
   void SubstituteArrays(std::string_view line, std::string& working);
   void SubstituteParameters(std::string_view line, std::string& working);
-  void PrefetchParameters(std::string_view working);
+  void FindPlaceholders(std::string_view working);
   void SubstituteFormulas(std::string_view line, std::string& working);
 
   std::string template_file_name_;
@@ -95,8 +97,12 @@ class TParameterProcessor {
   std::unique_ptr<common::TSimpleStreamReader> pval_reader_;
   std::unique_ptr<common::TSimpleStreamReader> arrays_reader_;
   std::unique_ptr<common::TSimpleStreamWriter> output_writer_;
-  std::unordered_map<std::string, TParameter> parameters_;
+  // The parameters in file order and indexed for the line loop; the map by name is made from
+  // them only when asked for, since the run itself does not need it.
+  std::vector<TParameter> parameter_list_;
   TParameterIndex parameter_index_;
+  mutable std::unordered_map<std::string, TParameter> parameters_;
+  mutable bool parameters_current_ = true;
   std::unique_ptr<FormulaEvaluator> parser_;
   char parameter_delimiter_ = ' ';
   char formula_delimiter_ = ' ';
@@ -108,7 +114,16 @@ class TParameterProcessor {
   std::string scratch_;
   std::string key_;
   std::vector<std::string> values_;
-  std::vector<std::uint64_t> placeholder_hashes_;
+  // The first placeholders of the line being substituted: positions of the delimiters and of
+  // the trimmed name, and the name's hash.
+  struct TPlaceholder {
+    std::size_t start;
+    std::size_t end;
+    std::size_t name_start;
+    std::size_t name_size;
+    std::uint64_t hash;
+  };
+  std::vector<TPlaceholder> placeholders_;
 };
 
 }  // namespace varnock

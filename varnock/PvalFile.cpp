@@ -26,6 +26,7 @@ bool ReadCount(std::string_view text, long long& count) {
 
 // The value text with the exponent letters of double-precision notation made ordinary.
 std::optional<double> ReadPvalValue(std::string_view text) {
+  if (text.find_first_of("Dd") == std::string_view::npos) return common::ParseReal(text);
   std::string copy(text);
   if (auto d = copy.find('D'); d != std::string::npos) copy[d] = 'E';
   if (auto d = copy.find('d'); d != std::string::npos) copy[d] = 'e';
@@ -34,8 +35,40 @@ std::optional<double> ReadPvalValue(std::string_view text) {
 
 }  // namespace
 
+const std::unordered_map<std::string, TParameter>& TParameterProcessor::Parameters() const {
+  if (!parameters_current_) {
+    parameters_.clear();
+    parameters_.reserve(parameter_list_.size());
+    for (const TParameter& parameter : parameter_list_) parameters_.try_emplace(common::UpperCase(parameter.Name), parameter);
+    parameters_current_ = true;
+  }
+  return parameters_;
+}
+
+// Names are checked for duplicates once, when the reading ends, and only the first error in
+// the order of the lines is reported: a duplicate before a bad line wins over the bad line,
+// and the parameters are those of the lines before the first error.
 void TParameterProcessor::ReadPvalFile() {
   if (!pval_reader_) return;
+  parameters_current_ = false;
+  try {
+    ReadPvalLines();
+  } catch (const std::exception&) {
+    IndexParameters();
+    throw;
+  }
+  IndexParameters();
+}
+
+void TParameterProcessor::IndexParameters() {
+  const std::size_t first_duplicate = parameter_index_.Build(parameter_list_);
+  if (first_duplicate == parameter_list_.size()) return;
+  parameter_list_.resize(first_duplicate);
+  parameter_index_.Build(parameter_list_);
+  throw EDuplicateName(std::string(msg::strduplicates));
+}
+
+void TParameterProcessor::ReadPvalLines() {
   std::string_view raw;
   long long count = 0;
   bool have_count = false;
@@ -51,7 +84,7 @@ void TParameterProcessor::ReadPvalFile() {
   // A file without a count line cannot say how many parameters it defines.
   if (!have_count) throw EReadParamCountError(std::string(msg::strunabletoreadthen));
   if (count < 0) throw EReadParamCountError(std::string(msg::strargumentoutofrange));
-  parameters_.reserve(static_cast<std::size_t>(std::min<long long>(count, 1 << 20)));
+  parameter_list_.reserve(parameter_list_.size() + static_cast<std::size_t>(std::min<long long>(count, 1 << 20)));
 
   long long ordinary = 0;
   while (pval_reader_->ReadLine(raw)) {
@@ -70,12 +103,9 @@ void TParameterProcessor::ReadPvalFile() {
     bool add = hidden || ordinary < count;
     if (!hidden) ++ordinary;
     if (!add) continue;
-    std::string key = common::UpperCase(values_[0]);
-    auto [position, inserted] = parameters_.try_emplace(std::move(key), TParameter{values_[0], *value});
-    if (!inserted) throw EDuplicateName(std::string(msg::strduplicates));
+    parameter_list_.push_back(TParameter{values_[0], *value});
   }
   if (ordinary != count) throw EReadParamError(Format(msg::strerrorreadingpvalf, {ordinary, count}));
-  parameter_index_.Build(parameters_);
 }
 
 }  // namespace varnock

@@ -1,12 +1,10 @@
 #include <clocale>
-#include <string>
-#include <vector>
 
+#include "common/Platform.h"
 #include "varnock/Varnock.h"
 
 int main(int argc, char** argv) {
   // Text ordering in formulas follows the user's collation; numbers never follow the locale.
   std::setlocale(LC_COLLATE, "");
-  std::vector<std::string> arguments(argv, argv + argc);
-  return varnock::RunVarnock(arguments);
+  return varnock::RunVarnock(common::CommandLineArguments(argc, argv));
 }

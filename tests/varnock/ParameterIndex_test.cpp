@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "VarnockFixture.h"
+#include "varnock/ParameterIndex.h"
+
+namespace varnock {
+namespace {
+
+std::vector<TParameter> Parameters(std::initializer_list<const char*> names) {
+  std::vector<TParameter> parameters;
+  double value = 1.0;
+  for (const char* name : names) parameters.push_back({name, value++});
+  return parameters;
+}
+
+double ValueOf(TParameterIndex& index, std::string_view name) {
+  TIndexedParameter* found = index.Find(name, TParameterIndex::Hash(name));
+  return found ? found->Value : -1.0;
+}
+
+TEST(ParameterIndex, FindsShortAndLongNamesWithoutRegardToCase) {
+  const std::vector<TParameter> parameters =
+      Parameters({"hk_1", "HK_2", "a_name_longer_than_twelve", "A_NAME_LONGER_THAN_TWELVE_2", "", "my par"});
+  TParameterIndex index;
+  ASSERT_EQ(parameters.size(), index.Build(parameters));
+  struct Case {
+    const char* name;
+    double value;
+  };
+  const Case cases[] = {{"HK_1", 1}, {"hk_2", 2}, {"A_Name_Longer_Than_Twelve", 3}, {"a_name_longer_than_twelve_2", 4},
+                        {"", 5},     {"MY PAR", 6}, {"HK_3", -1},                 {"a_name_longer_than_twelv", -1},
+                        {"HK_", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.value, ValueOf(index, c.name));
+  }
+}
+
+std::string Numbered(char letter, int number) {
+  std::string name(1, letter);
+  name += std::to_string(number);
+  return name;
+}
+
+TEST(ParameterIndex, ManyParametersAreAllFound) {
+  std::vector<TParameter> parameters;
+  for (int i = 0; i < 50000; ++i) parameters.push_back({Numbered('p', i), static_cast<double>(i)});
+  TParameterIndex index;
+  ASSERT_EQ(parameters.size(), index.Build(parameters));
+  for (int i = 0; i < 50000; i += 7) EXPECT_EQ(i, ValueOf(index, Numbered('P', i)));
+  EXPECT_EQ(-1.0, ValueOf(index, "P50000"));
+}
+
+TEST(ParameterIndex, FirstDuplicateInFileOrder) {
+  struct Case {
+    std::vector<TParameter> parameters;
+    std::size_t first_duplicate;
+  };
+  const Case cases[] = {
+      {Parameters({"A", "B", "C"}), 3},
+      {Parameters({"A", "B", "a", "b"}), 2},
+      {Parameters({"X", "Y", "Z", "y", "x"}), 3},
+      {Parameters({"Q", "R", "S", "q", "Q"}), 3},
+      {Parameters({"a_name_longer_than_twelve", "k", "A_NAME_LONGER_THAN_TWELVE"}), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters.size());
+    TParameterIndex index;
+    EXPECT_EQ(c.first_duplicate, index.Build(c.parameters));
+  }
+}
+
+class IndexedRun : public VarnockTest {
+ protected:
+  std::string ReadPval(const std::string& content) {
+    processor_ = std::make_unique<TParameterProcessor>();
+    processor_->OpenPvalFile(Write("p.pval", content));
+    return ErrorOf([&] { processor_->ReadPvalFile(); });
+  }
+  std::unique_ptr<TParameterProcessor> processor_;
+};
+
+// Only the first error in the order of the lines counts, and the parameters read are those
+// before it.
+TEST_F(IndexedRun, DuplicateAndBadLineInTheirOrder) {
+  EXPECT_EQ("Duplicates not allowed in dictionary", ReadPval("3\nA 1\na 2\nB x\n"));
+  EXPECT_EQ(1u, processor_->Parameters().size());
+  EXPECT_EQ(1.0, processor_->Parameters().at("A").Value);
+  EXPECT_EQ("In the PVAL file, the value \"x\" in \"B x\" could not be converted to a real number.",
+            ReadPval("3\nA 1\nB x\na 2\n"));
+  EXPECT_EQ(1u, processor_->Parameters().size());
+  EXPECT_EQ("Duplicates not allowed in dictionary", ReadPval("2\nA 1\nB 2\n#-- b 3\nC 4\n"));
+  EXPECT_EQ(2u, processor_->Parameters().size());
+}
+
+// A parameter keeps the text of its last field; another width or a place inside a formula
+// needs a text of its own.
+TEST_F(IndexedRun, KeptTextFollowsWidthAndJustification) {
+  ASSERT_EQ("", ReadPval("2\nK 1.25\nL 0.000123456789\n"));
+  processor_->SetDelimiters('$', '%');
+  struct Case {
+    const char* line;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"$  K  $ $  K  $", "   1.25    1.25"},
+      {"$ K $", " 1.25"},
+      {"$  K  $", "   1.25"},
+      {"%   $ K  $*2%", " 2.5"},
+      {"$ K  $ %   $ K  $*2% $ K  $", "  1.25  2.5   1.25"},
+      {"$   L   $ $ L $ $   L   $", "0.0001234 1.E-4 0.0001234"},
+  };
+  std::string output;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    processor_->ProcessLine(c.line, output);
+    EXPECT_EQ(c.output, output);
+  }
+}
+
+}  // namespace
+}  // namespace varnock
