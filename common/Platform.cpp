@@ -94,6 +94,13 @@ bool FileExists(const std::string& file_name) {
   return fs::is_regular_file(PathOf(file_name), error);
 }
 
+std::int64_t FileSize(const std::string& file_name) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(PathOf(file_name), error);
+  if (error || size > static_cast<std::uintmax_t>(INT64_MAX)) return -1;
+  return static_cast<std::int64_t>(size);
+}
+
 #ifdef _WIN32
 
 // The system's own rule: relative to the current folder of the drive, "/" written "\", "." and

@@ -19,6 +19,9 @@ std::FILE* CreateForWriting(const std::string& file_name);
 /// Whether a file (not a folder) of that name exists.
 bool FileExists(const std::string& file_name);
 
+/// The size in bytes of a file; -1 when it cannot be told.
+std::int64_t FileSize(const std::string& file_name);
+
 /// The name made absolute against the current folder, with "." and ".." parts resolved and
 /// separators written the platform's way.
 std::string ExpandFileName(const std::string& file_name);

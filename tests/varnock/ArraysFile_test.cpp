@@ -3,6 +3,10 @@
 #include <fstream>
 #include <sstream>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
 #include "VarnockFixture.h"
 
 namespace varnock {
@@ -12,10 +16,16 @@ class ArraysFile : public VarnockTest {
  protected:
   /// Reads an arrays file of that content; returns the error message or "".
   std::string Read(const std::string& content) {
+    processor_.reset();  // the previous reader must let go of its file first
     processor_ = std::make_unique<TParameterProcessor>();
     arrays_file_ = Write("a.arr", content);
     processor_->OpenArraysFile(arrays_file_);
     return ErrorOf([&] { processor_->ReadArraysFile(); });
+  }
+
+  void TearDown() override {
+    processor_.reset();
+    VarnockTest::TearDown();
   }
 
   std::unique_ptr<TParameterProcessor> processor_;
@@ -91,6 +101,24 @@ TEST_F(ArraysFile, FirstLineIsTheDelimiterAndNamesAreUnique) {
   Write("d1.txt", "1\n");
   EXPECT_EQ("The array name \"a\" read from \"" + arrays_file_ + "\" has already been used for another array.",
             Read("!\nA [1 1 1] d1.txt\na [1 1 1] d1.txt\n"));
+}
+
+// Dimensions typed far too large are reported as a shortage of values without first taking
+// memory for every element they declare (here 1 GiB of values for a file of three).
+TEST_F(ArraysFile, DimensionsFarBeyondTheDataTakeNoMemoryForThem) {
+#ifdef _WIN32
+  GTEST_SKIP() << "peak memory is measured with getrusage";
+#else
+  Write("three.txt", "1 2 3\n");
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  EXPECT_EQ("There are not enough numbers for the array \"SS\" in the file \"three.txt\".",
+            Read("!\nSS [1,67108864,2] three.txt\n"));
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  const long grown_kib = after.ru_maxrss - before.ru_maxrss;
+  EXPECT_LT(grown_kib, 256L * 1024);
+#endif
 }
 
 }  // namespace
