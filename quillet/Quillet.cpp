@@ -218,13 +218,13 @@ void TQuillet::DoRun() {
   error_written_ = error_written_ || reader->ErrorWritten;
 }
 
-int RunQuillet(int argc, char** argv) {
+int RunQuillet(const std::vector<std::string>& command_line) {
   const auto start = std::chrono::steady_clock::now();
   bool error_written = false;
   {
     std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    TQuillet application(argc > 0 && argv[0] != nullptr ? argv[0] : "quillet", std::move(arguments));
+    if (command_line.size() > 1) arguments.assign(command_line.begin() + 1, command_line.end());
+    TQuillet application(command_line.empty() ? std::string("quillet") : command_line.front(), std::move(arguments));
     try {
       application.DoRun();
     } catch (const std::exception& failure) {

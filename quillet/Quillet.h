@@ -51,8 +51,8 @@ class TQuillet {
   bool error_written_ = false;
 };
 
-/// The main sequence: runs quillet once and writes the elapsed time; returns the exit status,
-/// 1 when an error was written and 0 otherwise.
-int RunQuillet(int argc, char** argv);
+/// The main sequence for the command line (the program's path first): runs quillet once and
+/// writes the elapsed time; returns the exit status, 1 when an error was written and 0 otherwise.
+int RunQuillet(const std::vector<std::string>& command_line);
 
 }  // namespace quillet

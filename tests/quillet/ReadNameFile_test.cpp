@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/FileErrors.h"
+#include "common/Platform.h"
 #include "common/ReleaseNotice.h"
 #include "quillet/CheckFailure.h"
 #include "TestSupport.h"
@@ -280,10 +281,13 @@ TEST_F(SavingAtRelease, BothFilesAreWritten) {
   reader.OutputLines.Add("header");
   EXPECT_EQ("", ReleaseFailure(reader));
   EXPECT_FALSE(reader.ErrorWritten);
-  EXPECT_EQ("header\n", ReadFile("run.obs"));
+  // Both files are text files with the platform's line break.
+  const std::string eol(common::PlatformLineBreak());
+  EXPECT_EQ("header" + eol, ReadFile("run.obs"));
   const std::string listing = ReadFile("run.lst");
-  EXPECT_EQ(0u, listing.find("AQUAVEX Observation Extractor\nVersion 1.0.0.0\n\n"));
-  EXPECT_EQ(listing.size() - 20, listing.rfind("\nnormal termination\n"));
+  EXPECT_EQ(0u, listing.find("AQUAVEX Observation Extractor" + eol + "Version 1.0.0.0" + eol + eol));
+  const std::string last = eol + "normal termination" + eol;
+  EXPECT_EQ(listing.size() - last.size(), listing.rfind(last));
 }
 
 TEST_F(SavingAtRelease, NoOutputFileName) {

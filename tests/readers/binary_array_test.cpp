@@ -172,7 +172,7 @@ TEST_F(BinaryArrayFile, LabelIsCutAtItsFirstNulByte) {
   std::string bytes = ArrayFile({record, record}, true);
   const std::size_t second_label = bytes.size() / 2 + 16;
   bytes[second_label + 3] = '\0';
-  const std::vector<TAquavexArrayHeader> headers = ReadAll(Write("nul.bin", bytes));
+  const std::vector<TAquavexArrayHeader> headers = ReadAll(Write("label_with_nul.bin", bytes));
   ASSERT_EQ(2u, headers.size());
   EXPECT_EQ("   ", headers[1].Label());
 }

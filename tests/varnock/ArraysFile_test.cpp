@@ -70,7 +70,7 @@ TEST_F(ArraysFile, DefinitionErrors) {
       {"  [2 2 3] d5.txt", "While reading <arr>, no array name was found in \"  [2 2 3] d5.txt\"."},
       {"A-1 [2 2 3] d5.txt", "Invalid array name \"A-1\" in the line \"A-1 [2 2 3] d5.txt\" read from \"<arr>\"."},
       {"A [2 2 3]   ", "While reading <arr>, no file name was found in \"A [2 2 3]   \"."},
-      {"A [2 2 3] nope.txt", "While reading <arr>, the file \"<dir>/nope.txt\" named in the line \"A [2 2 3] nope.txt\" was not found."},
+      {"A [2 2 3] nope.txt", "While reading <arr>, the file \"<missing>\" named in the line \"A [2 2 3] nope.txt\" was not found."},
       {"A [2 2] d5.txt", "While reading the dimensions of the array \"A\" in the line \"A [2 2] d5.txt\" of \"<arr>\", the number of dimensions was not equal to 3."},
       {"A [2 x 3] d5.txt", "Unable to read the number of rows in the array \"A\" in the line \"A [2 x 3] d5.txt\" from the file \"<arr>\" because \"x\" could not be converted to an integer."},
       {"A [2 2 0] d5.txt", "The number of columns of the array \"A\" in the line \"A [2 2 0] d5.txt\" from the file \"<arr>\" must be greater than zero."},
@@ -86,7 +86,7 @@ TEST_F(ArraysFile, DefinitionErrors) {
     SCOPED_TRACE(c.line);
     std::string message = Read("!\n" + c.line + "\n");
     std::string expected = c.message;
-    for (auto [mark, text] : {std::pair<std::string, std::string>{"<arr>", arrays_file_}, {"<dir>", dir_.string()}}) {
+    for (auto [mark, text] : {std::pair<std::string, std::string>{"<arr>", arrays_file_}, {"<missing>", (dir_ / "nope.txt").string()}}) {
       for (auto at = expected.find(mark); at != std::string::npos; at = expected.find(mark)) expected.replace(at, mark.size(), text);
     }
     EXPECT_EQ(expected, message);

@@ -9,11 +9,17 @@ class PvalFile : public VarnockTest {
  protected:
   /// Reads a PVAL file of that content; returns the error message or "".
   std::string Read(const std::string& content) {
+    processor_.reset();  // the previous reader must let go of its file first
     processor_ = std::make_unique<TParameterProcessor>();
     processor_->OpenPvalFile(Write("p.pval", content));
     return ErrorOf([&] { processor_->ReadPvalFile(); });
   }
   double Value(const std::string& key) { return processor_->Parameters().at(key).Value; }
+
+  void TearDown() override {
+    processor_.reset();
+    VarnockTest::TearDown();
+  }
 
   std::unique_ptr<TParameterProcessor> processor_;
 };
