@@ -39,9 +39,64 @@ bool HasRealShape(std::string_view text, bool need_integer_digit) {
   return pos == text.size();
 }
 
+// The exact powers of ten of a double.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Reads a text of real shape whose digits form an integer m of at most 2^53 and whose
+// exponent e lies within 22 of zero: m and 10^|e| are then exact doubles, and one
+// multiplication or division rounds correctly, as from_chars does. False (and no value) for
+// every other text, whatever its shape.
+bool ParseSimpleReal(std::string_view text, double& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  std::uint64_t mantissa = 0;
+  int significant = 0;
+  int exponent = 0;
+  bool any_digit = false;
+  auto digit = [&](char c) {
+    any_digit = true;
+    if (mantissa == 0 && c == '0') return;
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    ++significant;
+  };
+  for (; p < end && IsDigit(*p); ++p) {
+    if (significant >= 19) return false;
+    digit(*p);
+  }
+  if (p < end && *p == '.') {
+    for (++p; p < end && IsDigit(*p); ++p) {
+      if (significant >= 19) return false;
+      digit(*p);
+      --exponent;
+    }
+  }
+  if (!any_digit) return false;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool negative_exponent = false;
+    if (p < end && (*p == '+' || *p == '-')) negative_exponent = *p++ == '-';
+    if (p == end) return false;
+    int written = 0;
+    for (; p < end && IsDigit(*p); ++p) {
+      if (written > 1000) return false;
+      written = written * 10 + (*p - '0');
+    }
+    exponent += negative_exponent ? -written : written;
+  }
+  if (p != end || mantissa > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return false;
+  double result = static_cast<double>(mantissa);
+  result = exponent < 0 ? result / kExactPowers[-exponent] : result * kExactPowers[exponent];
+  value = negative ? -result : result;
+  return true;
+}
+
 }  // namespace
 
 std::optional<double> ParseReal(std::string_view text) {
+  if (double value = 0.0; ParseSimpleReal(text, value)) return value;
   if (!HasRealShape(text, false)) return std::nullopt;
   std::string_view body = text;
   if (!body.empty() && body[0] == '+') body.remove_prefix(1);

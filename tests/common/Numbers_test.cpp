@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -28,6 +30,23 @@ TEST(ParseReal, Table) {
   for (const RealCase& c : kRealCases) {
     SCOPED_TRACE(std::string(c.text));
     EXPECT_EQ(c.value, ParseReal(c.text));
+  }
+}
+
+// Short texts are read by one exact multiplication or division, the others in full; both
+// must give the correctly rounded double, bit for bit, on either side of every limit.
+TEST(ParseReal, ShortAndLongTextsReadAlike) {
+  for (std::string_view text :
+       {"9007199254740992", "9007199254740993", "90071992547409930e-1", "1e22", "1e23", "10e21", "1e-22",
+        "1.5e-22", "123e-22", "1234567890123456789", "12345678901234567890", "0.1234567890123456789",
+        "0.0000000000000000000000000001", "0e500", "-0", "-0.0", "0.1", "2.675", "1.7976931348623157e308",
+        "2.2250738585072011e-308", "4.9e-324", "00000000000000000000000000001.5", "1e0000000000000000000005"}) {
+    SCOPED_TRACE(std::string(text));
+    double expected = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const std::optional<double> value = ParseReal(text);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(0, std::memcmp(&expected, &*value, sizeof expected));
   }
 }
 
