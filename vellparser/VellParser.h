@@ -61,11 +61,16 @@ class TVellParser {
   TExpression* current_expression_ = nullptr;
   // Stored expressions keep their index for the life of the parser; the map finds a text.
   std::vector<TStoredExpression> expressions_;
-  std::unordered_map<std::string, int> expression_index_;
+  // The stored texts by hash, in open addressing: (high half of the hash) << 32 | (index + 1),
+  // 0 for an empty slot. One slot is read for a text not stored, which is the usual case.
+  std::vector<std::uint64_t> expression_slots_;
+  void IndexExpression(std::uint64_t hash, int index);
   TFunctionStringList functions_;
   // Named variables bind before functions; nothing in this system defines one.
   std::map<std::string, std::unique_ptr<TCustomValue>, TCaseInsensitiveLess> variables_;
   std::vector<TOperatorDefinition> operator_definitions_;
+  // The operator definitions of each precedence level, in the order of operator_definitions_.
+  std::vector<std::vector<const TOperatorDefinition*>> operators_by_level_;
   int last_compiled_index_ = 0;
   // The working list of a compilation, kept to reuse its storage.
   std::unique_ptr<TTokenStringList> tokens_;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "common/Format.h"
 #include "common/Text.h"
@@ -282,9 +283,9 @@ class TTreeBuilder {
   }
 
   const TOperatorDefinition* FindOperator(std::string_view text, std::uint8_t level) const {
-    if (text.empty()) return nullptr;
-    for (const TOperatorDefinition& definition : parser_.operator_definitions_) {
-      if (definition.Precedence == level && SameName(definition.OperatorName, text)) return &definition;
+    if (text.empty() || level >= parser_.operators_by_level_.size()) return nullptr;
+    for (const TOperatorDefinition* definition : parser_.operators_by_level_[level]) {
+      if (SameName(definition->OperatorName, text)) return definition;
     }
     return nullptr;
   }
@@ -431,6 +432,10 @@ TVellParser::TVellParser() : tokens_(std::make_unique<TTokenStringList>()) {
   AddBuiltInFunctions(functions_);
   operator_definitions_ = CreateOperatorDefinitions();
   for (const TOperatorDefinition& definition : operator_definitions_) {
+    if (definition.Precedence >= operators_by_level_.size()) operators_by_level_.resize(definition.Precedence + 1u);
+    operators_by_level_[definition.Precedence].push_back(&definition);
+  }
+  for (const TOperatorDefinition& definition : operator_definitions_) {
     if (definition.OperatorName.size() > 1) {
       word_operators_.push_back(definition.OperatorName);
     } else if (!definition.SignOperator) {
@@ -447,9 +452,33 @@ TExpression* TVellParser::Expression(int index) const {
 }
 
 int TVellParser::FindStored(std::string_view text) const {
-  const auto found = expression_index_.find(std::string(text));
-  if (found == expression_index_.end()) return -1;
-  return SameFormula(expressions_[static_cast<std::size_t>(found->second)].text, text) ? found->second : -1;
+  if (expression_slots_.empty()) return -1;
+  const std::uint64_t hash = std::hash<std::string_view>{}(text);
+  const std::size_t mask = expression_slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const std::uint64_t slot = expression_slots_[at];
+    if (slot == 0) return -1;
+    if (slot >> 32 != hash >> 32) continue;
+    const int index = static_cast<int>((slot & 0xFFFFFFFF) - 1);
+    if (expressions_[static_cast<std::size_t>(index)].text == text) return index;
+  }
+}
+
+void TVellParser::IndexExpression(std::uint64_t hash, int index) {
+  auto insert = [this](std::uint64_t text_hash, int text_index) {
+    const std::size_t mask = expression_slots_.size() - 1;
+    std::size_t at = text_hash & mask;
+    while (expression_slots_[at] != 0) at = (at + 1) & mask;
+    expression_slots_[at] = (text_hash >> 32 << 32) | static_cast<std::uint64_t>(text_index + 1);
+  };
+  // At most half full, so that a text not stored is told after one or two slots.
+  if (2 * expressions_.size() > expression_slots_.size()) {
+    expression_slots_.assign(std::max<std::size_t>(64, 2 * expression_slots_.size()), 0);
+    for (std::size_t i = 0; i < expressions_.size(); ++i) {
+      if (static_cast<int>(i) != index) insert(std::hash<std::string_view>{}(expressions_[i].text), static_cast<int>(i));
+    }
+  }
+  insert(hash, index);
 }
 
 int TVellParser::UseStored(int index, std::string& formula) {
@@ -492,8 +521,8 @@ int TVellParser::Compile(std::string& formula) {
   formula = expression->FormulaText();
   if (const int found = FindStored(formula); found >= 0) return UseStored(found, formula);
   const int index = ExpressionCount();
-  expression_index_.emplace(formula, index);
   expressions_.push_back({formula, std::move(expression)});
+  IndexExpression(std::hash<std::string_view>{}(formula), index);
   return UseStored(index, formula);
 }
 

@@ -38,7 +38,15 @@ class TSegmentScanner {
         first_segment_(first_segment),
         word_operators_(word_operators),
         operator_symbols_(operator_symbols),
-        tokens_(tokens) {}
+        tokens_(tokens) {
+    // Most characters begin no operator; these tables let them pass without a look at each.
+    for (const std::string& word : word_operators_) {
+      if (!word.empty()) word_start_[static_cast<unsigned char>(word.front())] = true;
+    }
+    for (const std::string& symbol : operator_symbols_) {
+      if (symbol.size() == 1) symbol_[static_cast<unsigned char>(symbol.front())] = true;
+    }
+  }
 
   void Scan() {
     for (std::size_t pos = 0; pos < segment_.size(); ++pos) {
@@ -86,6 +94,7 @@ class TSegmentScanner {
   }
 
   bool ScanWordOperator(std::size_t pos) {
+    if (!word_start_[static_cast<unsigned char>(common::UpCase(segment_[pos]))]) return false;
     for (const std::string& word : word_operators_) {
       if (!MatchesAt(segment_, pos, word)) continue;
       if (IsLetter(word.front()) && !WordBoundsHold(segment_, pos, word.size())) continue;
@@ -98,6 +107,7 @@ class TSegmentScanner {
 
   bool ScanOperatorSymbol(std::size_t pos) {
     const char c = segment_[pos];
+    if (!symbol_[static_cast<unsigned char>(c)]) return false;
     for (const std::string& symbol : operator_symbols_) {
       if (symbol.size() != 1 || symbol.front() != c) continue;
       if ((c == '+' || c == '-') && pos > 0 && (segment_[pos - 1] == 'E' || segment_[pos - 1] == 'e')) {
@@ -119,6 +129,8 @@ class TSegmentScanner {
   std::ptrdiff_t start_ = -1;
   bool previous_white_ = true;
   std::size_t skip_ = 0;
+  bool word_start_[256] = {};
+  bool symbol_[256] = {};
 };
 
 }  // namespace
