@@ -58,8 +58,11 @@ bool RoundFromShortest(double magnitude, int precision, char* digits, int& expon
     if (*p != '.') digits[count++] = *p;
   }
   ++p;
-  if (p < end && *p == '+') ++p;
-  std::from_chars(p, end, exponent);
+  const bool negative_exponent = p < end && *p == '-';
+  if (p < end && (*p == '+' || *p == '-')) ++p;
+  exponent = 0;
+  for (; p < end; ++p) exponent = exponent * 10 + (*p - '0');
+  if (negative_exponent) exponent = -exponent;
   if (count <= precision) {
     std::memset(digits + count, '0', static_cast<std::size_t>(precision - count));
     round_up = false;
@@ -128,32 +131,39 @@ void AppendGeneral(std::string& out, double x, int precision) {
     out += '0';
     return;
   }
-  if (rounded.negative) out += '-';
+  // The text is built in place and appended once: at most a sign, "0.", four zeros and 15
+  // digits, or a sign, 15 digits, the point, "E" and an exponent of four characters.
+  char text[32];
+  char* p = text;
+  if (rounded.negative) *p++ = '-';
   const int exponent = rounded.exponent;
   if (exponent >= -5 && exponent < precision) {
     if (exponent < 0) {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-exponent - 1), '0');
-      out.append(rounded.digits, static_cast<std::size_t>(count));
-      return;
+      *p++ = '0';
+      *p++ = '.';
+      for (int i = 0; i < -exponent - 1; ++i) *p++ = '0';
+      std::memcpy(p, rounded.digits, static_cast<std::size_t>(count));
+      p += count;
+    } else {
+      const int integer_digits = exponent + 1;
+      for (int i = 0; i < integer_digits; ++i) *p++ = i < count ? rounded.digits[i] : '0';
+      if (count > integer_digits) {
+        *p++ = '.';
+        std::memcpy(p, rounded.digits + integer_digits, static_cast<std::size_t>(count - integer_digits));
+        p += count - integer_digits;
+      }
     }
-    int integer_digits = exponent + 1;
-    for (int i = 0; i < integer_digits; ++i) out += i < count ? rounded.digits[i] : '0';
-    if (count > integer_digits) {
-      out += '.';
-      out.append(rounded.digits + integer_digits, static_cast<std::size_t>(count - integer_digits));
+  } else {
+    *p++ = rounded.digits[0];
+    if (count > 1) {
+      *p++ = '.';
+      std::memcpy(p, rounded.digits + 1, static_cast<std::size_t>(count - 1));
+      p += count - 1;
     }
-    return;
+    *p++ = 'E';
+    p = std::to_chars(p, text + sizeof text, exponent).ptr;
   }
-  out += rounded.digits[0];
-  if (count > 1) {
-    out += '.';
-    out.append(rounded.digits + 1, static_cast<std::size_t>(count - 1));
-  }
-  out += 'E';
-  char buffer[8];
-  auto end = std::to_chars(buffer, buffer + sizeof buffer, exponent).ptr;
-  out.append(buffer, end);
+  out.append(text, static_cast<std::size_t>(p - text));
 }
 
 std::string FormatGeneral(double x, int precision) {
