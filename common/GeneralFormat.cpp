@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -124,6 +125,17 @@ void AppendGeneral(std::string& out, double x, int precision) {
     return;
   }
   precision = std::clamp(precision, 2, 15);
+  // A whole number of no more digits than the precision is its own text: the common weights,
+  // counts and zeros of observation files go without rounding.
+  if (std::fabs(x) < 1e15 && x == std::trunc(x)) {
+    char text[24];
+    const auto whole = static_cast<std::int64_t>(x);
+    char* end = std::to_chars(text, text + sizeof text, whole).ptr;
+    if (end - text - (whole < 0 ? 1 : 0) <= precision) {
+      out.append(text, static_cast<std::size_t>(end - text));
+      return;
+    }
+  }
   RoundedDecimal rounded = RoundToSignificant(x, precision);
   int count = precision;
   while (count > 1 && rounded.digits[count - 1] == '0') --count;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,19 @@ constexpr char UpCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char
 
 /// Whether the character counts as white space for trimming (code 32 or less).
 constexpr bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+/// A hash of the text in which letters count as their upper case (ASCII only), for maps whose
+/// names match without regard to case.
+inline std::uint64_t HashIgnoringCase(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (char c : text) {
+    hash ^= static_cast<unsigned char>(UpCase(c));
+    hash *= 1099511628211ULL;
+  }
+  // FNV-1a leaves the low bits, which pick the slot, poorly mixed; fold the high bits in.
+  hash ^= hash >> 32;
+  hash *= 0xD6E8FEB86659FD93ULL;
+  return hash ^ (hash >> 32);
+}
 
 }  // namespace common

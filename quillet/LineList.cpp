@@ -1,6 +1,7 @@
 #include "quillet/LineList.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -51,6 +52,9 @@ void TLineList::Clear() {
 void TLineList::LoadFromFile(const std::string& file_name) {
   Clear();
   common::TSimpleStreamReader reader(file_name);
+  // Room for the file as it is, so that a large file is not copied again and again as the
+  // buffer grows (only lines that end in LF alone grow where the line break is CR LF).
+  if (const std::int64_t size = common::FileSize(file_name); size > 0) text_.reserve(static_cast<std::size_t>(size) + 2);
   std::string_view line;
   while (reader.ReadLine(line)) Add(line);
 }

@@ -16,14 +16,62 @@ std::string ExtractQuotedText(std::string_view text) {
   return std::string(text);
 }
 
+std::size_t TObservationDictionary::SlotOf(std::string_view name, std::uint64_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const TSlot& slot = slots_[at];
+    if (slot.key_offset == kUnused) return at;
+    if (slot.hash != hash || slot.key_size != name.size()) continue;
+    const char* key = keys_.data() + slot.key_offset;
+    std::size_t i = 0;
+    while (i < name.size() && common::UpCase(name[i]) == key[i]) ++i;
+    if (i == name.size()) return at;
+  }
+}
+
+void TObservationDictionary::Rehash(std::size_t capacity) {
+  std::vector<TSlot> old_slots(capacity);
+  old_slots.swap(slots_);
+  const std::size_t mask = capacity - 1;
+  for (const TSlot& slot : old_slots) {
+    if (slot.key_offset == kUnused) continue;
+    std::size_t at = slot.hash & mask;
+    while (slots_[at].key_offset != kUnused) at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
+}
+
+void TObservationDictionary::Reserve(std::size_t count) {
+  // At most three quarters full.
+  std::size_t capacity = 16;
+  while (capacity - capacity / 4 < count) capacity *= 2;
+  if (capacity > slots_.size()) Rehash(capacity);
+}
+
 bool TObservationDictionary::Add(std::string_view name, TCustomWeightedObsValue* observation) {
-  return map_.try_emplace(common::UpperCase(name), observation).second;
+  if (4 * (count_ + 1) > 3 * slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
+  const std::uint64_t hash = common::HashIgnoringCase(name);
+  TSlot& slot = slots_[SlotOf(name, hash)];
+  if (slot.key_offset != kUnused) return false;
+  slot.hash = hash;
+  slot.key_offset = keys_.size();
+  slot.key_size = name.size();
+  slot.observation = observation;
+  for (char c : name) keys_ += common::UpCase(c);
+  ++count_;
+  return true;
 }
 
 TCustomWeightedObsValue* TObservationDictionary::Find(std::string_view name) const {
-  common::UpperCaseInto(name, key_);
-  auto found = map_.find(key_);
-  return found == map_.end() ? nullptr : found->second;
+  if (slots_.empty()) return nullptr;
+  const TSlot& slot = slots_[SlotOf(name, common::HashIgnoringCase(name))];
+  return slot.key_offset != kUnused ? slot.observation : nullptr;
+}
+
+void TObservationDictionary::Clear() {
+  slots_.clear();
+  keys_.clear();
+  count_ = 0;
 }
 
 }  // namespace quillet

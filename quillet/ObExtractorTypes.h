@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,15 +62,29 @@ class TObservationDictionary {
   /// The observation of that name, or nullptr.
   TCustomWeightedObsValue* Find(std::string_view name) const;
   /// Number of names.
-  std::size_t Count() const { return map_.size(); }
+  std::size_t Count() const { return count_; }
   /// Reserves room for `count` names.
-  void Reserve(std::size_t count) { map_.reserve(count); }
+  void Reserve(std::size_t count);
   /// Forgets every name.
-  void Clear() { map_.clear(); }
+  void Clear();
 
  private:
-  std::unordered_map<std::string, TCustomWeightedObsValue*> map_;
-  mutable std::string key_;
+  // One flat table: a name costs one slot and its upper-cased text in keys_, and a lookup
+  // reads one slot where a node-based map would follow a chain of nodes.
+  static constexpr std::size_t kUnused = static_cast<std::size_t>(-1);
+  struct TSlot {
+    std::uint64_t hash = 0;
+    std::size_t key_offset = kUnused;
+    std::size_t key_size = 0;
+    TCustomWeightedObsValue* observation = nullptr;
+  };
+  // The slot that holds the name, or the empty slot where it would go.
+  std::size_t SlotOf(std::string_view name, std::uint64_t hash) const;
+  void Rehash(std::size_t capacity);
+
+  std::vector<TSlot> slots_;
+  std::string keys_;
+  std::size_t count_ = 0;
 };
 
 /// The text without one enclosing pair of double (or else single) quotes. An empty text is

@@ -33,16 +33,7 @@ class TParameterIndex {
   /// or the count when the names are unique.
   std::size_t Build(const std::vector<TParameter>& parameters);
   /// The hash of a name without regard to the case of its letters.
-  static std::uint64_t Hash(std::string_view name) {
-    std::uint64_t hash = 14695981039346656037ULL;
-    for (char c : name) {
-      hash ^= static_cast<unsigned char>(common::UpCase(c));
-      hash *= 1099511628211ULL;
-    }
-    hash ^= hash >> 32;
-    hash *= 0xD6E8FEB86659FD93ULL;
-    return hash ^ (hash >> 32);
-  }
+  static std::uint64_t Hash(std::string_view name) { return common::HashIgnoringCase(name); }
   /// The parameter with this name (any case) and its Hash, or nullptr.
   TIndexedParameter* Find(std::string_view name, std::uint64_t hash);
   /// Starts loading the slot of a later Find into the cache.
