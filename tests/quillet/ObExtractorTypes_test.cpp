@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "quillet/CheckFailure.h"
 #include "TestSupport.h"
 
@@ -62,6 +65,32 @@ TEST(TObservationDictionary, OnlyAsciiLettersAreUpperCased) {
   EXPECT_TRUE(dictionary.Add("well_\xe9", &a));
   EXPECT_TRUE(dictionary.Add("WELL_\xc9", &b));  // another byte, another name
   EXPECT_EQ(&a, dictionary.Find("WELL_\xe9"));
+}
+
+// The table grows many times over; every name must stay found, and taken, through each growth.
+TEST(TObservationDictionary, NamesSurviveGrowthAndClear) {
+  std::vector<TCustomWeightedObsValue> observations(20000);
+  auto name_of = [](std::size_t i, bool upper) {
+    std::string name = upper ? "HEAD_" : "head_";
+    name += std::to_string(i);
+    return name;
+  };
+  TObservationDictionary dictionary;
+  for (std::size_t i = 0; i < observations.size(); ++i) {
+    ASSERT_TRUE(dictionary.Add(name_of(i, i % 2 == 0), &observations[i]));
+  }
+  EXPECT_EQ(observations.size(), dictionary.Count());
+  for (std::size_t i = 0; i < observations.size(); i += 97) {
+    const std::string other_case = name_of(i, i % 2 != 0);
+    EXPECT_EQ(&observations[i], dictionary.Find(other_case));
+    EXPECT_FALSE(dictionary.Add(other_case, &observations[0]));
+  }
+  EXPECT_EQ(nullptr, dictionary.Find(name_of(observations.size(), true)));
+  dictionary.Clear();
+  EXPECT_EQ(0u, dictionary.Count());
+  EXPECT_EQ(nullptr, dictionary.Find("HEAD_0"));
+  EXPECT_TRUE(dictionary.Add("HEAD_0", &observations[1]));
+  EXPECT_EQ(&observations[1], dictionary.Find("head_0"));
 }
 
 TEST(TCustomObsExtractor, RefersToTheObservationsInOrder) {
