@@ -26,7 +26,9 @@ bool ReadCount(std::string_view text, long long& count) {
 
 // The value text with the exponent letters of double-precision notation made ordinary.
 std::optional<double> ReadPvalValue(std::string_view text) {
-  if (text.find_first_of("Dd") == std::string_view::npos) return common::ParseReal(text);
+  if (std::none_of(text.begin(), text.end(), [](char c) { return c == 'D' || c == 'd'; })) {
+    return common::ParseReal(text);
+  }
   std::string copy(text);
   if (auto d = copy.find('D'); d != std::string::npos) copy[d] = 'E';
   if (auto d = copy.find('d'); d != std::string::npos) copy[d] = 'e';
