@@ -12,23 +12,16 @@
 namespace varnock {
 namespace {
 
-class ArraysFile : public VarnockTest {
+class ArraysFile : public ProcessorTest {
  protected:
   /// Reads an arrays file of that content; returns the error message or "".
   std::string Read(const std::string& content) {
-    processor_.reset();  // the previous reader must let go of its file first
-    processor_ = std::make_unique<TParameterProcessor>();
+    NewProcessor();
     arrays_file_ = Write("a.arr", content);
     processor_->OpenArraysFile(arrays_file_);
     return ErrorOf([&] { processor_->ReadArraysFile(); });
   }
 
-  void TearDown() override {
-    processor_.reset();
-    VarnockTest::TearDown();
-  }
-
-  std::unique_ptr<TParameterProcessor> processor_;
   std::string arrays_file_;
 };
 

@@ -73,14 +73,13 @@ TEST(ParameterIndex, FirstDuplicateInFileOrder) {
   }
 }
 
-class IndexedRun : public VarnockTest {
+class IndexedRun : public ProcessorTest {
  protected:
   std::string ReadPval(const std::string& content) {
-    processor_ = std::make_unique<TParameterProcessor>();
+    NewProcessor();
     processor_->OpenPvalFile(Write("p.pval", content));
     return ErrorOf([&] { processor_->ReadPvalFile(); });
   }
-  std::unique_ptr<TParameterProcessor> processor_;
 };
 
 // Only the first error in the order of the lines counts, and the parameters read are those

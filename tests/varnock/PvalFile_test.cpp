@@ -5,23 +5,16 @@
 namespace varnock {
 namespace {
 
-class PvalFile : public VarnockTest {
+class PvalFile : public ProcessorTest {
  protected:
   /// Reads a PVAL file of that content; returns the error message or "".
   std::string Read(const std::string& content) {
-    processor_.reset();  // the previous reader must let go of its file first
-    processor_ = std::make_unique<TParameterProcessor>();
+    NewProcessor();
     processor_->OpenPvalFile(Write("p.pval", content));
     return ErrorOf([&] { processor_->ReadPvalFile(); });
   }
   double Value(const std::string& key) { return processor_->Parameters().at(key).Value; }
 
-  void TearDown() override {
-    processor_.reset();
-    VarnockTest::TearDown();
-  }
-
-  std::unique_ptr<TParameterProcessor> processor_;
 };
 
 TEST_F(PvalFile, SeparatorsAndExponentLetters) {

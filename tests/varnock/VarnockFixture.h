@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "varnock/ProcessTemplateUnit.h"
@@ -47,6 +48,25 @@ class VarnockTest : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::filesystem::path previous_;
+};
+
+/// A scratch folder and one processor at a time. Windows refuses to replace or delete a file
+/// that a processor still holds open, so the previous processor is freed first.
+class ProcessorTest : public VarnockTest {
+ protected:
+  void TearDown() override {
+    processor_.reset();
+    VarnockTest::TearDown();
+  }
+
+  /// Frees the previous processor and makes a new one.
+  TParameterProcessor& NewProcessor() {
+    processor_.reset();
+    processor_ = std::make_unique<TParameterProcessor>();
+    return *processor_;
+  }
+
+  std::unique_ptr<TParameterProcessor> processor_;
 };
 
 }  // namespace varnock
