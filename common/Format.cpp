@@ -15,7 +15,7 @@ FormatArg::FormatArg(const FormatArg& other)
 
 namespace {
 
-struct Spec {
+struct Placeholder {
   bool has_index = false;
   std::size_t index = 0;
   bool left = false;
@@ -23,8 +23,8 @@ struct Spec {
   char type = 0;
 };
 
-// spec = "%" [index ":"] ["-"] [width] ["." precision] type
-bool ParseSpec(std::string_view fmt, std::size_t& pos, Spec& spec) {
+// placeholder = "%" [index ":"] ["-"] [width] ["." precision] type
+bool ParsePlaceholder(std::string_view fmt, std::size_t& pos, Placeholder& placeholder) {
   std::size_t p = pos;
   auto read_number = [&](std::size_t& value) {
     std::size_t start = p;
@@ -38,17 +38,17 @@ bool ParseSpec(std::string_view fmt, std::size_t& pos, Spec& spec) {
   std::size_t number = 0;
   std::size_t save = p;
   if (read_number(number) && p < fmt.size() && fmt[p] == ':') {
-    spec.has_index = true;
-    spec.index = number;
+    placeholder.has_index = true;
+    placeholder.index = number;
     ++p;
   } else {
     p = save;
   }
   if (p < fmt.size() && fmt[p] == '-') {
-    spec.left = true;
+    placeholder.left = true;
     ++p;
   }
-  read_number(spec.width);
+  read_number(placeholder.width);
   if (p < fmt.size() && fmt[p] == '.') {
     ++p;
     std::size_t ignored = 0;
@@ -58,7 +58,7 @@ bool ParseSpec(std::string_view fmt, std::size_t& pos, Spec& spec) {
   char type = fmt[p];
   if (type >= 'A' && type <= 'Z') type = static_cast<char>(type - 'A' + 'a');
   if (type != 's' && type != 'd' && type != 'g') return false;
-  spec.type = type;
+  placeholder.type = type;
   pos = p + 1;
   return true;
 }
@@ -100,19 +100,19 @@ std::string Format(std::string_view fmt, std::initializer_list<FormatArg> args) 
       continue;
     }
     std::size_t pos = i + 1;
-    Spec spec;
-    if (!ParseSpec(fmt, pos, spec)) {
+    Placeholder placeholder;
+    if (!ParsePlaceholder(fmt, pos, placeholder)) {
       out.push_back(c);
       ++i;
       continue;
     }
-    std::size_t index = spec.has_index ? spec.index : next;
+    std::size_t index = placeholder.has_index ? placeholder.index : next;
     next = index + 1;
     std::string piece;
     if (index < args.size()) AppendArg(piece, *(args.begin() + index));
-    if (piece.size() < spec.width) {
-      std::string pad(spec.width - piece.size(), ' ');
-      piece = spec.left ? piece + pad : pad + piece;
+    if (piece.size() < placeholder.width) {
+      std::string pad(placeholder.width - piece.size(), ' ');
+      piece = placeholder.left ? piece + pad : pad + piece;
     }
     out += piece;
     i = pos;
