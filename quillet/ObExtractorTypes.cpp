@@ -68,6 +68,23 @@ TCustomWeightedObsValue* TObservationDictionary::Find(std::string_view name) con
   return slot.key_offset != kUnused ? slot.observation : nullptr;
 }
 
+void TObservationDictionary::Prefetch(std::string_view name) const {
+  if (slots_.empty()) return;
+  __builtin_prefetch(&slots_[common::HashIgnoringCase(name) & (slots_.size() - 1)]);
+}
+
+void TObservationDictionary::PrefetchWords(std::string_view line) const {
+  if (slots_.empty()) return;
+  const auto is_separator = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '"' || c == '\''; };
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && is_separator(line[at])) ++at;
+    const std::size_t begin = at;
+    while (at < line.size() && !is_separator(line[at])) ++at;
+    if (at > begin) Prefetch(line.substr(begin, at - begin));
+  }
+}
+
 void TObservationDictionary::Clear() {
   slots_.clear();
   keys_.clear();

@@ -61,6 +61,12 @@ class TObservationDictionary {
   bool Add(std::string_view name, TCustomWeightedObsValue* observation);
   /// The observation of that name, or nullptr.
   TCustomWeightedObsValue* Find(std::string_view name) const;
+  /// Asks the processor to fetch the slot of that name into the cache, so that an Add or
+  /// Find of it a little later finds it there. Changes nothing.
+  void Prefetch(std::string_view name) const;
+  /// Prefetches the slot of every word of the line (words end at blanks, tabs, commas and
+  /// quotes), ahead of the line whose names are looked up.
+  void PrefetchWords(std::string_view line) const;
   /// Number of names.
   std::size_t Count() const { return count_; }
   /// Reserves room for `count` names.

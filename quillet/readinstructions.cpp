@@ -224,6 +224,7 @@ void TObsProcessor::ReadObservations() {
 
   std::string_view line;
   while (TakeLine(InstructionLines, LineIndex, *ListingLines, line)) {
+    PrefetchAhead(static_cast<std::size_t>(LineIndex));
     SplitLineTokens(line, tokens_);
     switch (tokens_.Count()) {
       case 2:
@@ -423,6 +424,7 @@ void TObsProcessor::ReadObservationOutput() {
   for (std::size_t n = hob ? 2 : 1; n <= count; ++n) {
     LineIndex = static_cast<std::int32_t>(n);
     const std::string_view line = InstructionLines[n - 1];
+    PrefetchAhead(n - 1);
     if (line.empty()) continue;
     SplitLineTokens(line, tokens_, ',');
     CheckOutputLine(tokens_.Count() == 3, LineIndex, InputFileLink.FileName);
@@ -439,6 +441,14 @@ void TObsProcessor::ReadObservationOutput() {
   }
 }
 
+void TObsProcessor::PrefetchAhead(std::size_t line_index) const {
+  // The name table is larger than the cache: each new name would wait for its slot. The
+  // names of a line a few lines ahead are fetched meanwhile.
+  constexpr std::size_t kLinesAhead = 16;
+  const std::size_t ahead = line_index + kLinesAhead;
+  if (ahead < InstructionLines.Count()) ObservationsByName->PrefetchWords(InstructionLines[ahead]);
+}
+
 void TObsProcessor::ReadDerivedObservations() {
   if (InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow) return;
   if (LineIndex < 0 || static_cast<std::size_t>(LineIndex) >= InstructionLines.Count()) return;
@@ -448,6 +458,7 @@ void TObsProcessor::ReadDerivedObservations() {
   ListingLines->Add(rsDerivedColumns);
   std::string_view line;
   while (TakeLine(InstructionLines, LineIndex, *ListingLines, line)) {
+    PrefetchAhead(static_cast<std::size_t>(LineIndex));
     SplitLineTokens(line, tokens_);
     const std::size_t count = tokens_.Count();
     const std::string_view first = count > 0 ? tokens_[0] : std::string_view();

@@ -55,6 +55,7 @@ class TObsProcessor {
   void ReadDifference();
   void ReadSum();
   void Register(TCustomWeightedObsValue* observation);
+  void PrefetchAhead(std::size_t line_index) const;
   void ReportError(std::string_view message);
   std::string ReportNotFound(std::string_view operand);
   void AppendEcho(std::string_view kind, const TCustomWeightedObsValue& observation);
