@@ -300,9 +300,8 @@ void TObsProcessor::ReadObservationLine(TBlock& block) {
   std::unique_ptr<TCustomWeightedObsValue> record =
       CreateRecord(InputFileLink.FileType, kind_index, block.kind);
   CheckReaderClass(record != nullptr);
-  TCustomWeightedObsValue* observation = record.get();
+  TCustomWeightedObsValue* observation = AddRecord(std::move(record));
   block.observation = observation;
-  Observations.push_back(std::move(record));
   observation->ObsName = tokens_[1];
   observation->ObsTime = time;
   observation->ObservedValue = observed;
@@ -429,16 +428,36 @@ void TObsProcessor::ReadObservationOutput() {
     SplitLineTokens(line, tokens_, ',');
     CheckOutputLine(tokens_.Count() == 3, LineIndex, InputFileLink.FileName);
     const double simulated = ToReal(tokens_[0]);
-    auto record = std::make_unique<TCustomWeightedObsValue>();
-    TCustomWeightedObsValue* observation = record.get();
+    TCustomWeightedObsValue* observation = AddPlainRecord();
     observation->ObsName = tokens_[2];
     observation->SimulatedValue = simulated;
     observation->Weight = 1.0;
     observation->Print = true;
-    Observations.push_back(std::move(record));
     Register(observation);
     AppendEcho(kind, *observation);
   }
+}
+
+TCustomWeightedObsValue* TObsProcessor::NewPlainRecord() {
+  constexpr std::size_t kBlockSize = 4096;
+  if (plain_blocks_.empty() || plain_used_ == kBlockSize) {
+    plain_blocks_.push_back(std::make_unique<TCustomWeightedObsValue[]>(kBlockSize));
+    plain_used_ = 0;
+  }
+  return &plain_blocks_.back()[plain_used_++];
+}
+
+TCustomWeightedObsValue* TObsProcessor::AddPlainRecord() {
+  TCustomWeightedObsValue* record = NewPlainRecord();
+  Observations.push_back(record);
+  return record;
+}
+
+TCustomWeightedObsValue* TObsProcessor::AddRecord(std::unique_ptr<TCustomWeightedObsValue> record) {
+  TCustomWeightedObsValue* observation = record.get();
+  typed_records_.push_back(std::move(record));
+  Observations.push_back(observation);
+  return observation;
 }
 
 void TObsProcessor::PrefetchAhead(std::size_t line_index) const {
@@ -478,12 +497,10 @@ void TObsProcessor::ReadDerivedObservations() {
 }
 
 void TObsProcessor::ReadDifference() {
-  auto record = std::make_unique<TCustomWeightedObsValue>();
-  TCustomWeightedObsValue* observation = record.get();
+  TCustomWeightedObsValue* observation = NewPlainRecord();
   observation->ObsName = tokens_[1];
   Register(observation);
-  // From here the dictionary refers to the record, so this processor must own it.
-  Observations.push_back(std::move(record));
+  Observations.push_back(observation);
   bool print = true;
   if (tokens_.Count() == 7) CheckDerivedPrintWord(IsPrintWord(tokens_[6], print));
   observation->Print = print;
@@ -514,11 +531,10 @@ void TObsProcessor::ReadDifference() {
 }
 
 void TObsProcessor::ReadSum() {
-  auto record = std::make_unique<TCustomWeightedObsValue>();
-  TCustomWeightedObsValue* observation = record.get();
+  TCustomWeightedObsValue* observation = NewPlainRecord();
   observation->ObsName = tokens_[1];
   Register(observation);
-  Observations.push_back(std::move(record));
+  Observations.push_back(observation);
   const std::size_t count = tokens_.Count();
   bool print = true;
   const bool has_print_word = IsPrintWord(tokens_[count - 1], print);
@@ -572,7 +588,7 @@ void TObsProcessor::WriteObservations() {
   ListingLines->Add(rsObservationHeader);
   if (!InstructionFileMode && OutputLines->Empty()) OutputLines->Add(rsObservationHeader);
   bool printed = false;
-  for (const auto& observation : Observations) {
+  for (const TCustomWeightedObsValue* observation : Observations) {
     const std::string& name = observation->ObsName;
     if (InstructionFileMode) {
       line_.clear();

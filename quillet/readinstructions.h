@@ -31,7 +31,8 @@ class TObsProcessor {
 
   std::int32_t LineIndex = 0;
   TLineList InstructionLines;
-  std::vector<std::unique_ptr<TCustomWeightedObsValue>> Observations;
+  /// The observations of the file in the order read; the processor owns every one.
+  std::vector<TCustomWeightedObsValue*> Observations;
   TObservationDictionary* ObservationsByName = nullptr;
   TLineList* ListingLines = nullptr;
   TLineList* OutputLines = nullptr;
@@ -60,8 +61,18 @@ class TObsProcessor {
   std::string ReportNotFound(std::string_view operand);
   void AppendEcho(std::string_view kind, const TCustomWeightedObsValue& observation);
 
+  // A new record owned by this processor; the Add functions also append it to Observations.
+  TCustomWeightedObsValue* NewPlainRecord();
+  TCustomWeightedObsValue* AddPlainRecord();
+  TCustomWeightedObsValue* AddRecord(std::unique_ptr<TCustomWeightedObsValue> record);
+
   TLineTokens tokens_;
   std::string line_;
+  // The records of the readers' own types, one allocation each, and the plain records of
+  // observation output and derived observations, which come in blocks of many.
+  std::vector<std::unique_ptr<TCustomWeightedObsValue>> typed_records_;
+  std::vector<std::unique_ptr<TCustomWeightedObsValue[]>> plain_blocks_;
+  std::size_t plain_used_ = 0;
 };
 
 }  // namespace quillet

@@ -107,7 +107,7 @@ TEST_F(Processing, InstructionFileModeTakesEveryPackageWithoutReadingModelOutput
                                         std::string(c.echo), "END READING OBSERVATIONS", ""}),
               Listing());
     ASSERT_EQ(1u, processor.Observations.size());
-    EXPECT_EQ(processor.Observations[0].get(), dictionary_.Find(processor.Observations[0]->ObsName));
+    EXPECT_EQ(processor.Observations[0], dictionary_.Find(processor.Observations[0]->ObsName));
   }
   EXPECT_FALSE(error_written_);
 }
@@ -296,7 +296,7 @@ TEST_F(Processing, DuplicateNamesAreListedBeforeTheFailure) {
             Listing(before));
   // The record stays with its processor but the name keeps its first owner.
   ASSERT_EQ(1u, flows.Observations.size());
-  EXPECT_EQ(heads.Observations[0].get(), dictionary_.Find("WELL_A"));
+  EXPECT_EQ(heads.Observations[0], dictionary_.Find("WELL_A"));
 }
 
 TEST_F(Processing, ObservationOutputFiles) {
@@ -351,7 +351,7 @@ TEST_F(Processing, BlockWithoutEndKeepsItsRecordsWithoutModelValues) {
   EXPECT_TRUE(error_written_);
   ASSERT_EQ(2u, processor.Observations.size());
   EXPECT_EQ(0.0, processor.Observations[0]->SimulatedValue);
-  EXPECT_EQ(processor.Observations[1].get(), dictionary_.Find("L2"));
+  EXPECT_EQ(processor.Observations[1], dictionary_.Find("L2"));
   EXPECT_EQ("  OBSERVATION L2 Volume 2 5 1 NO_PRINT", Listing().back());
   processor.ReadDerivedObservations();
   processor.WriteObservations();
