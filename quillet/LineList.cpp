@@ -44,6 +44,11 @@ std::string_view TLineList::operator[](std::size_t i) const {
   return std::string_view(text_).substr(begin, end - begin);
 }
 
+void TLineList::Reserve(std::size_t bytes, std::size_t lines) {
+  text_.reserve(text_.size() + bytes);
+  starts_.reserve(starts_.size() + lines);
+}
+
 void TLineList::Clear() {
   text_.clear();
   starts_.clear();

@@ -18,6 +18,9 @@ class TLineList {
   bool Empty() const { return starts_.empty(); }
   /// The i-th line (0-based), without its line break.
   std::string_view operator[](std::size_t i) const;
+  /// Makes room for `bytes` more characters (line breaks included) in `lines` more lines, so
+  /// that a list known to grow large is not copied again and again as it grows.
+  void Reserve(std::size_t bytes, std::size_t lines);
   /// Removes every line.
   void Clear();
   /// Replaces the lines by those of a text file (line ends CR, LF or CR LF); throws

@@ -214,6 +214,7 @@ void TNameFileReader::ProcessInputs() {
     ~DictionaryGuard() { dictionary.Clear(); }
   } guard{ObservationsByName};
 
+  ReserveForInputs(InputFileLinks, ListingLines, OutputLines);
   processors.reserve(InputFileLinks.size());
   for (const TInputFileLink& link : InputFileLinks) {
     auto processor = std::make_unique<TObsProcessor>(link, InstructionFileMode);

@@ -153,6 +153,18 @@ bool IsPrintWord(std::string_view token, bool& print) {
 
 }  // namespace
 
+void ReserveForInputs(const std::vector<TInputFileLink>& links, TLineList& listing, TLineList& output) {
+  // A line of an input file gives at most one observation; the listing echoes it and later
+  // lists its result line, the output gets the result line, each about as long as the line
+  // of the file. Room reserved and never written takes only address space on common systems.
+  std::size_t input_bytes = 0;
+  for (const TInputFileLink& link : links) {
+    if (const std::int64_t size = common::FileSize(link.FileName); size > 0) input_bytes += static_cast<std::size_t>(size);
+  }
+  listing.Reserve(2 * input_bytes, input_bytes / 16);
+  output.Reserve(input_bytes, input_bytes / 32);
+}
+
 /// What one OBSERVATIONS block is reading.
 struct TObsProcessor::TBlock {
   std::vector<std::string> kinds;
@@ -182,6 +194,7 @@ void TObsProcessor::ReportError(std::string_view message) {
 void TObsProcessor::ReadInstructions() {
   try {
     InstructionLines.LoadFromFile(InputFileLink.FileName);
+    ReserveForFile();
     if (InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow) {
       ReadObservationOutput();
       return;
@@ -418,7 +431,6 @@ void TObsProcessor::ReadObservationOutput() {
   const std::string_view kind = hob ? "HOB" : "Flow Observation";
   const std::size_t count = InstructionLines.Count();
   Observations.reserve(Observations.size() + count);
-  ObservationsByName->Reserve(ObservationsByName->Count() + count);
   // A HOB file starts with a header line; a flow file has none.
   for (std::size_t n = hob ? 2 : 1; n <= count; ++n) {
     LineIndex = static_cast<std::int32_t>(n);
@@ -436,6 +448,12 @@ void TObsProcessor::ReadObservationOutput() {
     Register(observation);
     AppendEcho(kind, *observation);
   }
+}
+
+void TObsProcessor::ReserveForFile() {
+  // A line of the file gives at most one observation: room for them in the name table up
+  // front, so that it is not rebuilt while it grows.
+  ObservationsByName->Reserve(ObservationsByName->Count() + InstructionLines.Count());
 }
 
 TCustomWeightedObsValue* TObsProcessor::NewPlainRecord() {

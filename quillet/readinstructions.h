@@ -12,6 +12,10 @@
 
 namespace quillet {
 
+/// Makes room in the listing and the output lines for what the input files will give, so
+/// that the large buffers are not copied again and again as they grow.
+void ReserveForInputs(const std::vector<TInputFileLink>& links, TLineList& listing, TLineList& output);
+
 /// Reads one input file of the control file, derives its derived observations and writes
 /// its observations. Owns the records it creates.
 class TObsProcessor {
@@ -57,6 +61,7 @@ class TObsProcessor {
   void ReadSum();
   void Register(TCustomWeightedObsValue* observation);
   void PrefetchAhead(std::size_t line_index) const;
+  void ReserveForFile();
   void ReportError(std::string_view message);
   std::string ReportNotFound(std::string_view operand);
   void AppendEcho(std::string_view kind, const TCustomWeightedObsValue& observation);

@@ -38,6 +38,16 @@ TEST(TLineList, AddingOneOfItsOwnLines) {
   EXPECT_EQ(list[0], list[200]);
 }
 
+TEST(TLineList, ReserveKeepsTheLinesAndGrowingPastItStillWorks) {
+  TLineList list;
+  list.Add("before");
+  list.Reserve(16, 2);
+  EXPECT_EQ((std::vector<std::string>{"before"}), LinesOf(list));
+  for (int i = 0; i < 100; ++i) list.Add(list[0]);
+  EXPECT_EQ(101u, list.Count());
+  EXPECT_EQ("before", list[100]);
+}
+
 TEST_F(LineListFile, LoadAcceptsEveryLineEnd) {
   struct Case {
     std::string_view name;
