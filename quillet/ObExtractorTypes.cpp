@@ -57,7 +57,9 @@ bool TObservationDictionary::Add(std::string_view name, TCustomWeightedObsValue*
   slot.key_offset = keys_.size();
   slot.key_size = name.size();
   slot.observation = observation;
-  for (char c : name) keys_ += common::UpCase(c);
+  keys_.append(name);
+  char* key = keys_.data() + slot.key_offset;
+  for (std::size_t i = 0; i < name.size(); ++i) key[i] = common::UpCase(key[i]);
   ++count_;
   return true;
 }
