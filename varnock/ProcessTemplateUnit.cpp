@@ -127,20 +127,46 @@ void TParameterProcessor::ReadTemplateHeader() {
   }
 }
 
+// Without arrays the placeholders of a line are those of its own text, so they are found
+// and their slots requested one line ahead: the table is far larger than the cache, and the
+// slots of a whole line arrive while the line before it is substituted. Finding them has no
+// effect but the hashes, so every message and every line written stay in the same order.
 void TParameterProcessor::ProcessTemplate() {
   ReadTemplateHeader();
   std::string_view line;
   std::string output;
+  bool holding = false;
+  const auto write_held = [&] {
+    ProcessLine(held_line_, output);
+    output_writer_->WriteLine(output);
+    holding = false;
+  };
   while (template_reader_->ReadLine(line)) {
     if (IsDirective(line)) {
+      if (holding) write_held();
       // The view would not survive reading the arrays file through another reader's buffer.
       std::string directive(line);
       ReadArraysDirective(directive);
       continue;
     }
-    ProcessLine(line, output);
-    output_writer_->WriteLine(output);
+    if (parameter_delimiter_ == ' ' || array_delimiter_ != ' ') {
+      if (holding) write_held();
+      ProcessLine(line, output);
+      output_writer_->WriteLine(output);
+      continue;
+    }
+    FindPlaceholders(line, next_placeholders_);
+    if (holding) {
+      placeholders_found_ = true;
+      write_held();
+    }
+    placeholders_.swap(next_placeholders_);
+    held_line_.assign(line);
+    holding = true;
+    placeholders_found_ = true;
   }
+  if (holding) write_held();
+  placeholders_found_ = false;
 }
 
 void TParameterProcessor::ProcessLine(std::string_view line, std::string& output) {
@@ -165,7 +191,8 @@ bool TParameterProcessor::IsDirective(std::string_view line) const {
 void TParameterProcessor::SubstituteParameters(std::string_view line, std::string& working) {
   const char pd = parameter_delimiter_;
   const char fd = formula_delimiter_;
-  FindPlaceholders(working);
+  if (!placeholders_found_) FindPlaceholders(working, placeholders_);
+  placeholders_found_ = false;
   std::size_t placeholder = 0;
   std::size_t formula_delimiters_before = 0;
   std::size_t counted_to = 0;
@@ -221,18 +248,18 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
 // The placeholders of a line are paired as in SubstituteParameters (a replacement keeps the
 // width, and the search goes on after it), so the first of them are found, hashed and their
 // slots requested from memory all at once instead of one cache miss after the other.
-void TParameterProcessor::FindPlaceholders(std::string_view working) {
+void TParameterProcessor::FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found) {
   constexpr std::size_t kAhead = 64;
   const char pd = parameter_delimiter_;
-  placeholders_.clear();
+  found.clear();
   std::size_t s = working.find(pd);
-  while (s != std::string_view::npos && placeholders_.size() < kAhead) {
+  while (s != std::string_view::npos && found.size() < kAhead) {
     const std::size_t e = working.find(pd, s + 1);
     if (e == std::string_view::npos) return;
     const std::string_view name = common::Trim(working.substr(s + 1, e - s - 1));
     const std::uint64_t hash = TParameterIndex::Hash(name);
     parameter_index_.Prefetch(hash);
-    placeholders_.push_back({s, e, static_cast<std::size_t>(name.data() - working.data()), name.size(), hash});
+    found.push_back({s, e, static_cast<std::size_t>(name.data() - working.data()), name.size(), hash});
     s = working.find(pd, e + 1);
   }
 }

@@ -87,7 +87,7 @@ class TParameterProcessor {
                  std::string_view files_text);
   void SubstituteArrays(std::string_view line, std::string& working);
   void SubstituteParameters(std::string_view line, std::string& working);
-  void FindPlaceholders(std::string_view working);
+
   void SubstituteFormulas(std::string_view line, std::string& working);
 
   std::string template_file_name_;
@@ -124,6 +124,12 @@ class TParameterProcessor {
     std::uint64_t hash;
   };
   std::vector<TPlaceholder> placeholders_;
+  void FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found);
+  // The placeholders of the line after it, found while that line is held back, and whether
+  // placeholders_ already holds those of the line now substituted.
+  std::vector<TPlaceholder> next_placeholders_;
+  bool placeholders_found_ = false;
+  std::string held_line_;
 };
 
 }  // namespace varnock
