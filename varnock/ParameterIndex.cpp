@@ -1,10 +1,36 @@
 #include "varnock/ParameterIndex.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "varnock/ProcessTemplateUnit.h"
 
 namespace varnock {
+
+void TParameterIndex::TFreeSlots::operator()(TSlot* slots) const { std::free(slots); }
+
+// A large table is placed on 2 MB boundaries and offered to the kernel for huge pages: the
+// lookups jump through all of it, and with 4 KB pages nearly each one would also miss the TLB.
+void TParameterIndex::AllocateSlots(std::size_t capacity) {
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  std::size_t bytes = capacity * sizeof(TSlot);
+  const std::size_t alignment = bytes >= kHugePage ? kHugePage : alignof(TSlot);
+  bytes = (bytes + alignment - 1) / alignment * alignment;
+  slots_.reset();
+  auto* memory = static_cast<TSlot*>(std::aligned_alloc(alignment, bytes));
+  if (!memory) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (alignment == kHugePage) madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+  std::uninitialized_default_construct_n(memory, capacity);
+  slots_.reset(memory);
+}
 
 std::size_t TParameterIndex::Build(const std::vector<TParameter>& parameters) {
   parameters_ = &parameters;
@@ -12,7 +38,7 @@ std::size_t TParameterIndex::Build(const std::vector<TParameter>& parameters) {
   std::size_t capacity = 16;
   // At most four fifths full: a small table keeps more of itself in the caches and the TLB.
   while (capacity < count + count / 4) capacity *= 2;
-  slots_.assign(capacity, TSlot());
+  AllocateSlots(capacity);
   mask_ = capacity - 1;
 
   // The parameters go in in the order of their slots, 64 slots (4 KB) at a time, so that the
@@ -77,7 +103,7 @@ bool TParameterIndex::SameName(const TSlot& slot, std::string_view name) const {
 }
 
 TIndexedParameter* TParameterIndex::Find(std::string_view name, std::uint64_t hash) {
-  if (slots_.empty()) return nullptr;
+  if (!slots_) return nullptr;
   const auto check = static_cast<std::uint32_t>(hash >> 32);
   for (std::uint64_t at = hash & mask_;; at = (at + 1) & mask_) {
     TSlot& slot = slots_[at];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,7 @@ class TParameterIndex {
   /// Starts loading the slot of a later Find into the cache.
   void Prefetch(std::uint64_t hash) const {
 #if defined(__GNUC__) || defined(__clang__)
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & mask_]);
+    if (slots_) __builtin_prefetch(&slots_[hash & mask_]);
 #else
     (void)hash;
 #endif
@@ -61,8 +62,13 @@ class TParameterIndex {
   };
 
   bool SameName(const TSlot& slot, std::string_view name) const;
+  // A fresh table of `capacity` empty slots.
+  void AllocateSlots(std::size_t capacity);
 
-  std::vector<TSlot> slots_;
+  struct TFreeSlots {
+    void operator()(TSlot* slots) const;
+  };
+  std::unique_ptr<TSlot[], TFreeSlots> slots_;
   std::uint64_t mask_ = 0;
   const std::vector<TParameter>* parameters_ = nullptr;
 };

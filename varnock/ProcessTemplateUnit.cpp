@@ -256,10 +256,14 @@ void TParameterProcessor::FindPlaceholders(std::string_view working, std::vector
   while (s != std::string_view::npos && found.size() < kAhead) {
     const std::size_t e = working.find(pd, s + 1);
     if (e == std::string_view::npos) return;
-    const std::string_view name = common::Trim(working.substr(s + 1, e - s - 1));
-    const std::uint64_t hash = TParameterIndex::Hash(name);
+    // The name trimmed in place (as common::Trim does): this runs once per placeholder.
+    std::size_t name_start = s + 1;
+    std::size_t name_end = e;
+    while (name_start < name_end && common::IsBlank(working[name_start])) ++name_start;
+    while (name_end > name_start && common::IsBlank(working[name_end - 1])) --name_end;
+    const std::uint64_t hash = TParameterIndex::Hash(working.substr(name_start, name_end - name_start));
     parameter_index_.Prefetch(hash);
-    found.push_back({s, e, static_cast<std::size_t>(name.data() - working.data()), name.size(), hash});
+    found.push_back({s, e, name_start, name_end - name_start, hash});
     s = working.find(pd, e + 1);
   }
 }
