@@ -1,6 +1,7 @@
 #include "common/GeneralFormat.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -74,9 +75,67 @@ bool RoundFromShortest(double magnitude, int precision, char* digits, int& expon
   return true;
 }
 
+// The digits of |x| rounded to `precision` (at most 15) significant digits when a text of
+// that many digits reads back as x, found with one scaling by a power of ten and checked with
+// one exact division or multiplication; false when there is none (or x is out of its range).
+//
+// Such a text T lies within half a unit in the last place of x, which for a normal x is less
+// than half a unit of its 15th significant digit, so T is x rounded to `precision` digits.
+// The check is exact: the integer of at most 15 digits and the power of ten up to 1e22 are
+// both doubles, so the quotient or product is the double nearest T, and it equals x exactly
+// when T reads back as x. Most values of parameter and observation files are such texts.
+bool RoundFromShortDecimal(double magnitude, int precision, char* digits, int& exponent) {
+  if constexpr (FLT_EVAL_METHOD != 0) return false;
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr std::int64_t kWhole[] = {1,
+                                            10,
+                                            100,
+                                            1000,
+                                            10000,
+                                            100000,
+                                            1000000,
+                                            10000000,
+                                            100000000,
+                                            1000000000,
+                                            10000000000,
+                                            100000000000,
+                                            1000000000000,
+                                            10000000000000,
+                                            100000000000000,
+                                            1000000000000000};
+  if (!(magnitude >= 1e-7 && magnitude < 1e15)) return false;
+  int binary_exponent = 0;
+  std::frexp(magnitude, &binary_exponent);
+  // Within one of the decimal exponent; the scaled integer tells which.
+  const int estimate = static_cast<int>(std::floor((binary_exponent - 1) * 0.30102999566398120));
+  int scale = precision - 1 - estimate;  // within -15 .. 22 over the range above
+  const auto scaled_integer = [&](int by) {
+    const double scaled = by >= 0 ? magnitude * kPowers[by] : magnitude / kPowers[-by];
+    return static_cast<std::int64_t>(scaled + 0.5);
+  };
+  std::int64_t m = scaled_integer(scale);
+  if (m >= kWhole[precision]) {
+    m = scaled_integer(--scale);
+  } else if (m < kWhole[precision - 1]) {
+    if (scale + 1 > 22) return false;
+    m = scaled_integer(++scale);
+  }
+  if (m < kWhole[precision - 1] || m >= kWhole[precision] || scale < -22 || scale > 22) return false;
+  const double back = scale >= 0 ? static_cast<double>(m) / kPowers[scale]
+                                 : static_cast<double>(m) * kPowers[-scale];
+  if (back != magnitude) return false;
+  std::to_chars(digits, digits + precision, m);
+  exponent = precision - 1 - scale;
+  return true;
+}
+
 }  // namespace
 
-RoundedDecimal RoundToSignificant(double x, int precision) {
+namespace {
+
+RoundedDecimal RoundDecimal(double x, int precision, bool use_short_decimal) {
   RoundedDecimal result;
   precision = std::clamp(precision, 1, 17);
   result.count = precision;
@@ -90,7 +149,10 @@ RoundedDecimal RoundToSignificant(double x, int precision) {
   bool round_up = false;
   // Subnormal values carry fewer bits than the argument of RoundFromShortest needs.
   const bool normal = magnitude >= std::numeric_limits<double>::min();
-  if (precision > 15 || !normal || !RoundFromShortest(magnitude, precision, digits, exponent, round_up)) {
+  if (precision <= 15 && normal && use_short_decimal &&
+      RoundFromShortDecimal(magnitude, precision, digits, exponent)) {
+    round_up = false;
+  } else if (precision > 15 || !normal || !RoundFromShortest(magnitude, precision, digits, exponent, round_up)) {
     // Three guard digits settle the rounding unless they read exactly 500.
     ScientificDigits(magnitude, precision + 2, digits, exponent);
     const char* guard = digits + precision;
@@ -114,6 +176,12 @@ RoundedDecimal RoundToSignificant(double x, int precision) {
   result.exponent = exponent;
   return result;
 }
+
+}  // namespace
+
+RoundedDecimal RoundToSignificant(double x, int precision) { return RoundDecimal(x, precision, true); }
+
+RoundedDecimal RoundToSignificantFromText(double x, int precision) { return RoundDecimal(x, precision, false); }
 
 void AppendGeneral(std::string& out, double x, int precision) {
   if (std::isnan(x)) {

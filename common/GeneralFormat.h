@@ -16,6 +16,10 @@ struct RoundedDecimal {
 /// away from zero, decided on the exact binary value.
 RoundedDecimal RoundToSignificant(double x, int precision);
 
+/// The same rounding taken from the shortest text of x (and the exact value where that cannot
+/// decide) without the shortcut for values that are short decimals; kept to check that shortcut.
+RoundedDecimal RoundToSignificantFromText(double x, int precision);
+
 /// The general number format with `precision` significant digits (clamped to 2..15).
 std::string FormatGeneral(double x, int precision = 15);
 

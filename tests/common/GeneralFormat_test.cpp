@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <string_view>
 
 namespace common {
@@ -67,6 +71,52 @@ TEST(RoundToSignificant, ExponentOfValuesBelowOne) {
   EXPECT_EQ(-1, RoundToSignificant(0.5, 3).exponent);
   EXPECT_EQ(-1, RoundToSignificant(0.1, 3).exponent);
   EXPECT_EQ(0, RoundToSignificant(0.99999, 3).exponent);
+}
+
+
+// Values that are short decimals take a shortcut; it must give the digits of the text path on
+// every value, including those a step away from a short decimal and those on exact halves.
+TEST(RoundToSignificant, ShortcutAgreesWithTextPath) {
+  std::mt19937_64 random(20261220);
+  std::uniform_int_distribution<int> precision_of(1, 17);
+  std::uniform_int_distribution<int> digits_of(1, 16);
+  std::uniform_int_distribution<int> scale_of(-12, 18);
+  std::uniform_int_distribution<int> kind_of(0, 3);
+  const auto same = [](const RoundedDecimal& a, const RoundedDecimal& b) {
+    return a.negative == b.negative && a.count == b.count && a.exponent == b.exponent &&
+           std::memcmp(a.digits, b.digits, sizeof a.digits) == 0;
+  };
+  int mismatches = 0;
+  for (int i = 0; i < 2000000 && mismatches < 5; ++i) {
+    double x = 0.0;
+    const int kind = kind_of(random);
+    if (kind == 0) {
+      // Any bit pattern of a finite double.
+      std::uint64_t bits = random();
+      std::memcpy(&x, &bits, sizeof x);
+      if (!std::isfinite(x)) continue;
+    } else {
+      // A decimal of a few digits, as in parameter files, and its neighbours.
+      std::uint64_t limit = 1;
+      for (int d = digits_of(random); d > 0; --d) limit *= 10;
+      const auto m = static_cast<double>(random() % limit);
+      const int scale = scale_of(random);
+      x = scale >= 0 ? m / std::pow(10.0, scale) : m * std::pow(10.0, -scale);
+      if (kind == 2) x = std::nextafter(x, 0.0);
+      if (kind == 3) x = std::nextafter(x, 1e300);
+      if (random() & 1) x = -x;
+    }
+    const int precision = precision_of(random);
+    const RoundedDecimal fast = RoundToSignificant(x, precision);
+    const RoundedDecimal slow = RoundToSignificantFromText(x, precision);
+    if (!same(fast, slow)) {
+      ++mismatches;
+      ADD_FAILURE() << "x = " << x << " (" << std::hexfloat << x << std::defaultfloat
+                    << "), precision " << precision << ": " << std::string_view(fast.digits, 17) << "E"
+                    << fast.exponent << " instead of " << std::string_view(slow.digits, 17) << "E"
+                    << slow.exponent;
+    }
+  }
 }
 
 }  // namespace
