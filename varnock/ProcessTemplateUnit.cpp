@@ -196,6 +196,10 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
   std::size_t placeholder = 0;
   std::size_t formula_delimiters_before = 0;
   std::size_t counted_to = 0;
+  // The side of a field is told by the formula delimiters before it. A line without any needs
+  // no count, unless the delimiter is a character that a number written into it can contain.
+  constexpr std::string_view kNumberCharacters = "0123456789.+-EeNAIF ";
+  const bool count_delimiters = working.find(fd) != std::string::npos || kNumberCharacters.find(fd) != std::string_view::npos;
   std::size_t s = placeholders_.empty() ? working.find(pd) : placeholders_.front().start;
   while (s != std::string::npos) {
     std::size_t e = 0;
@@ -218,7 +222,7 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
     const std::size_t width = e - s + 1;
     // The count runs over the working line, numbers written before included.
     for (const char* p = working.data() + counted_to, *end = working.data() + s;
-         (p = static_cast<const char*>(std::memchr(p, fd, static_cast<std::size_t>(end - p)))) != nullptr; ++p) {
+         count_delimiters && (p = static_cast<const char*>(std::memchr(p, fd, static_cast<std::size_t>(end - p)))) != nullptr; ++p) {
       ++formula_delimiters_before;
     }
     counted_to = s;
