@@ -139,6 +139,16 @@ TEST_F(TemplateRun, OutputKeepsTheLinesBeforeAnError) {
   EXPECT_EQ("1\r\n2\r\n3\r\n4\r\n", Output());
 }
 
+TEST_F(TemplateRun, DirectiveAfterParameterLinesComesAfterTheirOutput) {
+  // The lines before a directive are written before it is carried out, as are those before
+  // an error on the last line.
+  EXPECT_EQ("Unable to open file \"" + (dir_ / "absent.arr").string() + "\": No such file or directory",
+            RunOn("ptf $\netf %\nline 1 $ K1 $\nline 2 $ b $\n%READARRAYS(\"absent.arr\")%\nline 3 $ K1 $\n", kPval));
+  EXPECT_EQ("line 1    1.5\r\nline 2 1.2E5\r\n", Output());
+  EXPECT_EQ("No parameter named X was defined in the PVAL file.", RunOn("ptf $\netf %\n$ K1  $\n$ X $\n", kPval));
+  EXPECT_EQ("    1.5\r\n", Output());
+}
+
 TEST_F(TemplateRun, ManyPlaceholdersOnOneLine) {
   std::string line;
   std::string expected;
