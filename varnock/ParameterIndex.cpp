@@ -1,7 +1,6 @@
 #include "varnock/ParameterIndex.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -13,7 +12,9 @@
 
 namespace varnock {
 
-void TParameterIndex::TFreeSlots::operator()(TSlot* slots) const { std::free(slots); }
+void TParameterIndex::TFreeSlots::operator()(TSlot* slots) const {
+  ::operator delete(slots, std::align_val_t{alignment});
+}
 
 // A large table is placed on 2 MB boundaries and offered to the kernel for huge pages: the
 // lookups jump through all of it, and with 4 KB pages nearly each one would also miss the TLB.
@@ -23,13 +24,12 @@ void TParameterIndex::AllocateSlots(std::size_t capacity) {
   const std::size_t alignment = bytes >= kHugePage ? kHugePage : alignof(TSlot);
   bytes = (bytes + alignment - 1) / alignment * alignment;
   slots_.reset();
-  auto* memory = static_cast<TSlot*>(std::aligned_alloc(alignment, bytes));
-  if (!memory) throw std::bad_alloc();
+  auto* memory = static_cast<TSlot*>(::operator new(bytes, std::align_val_t{alignment}));
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   if (alignment == kHugePage) madvise(memory, bytes, MADV_HUGEPAGE);
 #endif
   std::uninitialized_default_construct_n(memory, capacity);
-  slots_.reset(memory);
+  slots_ = std::unique_ptr<TSlot[], TFreeSlots>(memory, TFreeSlots{alignment});
 }
 
 std::size_t TParameterIndex::Build(const std::vector<TParameter>& parameters) {

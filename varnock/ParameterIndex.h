@@ -66,6 +66,9 @@ class TParameterIndex {
   void AllocateSlots(std::size_t capacity);
 
   struct TFreeSlots {
+    TFreeSlots() noexcept : alignment(alignof(TSlot)) {}
+    explicit TFreeSlots(std::size_t slot_alignment) noexcept : alignment(slot_alignment) {}
+    std::size_t alignment;
     void operator()(TSlot* slots) const;
   };
   std::unique_ptr<TSlot[], TFreeSlots> slots_;
