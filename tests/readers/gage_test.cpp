@@ -57,6 +57,25 @@ class GageFileTest : public ::testing::Test {
     return "(no error)";
   }
 
+  /// A file content and the error it gives; <file> stands for the file's name.
+  struct ErrorCase {
+    std::string_view content;
+    std::string_view expected;
+  };
+
+  /// Reads each content with a new extractor of that kind and compares its error.
+  template <typename Extractor, std::size_t N>
+  void ExpectErrors(const ErrorCase (&cases)[N]) {
+    for (const ErrorCase& c : cases) {
+      SCOPED_TRACE(c.content);
+      WriteFile(c.content);
+      std::string expected(c.expected);
+      if (auto at = expected.find("<file>"); at != std::string::npos) expected.replace(at, 6, file_name_);
+      Extractor extractor;
+      EXPECT_EQ(expected, ErrorOf(extractor));
+    }
+  }
+
   std::string file_name_;
   std::vector<std::unique_ptr<TGageObsValue>> observations_;
 };
@@ -247,11 +266,7 @@ TEST_F(GageFileTest, ColumnIndexCountsFromTheValueAfterTheTime) {
 }
 
 TEST_F(GageFileTest, BadFilesAreErrorsThatNameTheFileAndLine) {
-  struct Case {
-    std::string_view content;
-    std::string_view expected;  // <file> stands for the file name
-  };
-  const Case cases[] = {
+  const ErrorCase cases[] = {
       {"", "The gage file \"<file>\" has fewer than two lines: a title line and a column header are needed."},
       {"title only\n",
        "The gage file \"<file>\" has fewer than two lines: a title line and a column header are needed."},
@@ -271,14 +286,7 @@ TEST_F(GageFileTest, BadFilesAreErrorsThatNameTheFileAndLine) {
        "Line 4 of the gage file \"<file>\": the time 1.5E+00 is earlier than the time of the line before."},
   };
   AddObservation("STAGE(H)", 1.0);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.content);
-    WriteFile(c.content);
-    std::string expected(c.expected);
-    if (auto at = expected.find("<file>"); at != std::string::npos) expected.replace(at, 6, file_name_);
-    TLakeGageObsExtractor extractor;
-    EXPECT_EQ(expected, ErrorOf(extractor));
-  }
+  ExpectErrors<TLakeGageObsExtractor>(cases);
 }
 
 TEST_F(GageFileTest, AnAbsurdlyLongTokenIsShortenedInTheMessage) {
@@ -356,11 +364,7 @@ TEST_F(GageFileTest, TheHeaderIsTheFirstDataLineOfLinesTwoAndThree) {
 }
 
 TEST_F(GageFileTest, ADataLineElsewhereIsNoHeader) {
-  struct Case {
-    std::string_view content;
-    std::string_view expected;  // <file> stands for the file name
-  };
-  const Case cases[] = {
+  const ErrorCase cases[] = {
       // line 2 is the header, so a second DATA: line is a bad row
       {"title\nDATA: Time Stage\nDATA: Time Stage\n1 5\n", "\"DATA:\" is an invalid float"},
       // DATA: only on line 4: line 2 names the columns and line 3 is a row
@@ -375,14 +379,7 @@ TEST_F(GageFileTest, ADataLineElsewhereIsNoHeader) {
       {"title\n \nthird\n1 5\n", "Line 2 of the gage file \"<file>\" is blank; it must name the columns."},
   };
   AddObservation("STAGE", 1.0);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.content);
-    WriteFile(c.content);
-    std::string expected(c.expected);
-    if (auto at = expected.find("<file>"); at != std::string::npos) expected.replace(at, 6, file_name_);
-    TSfrGageObsExtractor extractor;
-    EXPECT_EQ(expected, ErrorOf(extractor));
-  }
+  ExpectErrors<TSfrGageObsExtractor>(cases);
 }
 
 TEST_F(GageFileTest, DiversionGageGivesItsOwnColumns) {
