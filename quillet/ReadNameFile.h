@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "quillet/LineList.h"
@@ -30,19 +31,32 @@ struct TInputFileLink {
   std::string FileName;
 };
 
-/// The tokens of one line; their storage is reused from line to line.
+/// The tokens of one line: views into the line where the token is written as it reads, and
+/// into the object's own text where a quoted token holds doubled quotes. Storage is reused
+/// from line to line.
 class TLineTokens {
  public:
-  std::size_t Count() const { return count_; }
-  /// The i-th token; valid until the tokens are cleared or refilled.
+  std::size_t Count() const { return tokens_.size(); }
+  /// The i-th token; valid while the line lives and until the tokens are cleared or refilled.
   std::string_view operator[](std::size_t i) const { return tokens_[i]; }
-  void Clear() { count_ = 0; }
-  /// Appends an empty token and returns it for filling.
-  std::string& Append();
+  void Clear() {
+    tokens_.clear();
+    unquoted_.clear();
+    unquoted_at_.clear();
+  }
+  /// Appends a token that is a part of the line.
+  void Append(std::string_view token) { tokens_.push_back(token); }
+  /// Appends a token built by the caller: the text it appends to the returned buffer until
+  /// the next call, or until Finish.
+  std::string& AppendUnquoted();
+  /// Points the built tokens at their texts, once the line is split.
+  void Finish();
 
  private:
-  std::vector<std::string> tokens_;
-  std::size_t count_ = 0;
+  std::vector<std::string_view> tokens_;
+  // The texts of the built tokens one after the other, and for each its token and start.
+  std::string unquoted_;
+  std::vector<std::pair<std::size_t, std::size_t>> unquoted_at_;
 };
 
 /// Splits a line into tokens: characters of code 32 or less (and `delimiter`) separate them,
