@@ -1,22 +1,27 @@
 #include "varnock/FormulaEvaluator.h"
 
 #include "vellparser/VellParser.h"
+#include "vellparser/VellParserPatterns.h"
 
 namespace varnock {
 namespace {
 
-// One engine for the whole run, so a formula that appears again costs a lookup.
+// One engine for the whole run. Formulas that differ only in their numbers (the parameter
+// values put in) share a compiled pattern; a formula the patterns leave open, and every formula
+// that fails, is compiled as it stands, which gives the engine's own messages.
 class EngineEvaluator : public FormulaEvaluator {
  public:
   std::optional<double> Evaluate(const std::string& formula) override {
-    std::string text = formula;
-    if (parser_.Compile(text) < 0) return std::nullopt;
-    const vellparser::TExpression* expression = parser_.CurrentExpression();
+    if (const std::optional<double> value = patterns_.TryEvaluate(formula)) return value;
+    // Compiled on its own: the engine's store would hand the formula the expression of an
+    // earlier formula with the same canonical text, which may differ in the sixteenth digit.
+    const std::unique_ptr<vellparser::TExpression> expression = parser_.CompileUnstored(formula);
     if (!expression) return std::nullopt;
     return expression->DoubleResult();
   }
 
  private:
+  vellparser::TFormulaPatterns patterns_;
   vellparser::TVellParser parser_;
 };
 

@@ -29,6 +29,12 @@ class TVellParser {
   /// Compiles the formula, sets CurrentExpression and replaces the text by its canonical
   /// text; the index of the expression, or -1 when the formula holds no value at all.
   int Compile(std::string& formula);
+  /// Compiles the formula into an expression of its own, stored nowhere; nullptr when the
+  /// formula holds no value. Raises the same errors as Compile.
+  std::unique_ptr<TExpression> CompileUnstored(std::string_view formula);
+  /// Defines a named variable that formulas compiled later may use; its value is read each time
+  /// an expression using it is evaluated. A name defined before keeps its variable.
+  TCustomValue& DefineVariable(std::string_view name, TVellDataType type);
   /// The expression of the last Compile; nullptr when there is none.
   TExpression* CurrentExpression() const { return current_expression_; }
   /// The stored expression with this index.
@@ -54,6 +60,7 @@ class TVellParser {
   int FindStored(std::string_view text) const;
   int UseStored(int index, std::string& formula);
   std::unique_ptr<TExpression> BuildTree(TTokenStringList& tokens) const;
+  std::unique_ptr<TExpression> BuildExpression(std::string_view formula);
 
   std::vector<std::string> operator_symbols_;
   std::vector<std::string> word_operators_;

@@ -98,8 +98,9 @@ class TTreeBuilder {
   }
 
   static std::unique_ptr<TConstant> Fold(std::unique_ptr<TConstant> value) {
-    auto* node = dynamic_cast<TExpression*>(value.get());
-    if (node == nullptr || dynamic_cast<TVariableExpression*>(node) != nullptr) return value;
+    // Variables and functions that must run each time stay nodes.
+    TExpression* node = value != nullptr ? value->AsExpression() : nullptr;
+    if (node == nullptr || !node->CanConvertToConstant()) return value;
     try {
       if (std::unique_ptr<TConstant> folded = node->MakeConstant()) return folded;
     } catch (const std::exception& error) {
@@ -493,16 +494,7 @@ std::unique_ptr<TExpression> TVellParser::BuildTree(TTokenStringList& tokens) co
   return TTreeBuilder(*this, tokens).Build();
 }
 
-int TVellParser::Compile(std::string& formula) {
-  formula = std::string(common::Trim(formula));
-  if (formula.empty()) Raise(std::string(messages::kEmptyFormula));
-  if (last_compiled_index_ >= 0 && last_compiled_index_ < ExpressionCount() &&
-      SameFormula(expressions_[static_cast<std::size_t>(last_compiled_index_)].text, formula)) {
-    return UseStored(last_compiled_index_, formula);
-  }
-  if (const int found = FindStored(formula); found >= 0) return UseStored(found, formula);
-  current_expression_ = nullptr;
-
+std::unique_ptr<TExpression> TVellParser::BuildExpression(std::string_view formula) {
   TTokenStringList& tokens = *tokens_;
   tokens.Reset();
   // The tokens view the formula text, which stays unchanged until the tree is built.
@@ -516,6 +508,39 @@ int TVellParser::Compile(std::string& formula) {
     Raise(common::Format(messages::kUnableToEvaluate, {formula, error.what()}));
   }
   tokens.Reset();
+  return expression;
+}
+
+std::unique_ptr<TExpression> TVellParser::CompileUnstored(std::string_view formula) {
+  formula = common::Trim(formula);
+  if (formula.empty()) Raise(std::string(messages::kEmptyFormula));
+  return BuildExpression(formula);
+}
+
+TCustomValue& TVellParser::DefineVariable(std::string_view name, TVellDataType type) {
+  auto& variable = variables_[std::string(name)];
+  if (!variable) {
+    variable = std::make_unique<TCustomValue>(name, type);
+    variable->SetDisplayText(std::string(name));
+  }
+  // Expressions compiled earlier refer to the variable, so it is never replaced.
+  if (variable->ResultType() != type) {
+    Raise(common::Format(messages::kInternalError, {"a variable defined again with another type"}));
+  }
+  return *variable;
+}
+
+int TVellParser::Compile(std::string& formula) {
+  formula = std::string(common::Trim(formula));
+  if (formula.empty()) Raise(std::string(messages::kEmptyFormula));
+  if (last_compiled_index_ >= 0 && last_compiled_index_ < ExpressionCount() &&
+      SameFormula(expressions_[static_cast<std::size_t>(last_compiled_index_)].text, formula)) {
+    return UseStored(last_compiled_index_, formula);
+  }
+  if (const int found = FindStored(formula); found >= 0) return UseStored(found, formula);
+  current_expression_ = nullptr;
+
+  std::unique_ptr<TExpression> expression = BuildExpression(formula);
   if (!expression) return -1;
 
   formula = expression->FormulaText();

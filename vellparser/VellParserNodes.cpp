@@ -26,7 +26,7 @@ std::string StripCategory(const std::string& prototype) {
   return bar == std::string::npos ? prototype : prototype.substr(bar + 1);
 }
 
-TExpression* AsNode(TConstant* value) { return dynamic_cast<TExpression*>(value); }
+TExpression* AsNode(TConstant* value) { return value != nullptr ? value->AsExpression() : nullptr; }
 
 void AppendTabs(std::string& line, int level) { line.append(static_cast<std::size_t>(std::max(level, 0)), '\t'); }
 
@@ -135,6 +135,12 @@ void TExpression::SetArgumentCount(int count) {
 TConstant* TExpression::GetArgument(int index) const {
   if (index < 0 || index >= ArgumentCount()) return nullptr;
   return data_[static_cast<std::size_t>(index)].Datum.get();
+}
+
+std::unique_ptr<TConstant> TExpression::ReleaseArgument(int index) {
+  if (index < 0 || index >= ArgumentCount()) return nullptr;
+  argument_pointers_[static_cast<std::size_t>(index)] = nullptr;
+  return std::move(data_[static_cast<std::size_t>(index)].Datum);
 }
 
 TVellDataType TExpression::ArgumentType(int index) const {

@@ -38,6 +38,9 @@ class TExpression : public TCustomValue {
 
   TExpression(const TFunctionClass& function, const TSpecialImplementorList& special);
 
+  TExpression* AsExpression() override { return this; }
+  const TExpression* AsExpression() const override { return this; }
+
   /// Recomputes the value from the arguments; a folded node keeps its value.
   virtual void Evaluate();
 
@@ -46,6 +49,8 @@ class TExpression : public TCustomValue {
   /// Resizes the slots of a variable-count function; added slots take the last declared type.
   void SetArgumentCount(int count);
   TConstant* GetArgument(int index) const;
+  /// Takes the value out of a slot, leaving the slot empty.
+  std::unique_ptr<TConstant> ReleaseArgument(int index);
   int ArgumentCount() const { return static_cast<int>(data_.size()); }
   TVellDataType ArgumentType(int index) const;
   /// Fills the argument addresses from the slots, through every sub-node.

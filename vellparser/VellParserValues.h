@@ -10,6 +10,8 @@
 
 namespace vellparser {
 
+class TExpression;
+
 /// The four data types of the engine's values.
 enum TVellDataType : std::uint8_t { vdtDouble = 0, vdtInteger = 1, vdtBoolean = 2, vdtString = 3 };
 
@@ -38,6 +40,10 @@ class TConstant {
   static std::unique_ptr<TConstant> CreateFromStringLiteral(std::string_view text);
 
   TVellDataType ResultType() const { return result_type_; }
+  /// The node behind the value, or nullptr for a plain value; cheaper than a dynamic_cast in
+  /// the evaluation of every argument.
+  virtual TExpression* AsExpression() { return nullptr; }
+  virtual const TExpression* AsExpression() const { return nullptr; }
 
   /// The value as a real; an Integer converts exactly, any other type is an error.
   double DoubleResult() const;

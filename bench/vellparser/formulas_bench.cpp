@@ -6,6 +6,7 @@
 
 #include "common/GeneralFormat.h"
 #include "vellparser/VellParser.h"
+#include "vellparser/VellParserPatterns.h"
 
 namespace {
 
@@ -54,6 +55,20 @@ void BM_CompileDistinctFormulas(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_CompileDistinctFormulas)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The same distinct formulas through the patterns, as varnock evaluates them: five patterns,
+// each formula with its own numbers.
+void BM_EvaluateFormulaPatterns(benchmark::State& state) {
+  const std::vector<std::string> formulas = MakeFormulas(state.range(0));
+  for (auto _ : state) {
+    vellparser::TFormulaPatterns patterns;
+    double total = 0.0;
+    for (const std::string& formula : formulas) total += patterns.TryEvaluate(formula).value_or(0.0);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_EvaluateFormulaPatterns)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The same few formulas again and again, as a template of many lines with repeated fields.
 void BM_CompileRepeatedFormulas(benchmark::State& state) {

@@ -1,0 +1,283 @@
+#include "vellparser/VellParserPatterns.h"
+
+#include "common/Text.h"
+
+namespace vellparser {
+namespace {
+
+// Longer formulas are compiled as they stand: the pattern's tree is not folded, so its depth
+// follows the formula, and a bound on the length keeps every walk over it shallow.
+constexpr std::size_t kLongestFormula = 1024;
+constexpr std::size_t kMostNumbers = 64;
+// Patterns are dropped all at once when a run has this many, so memory stays bounded.
+constexpr std::size_t kMostPatterns = 65536;
+// Stands for a number in a pattern; no formula handled here contains it.
+constexpr char kNumberMark = '\x01';
+// Begins the names of the variables that stand for the numbers when a pattern is compiled: a
+// character no formula handled here contains, which the tokenizer keeps inside a name.
+constexpr char kVariableMark = '#';
+
+bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+// The characters of names and numbers: the tokenizer never splits a run of them, except at a
+// sign after an exponent letter, which is decided below as the tokenizer decides it.
+bool IsRunCharacter(unsigned char c) { return IsLetter(c) || IsDigit(c) || c == '.' || c == '_'; }
+
+// The kinds of characters; runs of names and numbers are made of the kinds from kDigit on.
+enum : std::uint8_t { kNotHandled, kSeparator, kDigit, kDot, kExponent, kLetter };
+
+}  // namespace
+
+struct TFormulaPatterns::TPattern {
+  struct TStep {
+    TExpression* node;
+    TConstant* result;  // the slot value of the node in its parent; nullptr for the root
+  };
+  bool usable = false;
+  std::unique_ptr<TConstant> root;
+  // The nodes taken out of their parents' slots and the values put there instead.
+  std::vector<std::unique_ptr<TConstant>> parts;
+  // Every node with a function, each after the nodes of its arguments.
+  std::vector<TStep> steps;
+  // The value that receives each number of the text; nullptr for a number the tree dropped.
+  std::vector<TConstant*> numbers;
+  const TConstant* result = nullptr;
+};
+
+TFormulaPatterns::TFormulaPatterns() {
+  for (const unsigned char c : std::string_view(" (),")) separator_[c] = true;
+  for (const std::string& symbol : parser_.OperatorSymbols()) {
+    if (symbol.size() == 1) separator_[static_cast<unsigned char>(symbol.front())] = true;
+  }
+  // The reading below relies on the operators being words of letters or runs of symbols, and
+  // on + and - being operators (for the exponent sign).
+  for (const std::string& word : parser_.WordOperators()) {
+    if (word.empty()) continue;
+    const bool letters = IsLetter(static_cast<unsigned char>(word.front()));
+    for (const char c : word) {
+      const auto code = static_cast<unsigned char>(c);
+      if (letters ? !IsLetter(code) : IsRunCharacter(code)) usable_ = false;
+    }
+  }
+  if (!separator_[static_cast<unsigned char>('+')] || !separator_[static_cast<unsigned char>('-')]) usable_ = false;
+  if (separator_[static_cast<unsigned char>(kVariableMark)]) usable_ = false;
+  for (int c = 0; c < 256; ++c) {
+    const auto code = static_cast<unsigned char>(c);
+    if (separator_[code]) {
+      kind_[code] = kSeparator;
+    } else if (IsDigit(code)) {
+      kind_[code] = kDigit;
+    } else if (code == '.') {
+      kind_[code] = kDot;
+    } else if (code == 'E' || code == 'e') {
+      kind_[code] = kExponent;
+    } else if (IsRunCharacter(code)) {
+      kind_[code] = kLetter;
+    }
+  }
+  for (const std::string& word : parser_.WordOperators()) {
+    if (word.find(kVariableMark) != std::string::npos) usable_ = false;
+  }
+}
+
+TFormulaPatterns::~TFormulaPatterns() = default;
+
+// What a run of name and number characters holds, counted while it is read: enough to tell a
+// decimal integer, a real in the usual notation and an exponent sign without reading twice.
+struct TRunShape {
+  std::size_t count[6] = {};  // by character kind
+  std::size_t Digits() const { return count[kDigit]; }
+  std::size_t Others() const { return count[kLetter]; }
+  // Whether the run so far, which ends with its first exponent letter, is a number up to that
+  // letter: then a sign after it belongs to the number.
+  bool IsMantissa() const {
+    return count[kExponent] == 1 && count[kLetter] == 0 && count[kDot] <= 1 && count[kDigit] >= 1;
+  }
+};
+
+// Texts of numbers up to this length cannot leave the range of a double, so their syntax alone
+// decides whether they read.
+constexpr std::size_t kSurelyInRange = 300;
+
+// The pattern of the formula into key_ and its numbers into numbers_; false when the text holds
+// anything patterns do not handle.
+bool TFormulaPatterns::ReadPattern(std::string_view formula) {
+  key_.clear();
+  numbers_.clear();
+  if (formula.size() > kLongestFormula) return false;
+  const std::size_t size = formula.size();
+  auto kind_at = [&](std::size_t at) { return kind_[static_cast<unsigned char>(formula[at])]; };
+  std::size_t copied_to = 0;  // the text before this is in key_
+  for (std::size_t i = 0; i < size;) {
+    const std::uint8_t kind = kind_at(i);
+    if (kind == kSeparator) {
+      ++i;
+      continue;
+    }
+    if (kind == kNotHandled) return false;
+    const std::size_t start = i;
+    TRunShape shape;
+    for (;;) {
+      while (i < size && kind_at(i) >= kDigit) ++shape.count[kind_at(i++)];
+      // The sign of an exponent belongs to the number when the text up to it reads as one.
+      if (i < size && (formula[i] == '+' || formula[i] == '-') && kind_at(i - 1) == kExponent &&
+          shape.IsMantissa() &&
+          (i - start < kSurelyInRange || ConvertReal(formula.substr(start, i + 1 - start), false, true))) {
+        ++i;
+        continue;
+      }
+      break;
+    }
+    if (kind != kDigit && kind != kDot) continue;  // a name
+    const std::string_view run = formula.substr(start, i - start);
+    TNumber number{};
+    if (shape.Digits() == run.size() && run.size() <= 9) {
+      // Decimal digits only, within the range of an Integer.
+      std::int32_t value = 0;
+      for (const char digit : run) value = value * 10 + (digit - '0');
+      number = {true, value, 0.0};
+    } else if (shape.Others() == 0 && shape.Digits() < run.size()) {
+      // A point or an exponent: never an Integer.
+      const std::optional<double> real = TryReadReal(run);
+      if (!real) continue;
+      number = {false, 0, *real};
+    } else if (const auto integer = TryReadInteger(run)) {
+      number = {true, *integer, 0.0};
+    } else if (const auto real = TryReadReal(run)) {
+      number = {false, 0, *real};
+    } else {
+      continue;
+    }
+    if (numbers_.size() == kMostNumbers) return false;
+    numbers_.push_back(number);
+    key_.append(formula, copied_to, start - copied_to);
+    key_ += kNumberMark;
+    key_ += number.integer ? 'I' : 'R';
+    copied_to = i;
+  }
+  key_.append(formula, copied_to, std::string_view::npos);
+  return true;
+}
+
+std::unique_ptr<TFormulaPatterns::TPattern> TFormulaPatterns::CompilePattern() {
+  auto pattern = std::make_unique<TPattern>();
+  // The pattern as a formula: each number becomes a variable of its type, named by its place.
+  std::string text;
+  std::vector<const TCustomValue*> variables;
+  for (std::size_t i = 0; i < key_.size(); ++i) {
+    if (key_[i] != kNumberMark) {
+      text += key_[i];
+      continue;
+    }
+    const char type = key_[++i];
+    std::string name{kVariableMark, type};
+    name += std::to_string(variables.size());
+    variables.push_back(&parser_.DefineVariable(name, type == 'I' ? vdtInteger : vdtDouble));
+    text += name;
+  }
+  pattern->numbers.assign(variables.size(), nullptr);
+
+  std::unique_ptr<TExpression> root;
+  try {
+    root = parser_.CompileUnstored(text);
+  } catch (const std::exception&) {
+    return pattern;
+  }
+  if (!root) return pattern;
+
+  auto number_index = [&](const TExpression& node) -> int {
+    const auto* variable = dynamic_cast<const TVariableExpression*>(&node);
+    if (variable == nullptr) return -1;
+    for (std::size_t k = 0; k < variables.size(); ++k) {
+      if (variables[k] == &variable->Variable()) return static_cast<int>(k);
+    }
+    return -1;
+  };
+  // Each argument node is taken out of its slot and replaced by a plain value that receives
+  // the node's result, so that evaluating a node reads its arguments and calls nothing else.
+  // A node's result type is the type of the slot it was put in, so the value fits the slot.
+  bool usable = true;
+  auto detach = [&](auto& self, TExpression& node) -> void {
+    for (int i = 0; i < node.ArgumentCount() && usable; ++i) {
+      TConstant* argument = node.GetArgument(i);
+      if (argument == nullptr) continue;
+      if (dynamic_cast<const TFoldFailure*>(argument) != nullptr) {
+        usable = false;
+        return;
+      }
+      TExpression* sub_node = argument->AsExpression();
+      if (sub_node == nullptr) continue;
+      const int index = number_index(*sub_node);
+      if (index < 0 && !sub_node->HasFunction()) continue;  // folded: it keeps its value
+      if (index < 0 && !sub_node->CanConvertToConstant()) {
+        usable = false;
+        return;
+      }
+      const TVellDataType type = sub_node->ResultType();
+      pattern->parts.push_back(node.ReleaseArgument(i));
+      auto value = std::make_unique<TConstant>(type);
+      if (index >= 0) {
+        pattern->numbers[static_cast<std::size_t>(index)] = value.get();
+      } else {
+        self(self, *sub_node);
+        pattern->steps.push_back({sub_node, value.get()});
+      }
+      node.SetArgument(i, std::move(value));
+    }
+  };
+
+  if (const int index = number_index(*root); index >= 0) {
+    // The formula is a number alone.
+    pattern->parts.push_back(std::make_unique<TConstant>(root->ResultType()));
+    pattern->numbers[static_cast<std::size_t>(index)] = pattern->parts.back().get();
+    pattern->result = pattern->parts.back().get();
+  } else if (!root->HasFunction()) {
+    pattern->result = root.get();
+  } else if (root->CanConvertToConstant()) {
+    detach(detach, *root);
+    pattern->steps.push_back({root.get(), nullptr});
+    pattern->result = root.get();
+  } else {
+    usable = false;
+  }
+  pattern->root = std::move(root);
+  pattern->usable = usable;
+  return pattern;
+}
+
+std::optional<double> TFormulaPatterns::Evaluate(TPattern& pattern, const std::vector<TNumber>& numbers) {
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    TConstant* value = pattern.numbers[k];
+    if (value == nullptr) continue;
+    if (numbers[k].integer) {
+      value->SetInteger(numbers[k].integer_value);
+    } else {
+      value->SetReal(numbers[k].real_value);
+    }
+  }
+  try {
+    for (const TPattern::TStep& step : pattern.steps) {
+      step.node->Evaluate();
+      if (step.result != nullptr) CopyValue(*step.node, *step.result);
+    }
+    return pattern.result->DoubleResult();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<double> TFormulaPatterns::TryEvaluate(std::string_view formula) {
+  if (!usable_) return std::nullopt;
+  formula = common::Trim(formula);
+  if (formula.empty() || !ReadPattern(formula)) return std::nullopt;
+  auto found = patterns_.find(key_);
+  if (found == patterns_.end()) {
+    if (patterns_.size() >= kMostPatterns) patterns_.clear();
+    found = patterns_.emplace(key_, CompilePattern()).first;
+  }
+  TPattern& pattern = *found->second;
+  if (!pattern.usable) return std::nullopt;
+  return Evaluate(pattern, numbers_);
+}
+
+}  // namespace vellparser
