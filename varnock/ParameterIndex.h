@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,8 +24,17 @@ struct TIndexedParameter {
   char Text[kKeptText] = {};
 };
 
+/// A name as the index looks it up: a name of up to 16 characters upper-cased into two
+/// words (zero after its end), so that it is compared in two steps; a longer name by hash.
+struct TParameterKey {
+  static constexpr std::size_t kInline = 16;
+  std::uint64_t words[2] = {0, 0};
+  std::uint64_t hash = 0;
+  std::size_t size = 0;
+};
+
 /// The parameters by name in one flat table of cache-line slots, so that a lookup reads one
-/// slot (and, for a name longer than 12 characters, the parameter itself) instead of a chain
+/// slot (and, for a name longer than 16 characters, the parameter itself) instead of a chain
 /// of nodes, and a parameter used again takes its text from the slot instead of formatting
 /// its value again.
 class TParameterIndex {
@@ -33,35 +43,36 @@ class TParameterIndex {
   /// position of the first parameter whose name (without regard to case) an earlier one has,
   /// or the count when the names are unique.
   std::size_t Build(const std::vector<TParameter>& parameters);
-  /// The hash of a name without regard to the case of its letters.
-  static std::uint64_t Hash(std::string_view name) { return common::HashIgnoringCase(name); }
-  /// The parameter with this name (any case) and its Hash, or nullptr.
-  TIndexedParameter* Find(std::string_view name, std::uint64_t hash);
+  /// The key of a name without regard to the case of its letters.
+  static TParameterKey Key(std::string_view name) { return KeyAt(name.data(), name.size(), name.size()); }
+  /// The same for the name of `size` characters at `name`, of which `readable` (at least
+  /// `size`) characters may be read: with 16 of them the name is read as two words.
+  static TParameterKey KeyAt(const char* name, std::size_t size, std::size_t readable);
+  /// The parameter with this name (any case) and its Key, or nullptr.
+  TIndexedParameter* Find(std::string_view name, const TParameterKey& key);
   /// Starts loading the slot of a later Find into the cache.
-  void Prefetch(std::uint64_t hash) const {
+  void Prefetch(const TParameterKey& key) const {
 #if defined(__GNUC__) || defined(__clang__)
-    if (slots_) __builtin_prefetch(&slots_[hash & mask_]);
+    if (slots_) __builtin_prefetch(&slots_[key.hash & mask_]);
 #else
-    (void)hash;
+    (void)key;
 #endif
   }
 
  private:
-  static constexpr std::size_t kInlineKey = 12;
   static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
   static constexpr std::uint32_t kLongName = 0xFFFFFFFE;
 
-  // 64 bytes: the upper-cased name itself when it is short; size kLongName stands for any
-  // longer name, which is compared with the parameter's own.
+  // 64 bytes: the key words of a short name; size kLongName stands for any longer name,
+  // whose hash is kept in the first word and which is compared with the parameter's own.
   struct alignas(64) TSlot {
-    std::uint32_t check = 0;  // the high half of the hash
+    std::uint64_t words[2] = {0, 0};
     std::uint32_t index = 0;  // the parameter's position
     std::uint32_t size = kEmpty;
-    char key[kInlineKey] = {};
     TIndexedParameter parameter;
   };
 
-  bool SameName(const TSlot& slot, std::string_view name) const;
+  bool SameName(const TSlot& slot, std::string_view name, const TParameterKey& key) const;
   // A fresh table of `capacity` empty slots.
   void AllocateSlots(std::size_t capacity);
 

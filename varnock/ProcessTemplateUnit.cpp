@@ -204,20 +204,20 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
   while (s != std::string::npos) {
     std::size_t e = 0;
     std::string_view name;
-    std::uint64_t hash = 0;
+    TParameterKey key;
     if (placeholder < placeholders_.size()) {
       const TPlaceholder& found = placeholders_[placeholder];
       e = found.end;
       name = std::string_view(working).substr(found.name_start, found.name_size);
-      hash = found.hash;
+      key = found.key;
     } else {
       e = working.find(pd, s + 1);
       if (e == std::string::npos) throw EUnmatchedDelimiter(Format(msg::strunmatcheddelimiter, {"parameter", line}));
       name = common::Trim(std::string_view(working).substr(s + 1, e - s - 1));
-      hash = TParameterIndex::Hash(name);
+      key = TParameterIndex::Key(name);
     }
     ++placeholder;
-    TIndexedParameter* parameter = parameter_index_.Find(name, hash);
+    TIndexedParameter* parameter = parameter_index_.Find(name, key);
     if (!parameter) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
     const std::size_t width = e - s + 1;
     // The count runs over the working line, numbers written before included.
@@ -255,20 +255,25 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
 void TParameterProcessor::FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found) {
   constexpr std::size_t kAhead = 64;
   const char pd = parameter_delimiter_;
+  const char* const text = working.data();
+  const char* const text_end = text + working.size();
   found.clear();
-  std::size_t s = working.find(pd);
-  while (s != std::string_view::npos && found.size() < kAhead) {
-    const std::size_t e = working.find(pd, s + 1);
-    if (e == std::string_view::npos) return;
+  const char* s = static_cast<const char*>(std::memchr(text, pd, working.size()));
+  while (s != nullptr && found.size() < kAhead) {
+    const char* e = static_cast<const char*>(std::memchr(s + 1, pd, static_cast<std::size_t>(text_end - s - 1)));
+    if (e == nullptr) return;
     // The name trimmed in place (as common::Trim does): this runs once per placeholder.
-    std::size_t name_start = s + 1;
-    std::size_t name_end = e;
-    while (name_start < name_end && common::IsBlank(working[name_start])) ++name_start;
-    while (name_end > name_start && common::IsBlank(working[name_end - 1])) --name_end;
-    const std::uint64_t hash = TParameterIndex::Hash(working.substr(name_start, name_end - name_start));
-    parameter_index_.Prefetch(hash);
-    found.push_back({s, e, name_start, name_end - name_start, hash});
-    s = working.find(pd, e + 1);
+    const char* name_start = s + 1;
+    const char* name_end = e;
+    while (name_start < name_end && common::IsBlank(*name_start)) ++name_start;
+    while (name_end > name_start && common::IsBlank(name_end[-1])) --name_end;
+    const auto name_size = static_cast<std::size_t>(name_end - name_start);
+    const TParameterKey key =
+        TParameterIndex::KeyAt(name_start, name_size, static_cast<std::size_t>(text_end - name_start));
+    parameter_index_.Prefetch(key);
+    found.push_back({static_cast<std::size_t>(s - text), static_cast<std::size_t>(e - text),
+                     static_cast<std::size_t>(name_start - text), name_size, key});
+    s = static_cast<const char*>(std::memchr(e + 1, pd, static_cast<std::size_t>(text_end - e - 1)));
   }
 }
 

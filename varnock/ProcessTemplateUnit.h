@@ -115,13 +115,13 @@ class TParameterProcessor {
   std::string key_;
   std::vector<std::string> values_;
   // The first placeholders of the line being substituted: positions of the delimiters and of
-  // the trimmed name, and the name's hash.
+  // the trimmed name, and the name's key.
   struct TPlaceholder {
     std::size_t start;
     std::size_t end;
     std::size_t name_start;
     std::size_t name_size;
-    std::uint64_t hash;
+    TParameterKey key;
   };
   std::vector<TPlaceholder> placeholders_;
   void FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -17,7 +18,7 @@ std::vector<TParameter> Parameters(std::initializer_list<const char*> names) {
 }
 
 double ValueOf(TParameterIndex& index, std::string_view name) {
-  TIndexedParameter* found = index.Find(name, TParameterIndex::Hash(name));
+  TIndexedParameter* found = index.Find(name, TParameterIndex::Key(name));
   return found ? found->Value : -1.0;
 }
 
@@ -33,6 +34,46 @@ TEST(ParameterIndex, FindsShortAndLongNamesWithoutRegardToCase) {
   const Case cases[] = {{"HK_1", 1}, {"hk_2", 2}, {"A_Name_Longer_Than_Twelve", 3}, {"a_name_longer_than_twelve_2", 4},
                         {"", 5},     {"MY PAR", 6}, {"HK_3", -1},                 {"a_name_longer_than_twelv", -1},
                         {"HK_", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.value, ValueOf(index, c.name));
+  }
+}
+
+// A name read as two words from a longer line must give the key of the name alone, whatever
+// follows it and whatever its length around the word boundaries.
+TEST(ParameterIndex, KeyOfANameInsideALineIsTheKeyOfTheName) {
+  const char* const names[] = {"", "a", "p000000", "hk_layer", "hk_layer_zone_1", "hk_layer_zone_12",
+                               "hk_layer_zone_123", "z\xE9ro", "[`{@~"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const std::string line = std::string(name) + "$ more text of the same line";
+    const TParameterKey alone = TParameterIndex::Key(name);
+    const TParameterKey inside = TParameterIndex::KeyAt(line.data(), std::strlen(name), line.size());
+    EXPECT_EQ(alone.hash, inside.hash);
+    EXPECT_EQ(alone.words[0], inside.words[0]);
+    EXPECT_EQ(alone.words[1], inside.words[1]);
+  }
+  // Only the letters a to z count as their upper case.
+  EXPECT_EQ(TParameterIndex::Key("HK_LAYER_ZONE_12").hash, TParameterIndex::Key("hk_layer_Zone_12").hash);
+  EXPECT_NE(TParameterIndex::Key("Z\xC9RO").hash, TParameterIndex::Key("z\xE9ro").hash);
+  EXPECT_NE(TParameterIndex::Key("{").hash, TParameterIndex::Key("[").hash);
+}
+
+TEST(ParameterIndex, NamesAroundTheWordBoundariesAreTold) {
+  const std::vector<TParameter> parameters =
+      Parameters({"abcdefg", "abcdefgh", "abcdefghi", "abcdefghijklmno", "abcdefghijklmnop", "abcdefghijklmnopq",
+                  "abc\xE9", "abc"});
+  TParameterIndex index;
+  ASSERT_EQ(parameters.size(), index.Build(parameters));
+  struct Case {
+    const char* name;
+    double value;
+  };
+  const Case cases[] = {{"ABCDEFG", 1},          {"ABCDEFGH", 2},          {"abcdefgHI", 3},
+                        {"ABCDEFGHIJKLMNO", 4},  {"ABCDEFGHIJKLMNOP", 5},  {"abcdefghijklmnoPQ", 6},
+                        {"ABC\xE9", 7},          {"ABC", 8},               {"ABC\xC9", -1},
+                        {"ABCDEFGHIJKLMNOPQR", -1}, {"ABCDEFGHIJ", -1},    {"ABC ", -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.value, ValueOf(index, c.name));
