@@ -95,6 +95,55 @@ struct TRunShape {
   }
 };
 
+// The value of a real in the usual notation (digits with a point, an exponent, or both) when one
+// correctly rounded multiplication or division gives it: at most 2^53 for the digits and a
+// power of ten within 10^22, which both are exact doubles. That is the value any correct
+// reading gives, so it is the value TryReadReal gives; nullopt leaves the text to TryReadReal.
+std::optional<double> ReadShortReal(std::string_view text) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::size_t pos = 0;
+  const std::size_t size = text.size();
+  std::uint64_t digits = 0;
+  int count = 0;
+  int scale = 0;
+  for (; pos < size && IsDigit(static_cast<unsigned char>(text[pos])); ++pos, ++count) {
+    digits = digits * 10 + static_cast<std::uint64_t>(text[pos] - '0');
+  }
+  if (pos < size && text[pos] == '.') {
+    for (++pos; pos < size && IsDigit(static_cast<unsigned char>(text[pos])); ++pos, ++count, ++scale) {
+      digits = digits * 10 + static_cast<std::uint64_t>(text[pos] - '0');
+    }
+  }
+  if (count == 0 || count > 19) return std::nullopt;
+  int exponent = 0;
+  if (pos < size && (text[pos] == 'E' || text[pos] == 'e')) {
+    ++pos;
+    bool negative = false;
+    bool signed_exponent = false;
+    if (pos < size && (text[pos] == '+' || text[pos] == '-')) {
+      negative = text[pos] == '-';
+      signed_exponent = true;
+      ++pos;
+    }
+    int exponent_digits = 0;
+    for (; pos < size && IsDigit(static_cast<unsigned char>(text[pos])) && exponent_digits < 4; ++pos, ++exponent_digits) {
+      exponent = exponent * 10 + (text[pos] - '0');
+    }
+    // A bare exponent sign reads as exponent 0; a bare letter does not read.
+    if (exponent_digits == 0 && !signed_exponent) return std::nullopt;
+    if (negative) exponent = -exponent;
+  }
+  if (pos != size || digits > (std::uint64_t{1} << 53)) return std::nullopt;
+  const double mantissa = static_cast<double>(digits);
+  const int power = exponent - scale;
+  if (digits == 0) return 0.0;
+  if (power >= 0 && power <= 22) return mantissa * kPowersOfTen[power];
+  if (power < 0 && power >= -22) return mantissa / kPowersOfTen[-power];
+  return std::nullopt;
+}
+
 // Texts of numbers up to this length cannot leave the range of a double, so their syntax alone
 // decides whether they read.
 constexpr std::size_t kSurelyInRange = 300;
@@ -138,7 +187,8 @@ bool TFormulaPatterns::ReadPattern(std::string_view formula) {
       number = {true, value, 0.0};
     } else if (shape.Others() == 0 && shape.Digits() < run.size()) {
       // A point or an exponent: never an Integer.
-      const std::optional<double> real = TryReadReal(run);
+      std::optional<double> real = ReadShortReal(run);
+      if (!real) real = TryReadReal(run);
       if (!real) continue;
       number = {false, 0, *real};
     } else if (const auto integer = TryReadInteger(run)) {

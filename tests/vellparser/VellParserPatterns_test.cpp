@@ -143,6 +143,43 @@ TEST(FormulaPatterns, LeaveOpenTextsTheyDoNotHandle) {
   EXPECT_EQ(patterns.PatternCount(), 0u);
 }
 
+// A number alone is read as the engine reads a literal, bit for bit, in every notation.
+TEST(FormulaPatterns, ReadNumbersAsTheEngineReadsLiterals) {
+  std::mt19937_64 random(7);
+  TFormulaPatterns patterns;
+  auto digits = [&](int most) {
+    std::string text;
+    const int count = static_cast<int>(random() % static_cast<unsigned>(most + 1));
+    for (int i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
+    return text;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = digits(12);
+    if (random() % 2 != 0) {
+      text += '.';
+      text += digits(12);
+    }
+    if (random() % 3 == 0) {
+      text += "Ee"[random() % 2];
+      if (random() % 4 != 0) text += "+-"[random() % 2];
+      text += digits(3);
+    }
+    if (text.empty() || text.front() == 'E' || text.front() == 'e') continue;
+    SCOPED_TRACE(text);
+    std::optional<double> literal;
+    if (const auto integer = TryReadInteger(text)) {
+      literal = *integer;
+    } else {
+      literal = TryReadReal(text);
+    }
+    const std::optional<double> evaluated = patterns.TryEvaluate(text);
+    ASSERT_EQ(evaluated.has_value(), literal.has_value());
+    if (literal) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(*evaluated), std::bit_cast<std::uint64_t>(*literal));
+    }
+  }
+}
+
 // Random formulas from the operators and functions templates use, with numbers of every form:
 // the pattern gives a value exactly when compiling does, and the same value.
 TEST(FormulaPatterns, AgreeWithCompilingOnRandomFormulas) {
