@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "common/FileErrors.h"
@@ -15,6 +16,10 @@ namespace {
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
+
+// A list written as it grows holds about this much before it writes: a piece that stays in
+// the caches, where a whole listing held to the end would take fresh memory for every line.
+constexpr std::size_t kPieceSize = std::size_t{1} << 19;
 
 [[noreturn]] void ThrowWriteError(const std::string& file_name, int error_number) {
   throw common::EFileError("Unable to write file \"" + file_name + "\": " +
@@ -35,9 +40,31 @@ void TLineList::Add(std::string_view line) {
   starts_.push_back(text_.size());
   text_.append(line);
   text_.append(line_break);
+  if (file_ && text_.size() >= kPieceSize) WritePiece();
 }
 
-std::string_view TLineList::operator[](std::size_t i) const {
+bool TLineList::WriteAsItGrows(const std::string& file_name) {
+  try {
+    file_.reset(common::CreateForWriting(file_name));
+  } catch (const common::EFileError&) {
+    return false;
+  }
+  file_name_ = file_name;
+  write_error_ = 0;
+  return true;
+}
+
+void TLineList::WritePiece() {
+  if (write_error_ == 0 && std::fwrite(text_.data(), 1, text_.size(), file_.get()) != text_.size()) {
+    write_error_ = errno;
+  }
+  written_lines_ += starts_.size();
+  text_.clear();
+  starts_.clear();
+}
+
+std::string_view TLineList::operator[](std::size_t line) const {
+  const std::size_t i = line - written_lines_;
   const std::size_t begin = starts_[i];
   const std::size_t end =
       (i + 1 < starts_.size() ? starts_[i + 1] : text_.size()) - common::PlatformLineBreak().size();
@@ -52,6 +79,7 @@ void TLineList::Reserve(std::size_t bytes, std::size_t lines) {
 void TLineList::Clear() {
   text_.clear();
   starts_.clear();
+  written_lines_ = 0;
 }
 
 void TLineList::LoadFromFile(const std::string& file_name) {
@@ -64,12 +92,24 @@ void TLineList::LoadFromFile(const std::string& file_name) {
   while (reader.ReadLine(line)) Add(line);
 }
 
-void TLineList::SaveToFile(const std::string& file_name) const {
+void TLineList::SaveToFile(const std::string& file_name) {
+  if (file_) {
+    WritePiece();
+    const int error = write_error_ != 0 ? write_error_ : (std::fclose(file_.release()) != 0 ? errno : 0);
+    file_.reset();
+    if (error != 0) ThrowWriteError(file_name_, error);
+    return;
+  }
   std::unique_ptr<std::FILE, FileCloser> file(common::CreateForWriting(file_name));
   if (!text_.empty() && std::fwrite(text_.data(), 1, text_.size(), file.get()) != text_.size()) {
     ThrowWriteError(file_name, errno);
   }
   if (std::fclose(file.release()) != 0) ThrowWriteError(file_name, errno);
+}
+
+bool IsSameFile(const std::string& first, const std::string& second) {
+  std::error_code error;
+  return std::filesystem::equivalent(std::filesystem::path(first), std::filesystem::path(second), error);
 }
 
 }  // namespace quillet

@@ -256,11 +256,23 @@ void TNameFileReader::ProcessInputs() {
     processors.push_back(std::move(processor));
   }
   for (auto& processor : processors) processor->ReadInstructions();
+  WriteOutputsAsTheyGrow();
   for (auto& processor : processors) {
     processor->ReadDerivedObservations();
     processor->WriteObservations();
   }
   common::WriteConsoleLine(rsNormalTermination);
+}
+
+void TNameFileReader::WriteOutputsAsTheyGrow() {
+  // Every input file has been read by now, so the output file and the listing may be created
+  // and take what follows in pieces, where holding it all to the end would take fresh memory
+  // for every line. The listing waits for the end when the output does, since a failure to
+  // save the output leaves the listing unsaved, and when both names are of one file, since
+  // the listing then replaces the output.
+  if (!OutputLines.WriteAsItGrows(OutputFileName)) return;
+  if (IsSameFile(OutputFileName, ListingFileName)) return;
+  ListingLines.WriteAsItGrows(ListingFileName);
 }
 
 void TNameFileReader::Release() {

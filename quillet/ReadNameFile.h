@@ -99,6 +99,7 @@ class TNameFileReader {
  private:
   void ReadOutputFiles();
   void ReadInputFiles();
+  void WriteOutputsAsTheyGrow();
 
   TLineTokens tokens_;
 };

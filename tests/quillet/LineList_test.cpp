@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "common/FileErrors.h"
@@ -90,6 +91,50 @@ TEST_F(LineListFile, SaveWritesThePlatformLineBreak) {
   TLineList empty;
   empty.SaveToFile(PathOf("out.txt"));
   EXPECT_EQ("", ReadFile("out.txt"));
+}
+
+TEST_F(LineListFile, WrittenAsItGrows) {
+  // Enough lines for several pieces: the file gets every line once, in order, and the list
+  // keeps counting the lines it no longer holds.
+  TLineList list;
+  list.Add("before");
+  ASSERT_TRUE(list.WriteAsItGrows(PathOf("out.txt")));
+  EXPECT_TRUE(list.WritingAsItGrows());
+  const std::string line_break(common::PlatformLineBreak());
+  std::string expected = "before" + line_break;
+  constexpr int kLines = 200000;
+  for (int i = 0; i < kLines; ++i) {
+    const std::string line = "line " + std::to_string(i);
+    list.Add(line);
+    expected += line + line_break;
+  }
+  EXPECT_EQ(kLines + 1u, list.Count());
+  EXPECT_LT(list.Text().size(), expected.size() / 4);
+  EXPECT_EQ("line " + std::to_string(kLines - 1), list[list.Count() - 1]);
+  list.SaveToFile(PathOf("out.txt"));
+  EXPECT_FALSE(list.WritingAsItGrows());
+  EXPECT_EQ(expected, ReadFile("out.txt"));
+}
+
+TEST_F(LineListFile, WritingAsItGrowsFailures) {
+  // A file that cannot be created leaves the list as it was: the failure comes at saving.
+  TLineList list;
+  list.Add("kept");
+  EXPECT_FALSE(list.WriteAsItGrows(folder_.string()));
+  EXPECT_FALSE(list.WritingAsItGrows());
+  EXPECT_EQ((std::vector<std::string>{"kept"}), LinesOf(list));
+#if defined(__linux__)
+  // A write that fails on the way is reported when the list is saved.
+  TLineList full;
+  ASSERT_TRUE(full.WriteAsItGrows("/dev/full"));
+  for (int i = 0; i < 100000; ++i) full.Add("a line of a disk that is full");
+  try {
+    full.SaveToFile("/dev/full");
+    FAIL() << "no failure";
+  } catch (const common::EFileError& error) {
+    EXPECT_EQ("Unable to write file \"/dev/full\": No space left on device", std::string(error.what()));
+  }
+#endif
 }
 
 TEST_F(LineListFile, FileErrors) {
