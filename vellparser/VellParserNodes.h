@@ -43,6 +43,9 @@ class TExpression : public TCustomValue {
 
   /// Recomputes the value from the arguments; a folded node keeps its value.
   virtual void Evaluate();
+  /// Calls the function on the values in the slots as they are, evaluating no argument node:
+  /// what Evaluate does for a node of this class whose slots all hold plain values.
+  void CallOnArguments() { CallFunction(); }
 
   /// Puts a value into a slot; an Integer for a Real slot is wrapped in a conversion node.
   void SetArgument(int index, std::unique_ptr<TConstant> value);

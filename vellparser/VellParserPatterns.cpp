@@ -1,5 +1,9 @@
 #include "vellparser/VellParserPatterns.h"
 
+#include <bit>
+#include <cstring>
+#include <typeinfo>
+
 #include "common/Text.h"
 
 namespace vellparser {
@@ -26,12 +30,51 @@ bool IsRunCharacter(unsigned char c) { return IsLetter(c) || IsDigit(c) || c == 
 // The kinds of characters; runs of names and numbers are made of the kinds from kDigit on.
 enum : std::uint8_t { kNotHandled, kSeparator, kDigit, kDot, kExponent, kLetter };
 
+// Whether evaluating the node, once its arguments are plain values in every slot, only calls
+// its function: true for the node classes that keep the general evaluation, not for those
+// that choose what to evaluate (And, Or, the If and Case family, MultiInterpolate).
+bool CallsOnly(const TExpression& node) {
+  const std::type_info& type = typeid(node);
+  if (type != typeid(TExpression) && type != typeid(TOperator) && type != typeid(TSignOperator) &&
+      type != typeid(TIntToDoubleExpression)) {
+    return false;
+  }
+  if (!node.HasFunction()) return false;
+  for (int i = 0; i < node.ArgumentCount(); ++i) {
+    if (node.GetArgument(i) == nullptr) return false;  // Evaluate raises the missing-argument error
+  }
+  return true;
+}
+
 }  // namespace
 
+// A hash of a pattern key read eight bytes at a time; keys are short and many are looked up.
+std::uint64_t HashKey(std::string_view key) {
+  std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ key.size();
+  std::size_t at = 0;
+  auto mix = [&hash](std::uint64_t chunk) {
+    hash = (hash ^ chunk) * 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 31;
+  };
+  for (; at + 8 <= key.size(); at += 8) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, key.data() + at, 8);
+    mix(chunk);
+  }
+  if (at < key.size()) {
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, key.data() + at, key.size() - at);
+    mix(chunk);
+  }
+  return hash * 0x94D049BB133111EBull;
+}
+
 struct TFormulaPatterns::TPattern {
+  std::string key;
   struct TStep {
     TExpression* node;
     TConstant* result;  // the slot value of the node in its parent; nullptr for the root
+    bool call_only;     // the node's Evaluate would only call its function
   };
   bool usable = false;
   std::unique_ptr<TConstant> root;
@@ -270,7 +313,7 @@ std::unique_ptr<TFormulaPatterns::TPattern> TFormulaPatterns::CompilePattern() {
         pattern->numbers[static_cast<std::size_t>(index)] = value.get();
       } else {
         self(self, *sub_node);
-        pattern->steps.push_back({sub_node, value.get()});
+        pattern->steps.push_back({sub_node, value.get(), CallsOnly(*sub_node)});
       }
       node.SetArgument(i, std::move(value));
     }
@@ -285,7 +328,7 @@ std::unique_ptr<TFormulaPatterns::TPattern> TFormulaPatterns::CompilePattern() {
     pattern->result = root.get();
   } else if (root->CanConvertToConstant()) {
     detach(detach, *root);
-    pattern->steps.push_back({root.get(), nullptr});
+    pattern->steps.push_back({root.get(), nullptr, CallsOnly(*root)});
     pattern->result = root.get();
   } else {
     usable = false;
@@ -307,7 +350,11 @@ std::optional<double> TFormulaPatterns::Evaluate(TPattern& pattern, const std::v
   }
   try {
     for (const TPattern::TStep& step : pattern.steps) {
-      step.node->Evaluate();
+      if (step.call_only) {
+        step.node->CallOnArguments();
+      } else {
+        step.node->Evaluate();
+      }
       if (step.result != nullptr) CopyValue(*step.node, *step.result);
     }
     return pattern.result->DoubleResult();
@@ -316,16 +363,49 @@ std::optional<double> TFormulaPatterns::Evaluate(TPattern& pattern, const std::v
   }
 }
 
+TFormulaPatterns::TPattern& TFormulaPatterns::FindOrCompile() {
+  const std::uint64_t hash = HashKey(key_);
+  const std::uint64_t tag = hash >> 32 << 32;
+  std::size_t mask = slots_.size() - 1;
+  std::size_t at = hash & mask;
+  if (!slots_.empty()) {
+    for (;; at = (at + 1) & mask) {
+      const std::uint64_t slot = slots_[at];
+      if (slot == 0) break;
+      if ((slot & ~std::uint64_t{0xFFFFFFFF}) != tag) continue;
+      TPattern& pattern = *patterns_[(slot & 0xFFFFFFFF) - 1];
+      if (pattern.key == key_) return pattern;
+    }
+  }
+  if (patterns_.size() >= kMostPatterns) {
+    patterns_.clear();
+    slots_.clear();
+  }
+  std::unique_ptr<TPattern> compiled = CompilePattern();
+  compiled->key = key_;
+  patterns_.push_back(std::move(compiled));
+  if (2 * patterns_.size() > slots_.size()) {
+    // Grown and filled again from the stored keys.
+    slots_.assign(std::bit_ceil(std::max<std::size_t>(64, 4 * patterns_.size())), 0);
+    mask = slots_.size() - 1;
+    for (std::size_t i = 0; i < patterns_.size(); ++i) {
+      const std::uint64_t stored = HashKey(patterns_[i]->key);
+      std::size_t free = stored & mask;
+      while (slots_[free] != 0) free = (free + 1) & mask;
+      slots_[free] = (stored >> 32 << 32) | (i + 1);
+    }
+  } else {
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = tag | patterns_.size();
+  }
+  return *patterns_.back();
+}
+
 std::optional<double> TFormulaPatterns::TryEvaluate(std::string_view formula) {
   if (!usable_) return std::nullopt;
   formula = common::Trim(formula);
   if (formula.empty() || !ReadPattern(formula)) return std::nullopt;
-  auto found = patterns_.find(key_);
-  if (found == patterns_.end()) {
-    if (patterns_.size() >= kMostPatterns) patterns_.clear();
-    found = patterns_.emplace(key_, CompilePattern()).first;
-  }
-  TPattern& pattern = *found->second;
+  TPattern& pattern = FindOrCompile();
   if (!pattern.usable) return std::nullopt;
   return Evaluate(pattern, numbers_);
 }

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "vellparser/VellParser.h"
@@ -58,7 +57,11 @@ class TFormulaPatterns {
   // The pattern of the formula being read and its numbers in the order of the text.
   std::string key_;
   std::vector<TNumber> numbers_;
-  std::unordered_map<std::string, std::unique_ptr<TPattern>> patterns_;
+  std::vector<std::unique_ptr<TPattern>> patterns_;
+  // The patterns by the hash of their keys, in open addressing: (high half of the hash) << 32 |
+  // (index + 1), 0 for an empty slot; at most half full.
+  std::vector<std::uint64_t> slots_;
+  TPattern& FindOrCompile();
 };
 
 }  // namespace vellparser
