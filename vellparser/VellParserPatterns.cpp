@@ -125,18 +125,22 @@ TFormulaPatterns::TFormulaPatterns() {
 
 TFormulaPatterns::~TFormulaPatterns() = default;
 
-// What a run of name and number characters holds, counted while it is read: enough to tell a
-// decimal integer, a real in the usual notation and an exponent sign without reading twice.
-struct TRunShape {
-  std::size_t count[6] = {};  // by character kind
-  std::size_t Digits() const { return count[kDigit]; }
-  std::size_t Others() const { return count[kLetter]; }
-  // Whether the run so far, which ends with its first exponent letter, is a number up to that
-  // letter: then a sign after it belongs to the number.
-  bool IsMantissa() const {
-    return count[kExponent] == 1 && count[kLetter] == 0 && count[kDot] <= 1 && count[kDigit] >= 1;
+// Whether the text, which ends with an exponent letter, is a number up to that letter: then a
+// sign after the letter belongs to the number.
+bool IsMantissa(std::string_view text) {
+  std::size_t digits = 0;
+  std::size_t dots = 0;
+  for (const char c : text.substr(0, text.size() - 1)) {
+    if (IsDigit(static_cast<unsigned char>(c))) {
+      ++digits;
+    } else if (c == '.') {
+      ++dots;
+    } else {
+      return false;
+    }
   }
-};
+  return digits >= 1 && dots <= 1;
+}
 
 // The value of a real in the usual notation (digits with a point, an exponent, or both) when one
 // correctly rounded multiplication or division gives it: at most 2^53 for the digits and a
@@ -208,12 +212,12 @@ bool TFormulaPatterns::ReadPattern(std::string_view formula) {
     }
     if (kind == kNotHandled) return false;
     const std::size_t start = i;
-    TRunShape shape;
+    unsigned kinds = 0;  // a bit for each kind of character in the run
     for (;;) {
-      while (i < size && kind_at(i) >= kDigit) ++shape.count[kind_at(i++)];
+      for (std::uint8_t k; i < size && (k = kind_at(i)) >= kDigit; ++i) kinds |= 1u << k;
       // The sign of an exponent belongs to the number when the text up to it reads as one.
       if (i < size && (formula[i] == '+' || formula[i] == '-') && kind_at(i - 1) == kExponent &&
-          shape.IsMantissa() &&
+          IsMantissa(formula.substr(start, i - start)) &&
           (i - start < kSurelyInRange || ConvertReal(formula.substr(start, i + 1 - start), false, true))) {
         ++i;
         continue;
@@ -223,12 +227,12 @@ bool TFormulaPatterns::ReadPattern(std::string_view formula) {
     if (kind != kDigit && kind != kDot) continue;  // a name
     const std::string_view run = formula.substr(start, i - start);
     TNumber number{};
-    if (shape.Digits() == run.size() && run.size() <= 9) {
+    if (kinds == 1u << kDigit && run.size() <= 9) {
       // Decimal digits only, within the range of an Integer.
       std::int32_t value = 0;
       for (const char digit : run) value = value * 10 + (digit - '0');
       number = {true, value, 0.0};
-    } else if (shape.Others() == 0 && shape.Digits() < run.size()) {
+    } else if ((kinds & (1u << kLetter)) == 0 && kinds != 1u << kDigit) {
       // A point or an exponent: never an Integer.
       std::optional<double> real = ReadShortReal(run);
       if (!real) real = TryReadReal(run);
