@@ -1,7 +1,6 @@
 #include "varnock/ParameterIndex.h"
 
 #include <algorithm>
-#include <bit>
 #include <memory>
 #include <new>
 
@@ -32,58 +31,6 @@ void TParameterIndex::AllocateSlots(std::size_t capacity) {
 #endif
   std::uninitialized_default_construct_n(memory, capacity);
   slots_ = std::unique_ptr<TSlot[], TFreeSlots>(memory, TFreeSlots{alignment});
-}
-
-namespace {
-
-// Letters a to z of each byte upper-cased at once; other bytes, those above 127 included,
-// stay as they are. No sum carries into the next byte.
-std::uint64_t UpperCaseWord(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  const std::uint64_t low7 = word & ~kHigh;
-  const std::uint64_t from_a = low7 + kOnes * (0x80 - 'a');
-  const std::uint64_t after_z = low7 + kOnes * (0x80 - 'z' - 1);
-  const std::uint64_t lower = from_a & ~after_z & ~word & kHigh;
-  return word ^ (lower >> 2);
-}
-
-// The first `count` bytes of the word as it was read from memory (count below 8).
-std::uint64_t FirstBytes(std::uint64_t word, std::size_t count) {
-  return word & ((std::uint64_t{1} << (8 * count)) - 1);
-}
-
-}  // namespace
-
-TParameterKey TParameterIndex::KeyAt(const char* name, std::size_t size, std::size_t readable) {
-  TParameterKey key;
-  key.size = size;
-  if (size > TParameterKey::kInline) {
-    key.hash = common::HashIgnoringCase(std::string_view(name, size));
-    return key;
-  }
-  std::uint64_t words[2];
-  if (std::endian::native == std::endian::little && readable >= TParameterKey::kInline) {
-    std::memcpy(words, name, sizeof words);
-    if (size < 8) {
-      words[0] = FirstBytes(words[0], size);
-      words[1] = 0;
-    } else if (size < 16) {
-      words[1] = FirstBytes(words[1], size - 8);
-    }
-  } else {
-    char bytes[TParameterKey::kInline] = {};
-    std::memcpy(bytes, name, size);
-    std::memcpy(words, bytes, sizeof words);
-  }
-  key.words[0] = UpperCaseWord(words[0]);
-  key.words[1] = UpperCaseWord(words[1]);
-  std::uint64_t hash = key.words[0] * 0x9E3779B97F4A7C15ULL;
-  hash ^= (key.words[1] + size) * 0xC2B2AE3D27D4EB4FULL;
-  hash ^= hash >> 29;
-  hash *= 0xBF58476D1CE4E5B9ULL;
-  key.hash = hash ^ (hash >> 32);
-  return key;
 }
 
 std::size_t TParameterIndex::Build(const std::vector<TParameter>& parameters) {
@@ -146,21 +93,8 @@ std::size_t TParameterIndex::Build(const std::vector<TParameter>& parameters) {
   return first_duplicate;
 }
 
-bool TParameterIndex::SameName(const TSlot& slot, std::string_view name, const TParameterKey& key) const {
-  if (key.size <= TParameterKey::kInline) {
-    return slot.size == key.size && slot.words[0] == key.words[0] && slot.words[1] == key.words[1];
-  }
-  return slot.size == kLongName && slot.words[0] == key.hash &&
-         common::SameText((*parameters_)[slot.index].Name, name);
-}
-
-TIndexedParameter* TParameterIndex::Find(std::string_view name, const TParameterKey& key) {
-  if (!slots_) return nullptr;
-  for (std::uint64_t at = key.hash & mask_;; at = (at + 1) & mask_) {
-    TSlot& slot = slots_[at];
-    if (slot.size == kEmpty) return nullptr;
-    if (SameName(slot, name, key)) return &slot.parameter;
-  }
+bool TParameterIndex::SameLongName(const TSlot& slot, std::string_view name) const {
+  return common::SameText((*parameters_)[slot.index].Name, name);
 }
 
 }  // namespace varnock

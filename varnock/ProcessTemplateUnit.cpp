@@ -31,6 +31,9 @@ void WriteUsage() {
   }
 }
 
+// The characters a number written into a field can contain.
+constexpr std::string_view kNumberCharacters = "0123456789.+-EeNAIF ";
+
 // The delimiter character of a header line: the characters from the fifth on, trimmed.
 char HeaderDelimiter(std::string_view line, std::string_view which) {
   std::string_view rest = common::Trim(line.size() > 4 ? line.substr(4) : std::string_view());
@@ -141,8 +144,10 @@ void TParameterProcessor::ProcessTemplate() {
     output_writer_->WriteLine(output);
     holding = false;
   };
+  const bool formula_delimiter_in_numbers = kNumberCharacters.find(formula_delimiter_) != std::string_view::npos;
   while (template_reader_->ReadLine(line)) {
-    if (IsDirective(line)) {
+    const bool has_formula_delimiter = line.find(formula_delimiter_) != std::string_view::npos;
+    if (has_formula_delimiter && IsDirective(line)) {
       if (holding) write_held();
       // The view would not survive reading the arrays file through another reader's buffer.
       std::string directive(line);
@@ -155,24 +160,32 @@ void TParameterProcessor::ProcessTemplate() {
       output_writer_->WriteLine(output);
       continue;
     }
-    FindPlaceholders(line, next_placeholders_);
+    const bool complete = FindPlaceholders(line, next_placeholders_);
     if (holding) {
       placeholders_found_ = true;
       write_held();
     }
     placeholders_.swap(next_placeholders_);
+    plain_line_ = complete && !has_formula_delimiter && !formula_delimiter_in_numbers;
     held_line_.assign(line);
     holding = true;
     placeholders_found_ = true;
   }
   if (holding) write_held();
   placeholders_found_ = false;
+  plain_line_ = false;
 }
 
 void TParameterProcessor::ProcessLine(std::string_view line, std::string& output) {
   output.assign(line);
   if (array_delimiter_ != ' ') SubstituteArrays(line, output);
-  if (parameter_delimiter_ != ' ') SubstituteParameters(line, output);
+  if (parameter_delimiter_ != ' ') {
+    if (placeholders_found_ && plain_line_) {
+      SubstitutePlainLine(line, output);
+      return;
+    }
+    SubstituteParameters(line, output);
+  }
   SubstituteFormulas(line, output);
 }
 
@@ -198,7 +211,6 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
   std::size_t counted_to = 0;
   // The side of a field is told by the formula delimiters before it. A line without any needs
   // no count, unless the delimiter is a character that a number written into it can contain.
-  constexpr std::string_view kNumberCharacters = "0123456789.+-EeNAIF ";
   const bool count_delimiters = working.find(fd) != std::string::npos || kNumberCharacters.find(fd) != std::string_view::npos;
   std::size_t s = placeholders_.empty() ? working.find(pd) : placeholders_.front().start;
   while (s != std::string::npos) {
@@ -231,28 +243,51 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
     if (parameter->TextWidth == width && parameter->TextLeft == left) {
       std::memcpy(working.data() + s, parameter->Text, width);
     } else {
-      std::string text = common::FitNumber(parameter->Value, static_cast<int>(width));
-      text = left ? common::PadRight(text, width) : common::PadLeft(text, width);
-      if (text.size() > width) {
-        const std::string_view raw = std::string_view(working).substr(s + 1, e - s - 1);
-        throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {raw, line, s + 1, e + 1}));
-      }
-      CheckReadsBack(text, line);
-      working.replace(s, width, text);
-      if (width <= TIndexedParameter::kKeptText) {
-        std::memcpy(parameter->Text, text.data(), width);
-        parameter->TextWidth = static_cast<std::uint8_t>(width);
-        parameter->TextLeft = left;
-      }
+      WriteParameterText(*parameter, line, working, s, e, left);
     }
     s = placeholder < placeholders_.size() ? placeholders_[placeholder].start : working.find(pd, s + width);
+  }
+}
+
+void TParameterProcessor::WriteParameterText(TIndexedParameter& parameter, std::string_view line, std::string& working,
+                                             std::size_t s, std::size_t e, bool left) {
+  const std::size_t width = e - s + 1;
+  std::string text = common::FitNumber(parameter.Value, static_cast<int>(width));
+  text = left ? common::PadRight(text, width) : common::PadLeft(text, width);
+  if (text.size() > width) {
+    const std::string_view raw = std::string_view(working).substr(s + 1, e - s - 1);
+    throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {raw, line, s + 1, e + 1}));
+  }
+  CheckReadsBack(text, line);
+  working.replace(s, width, text);
+  if (width <= TIndexedParameter::kKeptText) {
+    std::memcpy(parameter.Text, text.data(), width);
+    parameter.TextWidth = static_cast<std::uint8_t>(width);
+    parameter.TextLeft = left;
+  }
+}
+
+// A line whose placeholders were all found ahead and which has no formula delimiter (and
+// none can come with a number) needs no count of delimiters: every field is right-justified.
+void TParameterProcessor::SubstitutePlainLine(std::string_view line, std::string& working) {
+  placeholders_found_ = false;
+  for (const TPlaceholder& found : placeholders_) {
+    const std::string_view name(working.data() + found.name_start, found.name_size);
+    TIndexedParameter* parameter = parameter_index_.Find(name, found.key);
+    if (!parameter) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
+    const std::size_t width = found.end - found.start + 1;
+    if (parameter->TextWidth == width && !parameter->TextLeft) {
+      std::memcpy(working.data() + found.start, parameter->Text, width);
+    } else {
+      WriteParameterText(*parameter, line, working, found.start, found.end, false);
+    }
   }
 }
 
 // The placeholders of a line are paired as in SubstituteParameters (a replacement keeps the
 // width, and the search goes on after it), so the first of them are found, hashed and their
 // slots requested from memory all at once instead of one cache miss after the other.
-void TParameterProcessor::FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found) {
+bool TParameterProcessor::FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found) {
   constexpr std::size_t kAhead = 64;
   const char pd = parameter_delimiter_;
   const char* const text = working.data();
@@ -261,7 +296,7 @@ void TParameterProcessor::FindPlaceholders(std::string_view working, std::vector
   const char* s = static_cast<const char*>(std::memchr(text, pd, working.size()));
   while (s != nullptr && found.size() < kAhead) {
     const char* e = static_cast<const char*>(std::memchr(s + 1, pd, static_cast<std::size_t>(text_end - s - 1)));
-    if (e == nullptr) return;
+    if (e == nullptr) return false;
     // The name trimmed in place (as common::Trim does): this runs once per placeholder.
     const char* name_start = s + 1;
     const char* name_end = e;
@@ -275,6 +310,7 @@ void TParameterProcessor::FindPlaceholders(std::string_view working, std::vector
                      static_cast<std::size_t>(name_start - text), name_size, key});
     s = static_cast<const char*>(std::memchr(e + 1, pd, static_cast<std::size_t>(text_end - e - 1)));
   }
+  return s == nullptr;
 }
 
 // Each field shrinks to its width; the line is rebuilt once from left to right.

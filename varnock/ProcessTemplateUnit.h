@@ -124,11 +124,19 @@ class TParameterProcessor {
     TParameterKey key;
   };
   std::vector<TPlaceholder> placeholders_;
-  void FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found);
+  // Finds the first placeholders of the line; true when they are all of them.
+  bool FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found);
+  void SubstitutePlainLine(std::string_view line, std::string& working);
+  // Writes a new text for the parameter into the field from s to e and keeps it.
+  void WriteParameterText(TIndexedParameter& parameter, std::string_view line, std::string& working, std::size_t s,
+                          std::size_t e, bool left);
   // The placeholders of the line after it, found while that line is held back, and whether
   // placeholders_ already holds those of the line now substituted.
   std::vector<TPlaceholder> next_placeholders_;
   bool placeholders_found_ = false;
+  // Whether the line now substituted has all its placeholders in placeholders_, no formula
+  // delimiter, and a formula delimiter that no number written can contain.
+  bool plain_line_ = false;
   std::string held_line_;
 };
 

@@ -54,6 +54,21 @@ TEST_F(TemplateRun, ParameterPlaceholders) {
   }
 }
 
+// Lines of placeholders only and lines with formulas in turn: a text kept for a field inside a
+// formula (left-justified) is not reused for a field of the same width outside one.
+TEST_F(TemplateRun, PlaceholderLinesBetweenFormulaLines) {
+  ASSERT_EQ("", RunOn("ptf $\netf %\n$ K1 $ $big$\nx % 2*$ K1 $    %|\n$ K1 $ $ K1 $\n$K1$ $   K1   $\nend\n", kPval));
+  EXPECT_EQ("   1.5 1.2E5\r\nx  3|\r\n   1.5    1.5\r\n 1.5        1.5\r\nend\r\n", Output());
+}
+
+// A formula delimiter that numbers contain counts also where a number was written before, so
+// the second field here is taken as inside a formula and the dots of both numbers enclose one.
+TEST_F(TemplateRun, FormulaDelimiterInWrittenNumbersCounts) {
+  EXPECT_EQ(0u, RunOn("ptf $\netf .\n$ K1 $ $  K1  $\n", kPval)
+                    .find("Error evaluating the formula \"5 1\" in the line \"$ K1 $ $  K1  $\": "));
+  EXPECT_EQ("There is an unmatched formula delimiter in \"$b $ $  K1  $\".", RunOn("ptf $\netf E\n$b $ $  K1  $\n", kPval));
+}
+
 TEST_F(TemplateRun, WithoutAParameterLineDelimitersStayText) {
   ASSERT_EQ("", RunOn("etf %\ncost $ K1 $\n", kPval));
   EXPECT_EQ("cost $ K1 $\r\n", Output());
