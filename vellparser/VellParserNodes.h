@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,8 @@ class TExpression : public TCustomValue {
   /// Calls the function on the values in the slots as they are, evaluating no argument node:
   /// what Evaluate does for a node of this class whose slots all hold plain values.
   void CallOnArguments() { CallFunction(); }
+  /// The values the function is called on, one for each slot.
+  std::span<const TConstant* const> ArgumentValues() const { return {argument_pointers_.data(), argument_pointers_.size()}; }
 
   /// Puts a value into a slot; an Integer for a Real slot is wrapped in a conversion node.
   void SetArgument(int index, std::unique_ptr<TConstant> value);

@@ -75,6 +75,14 @@ struct TFormulaPatterns::TPattern {
     TExpression* node;
     TConstant* result;  // the slot value of the node in its parent; nullptr for the root
     bool call_only;     // the node's Evaluate would only call its function
+    // For a call-only node whose function gives a number or a Boolean: the function and the
+    // values it is called on, so the step calls it without going through the node.
+    TRealImplementation real = nullptr;
+    TIntegerImplementation integer = nullptr;
+    TBooleanImplementation boolean = nullptr;
+    TArguments arguments;
+    void Prepare();
+    void Run() const;
   };
   bool usable = false;
   std::unique_ptr<TConstant> root;
@@ -86,6 +94,33 @@ struct TFormulaPatterns::TPattern {
   std::vector<TConstant*> numbers;
   const TConstant* result = nullptr;
 };
+
+void TFormulaPatterns::TPattern::TStep::Prepare() {
+  if (!call_only || node->Function() == nullptr) return;
+  const TImplementation& implementation = node->Function()->Implementation();
+  if (const auto* function = std::get_if<TRealImplementation>(&implementation)) real = *function;
+  if (const auto* function = std::get_if<TIntegerImplementation>(&implementation)) integer = *function;
+  if (const auto* function = std::get_if<TBooleanImplementation>(&implementation)) boolean = *function;
+  arguments = node->ArgumentValues();
+}
+
+void TFormulaPatterns::TPattern::TStep::Run() const {
+  TConstant& target = result != nullptr ? *result : *node;
+  if (real != nullptr) {
+    target.SetReal(real(arguments));
+  } else if (integer != nullptr) {
+    target.SetInteger(integer(arguments));
+  } else if (boolean != nullptr) {
+    target.SetBoolean(boolean(arguments));
+  } else {
+    if (call_only) {
+      node->CallOnArguments();
+    } else {
+      node->Evaluate();
+    }
+    if (result != nullptr) CopyValue(*node, *result);
+  }
+}
 
 TFormulaPatterns::TFormulaPatterns() {
   for (const unsigned char c : std::string_view(" (),")) separator_[c] = true;
@@ -317,7 +352,7 @@ std::unique_ptr<TFormulaPatterns::TPattern> TFormulaPatterns::CompilePattern() {
         pattern->numbers[static_cast<std::size_t>(index)] = value.get();
       } else {
         self(self, *sub_node);
-        pattern->steps.push_back({sub_node, value.get(), CallsOnly(*sub_node)});
+        pattern->steps.push_back({sub_node, value.get(), CallsOnly(*sub_node), nullptr, nullptr, nullptr, {}});
       }
       node.SetArgument(i, std::move(value));
     }
@@ -332,13 +367,14 @@ std::unique_ptr<TFormulaPatterns::TPattern> TFormulaPatterns::CompilePattern() {
     pattern->result = root.get();
   } else if (root->CanConvertToConstant()) {
     detach(detach, *root);
-    pattern->steps.push_back({root.get(), nullptr, CallsOnly(*root)});
+    pattern->steps.push_back({root.get(), nullptr, CallsOnly(*root), nullptr, nullptr, nullptr, {}});
     pattern->result = root.get();
   } else {
     usable = false;
   }
   pattern->root = std::move(root);
   pattern->usable = usable;
+  for (TPattern::TStep& step : pattern->steps) step.Prepare();
   return pattern;
 }
 
@@ -353,14 +389,7 @@ std::optional<double> TFormulaPatterns::Evaluate(TPattern& pattern, const std::v
     }
   }
   try {
-    for (const TPattern::TStep& step : pattern.steps) {
-      if (step.call_only) {
-        step.node->CallOnArguments();
-      } else {
-        step.node->Evaluate();
-      }
-      if (step.result != nullptr) CopyValue(*step.node, *step.result);
-    }
+    for (const TPattern::TStep& step : pattern.steps) step.Run();
     return pattern.result->DoubleResult();
   } catch (const std::exception&) {
     return std::nullopt;
