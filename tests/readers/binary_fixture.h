@@ -148,13 +148,16 @@ inline std::string RandomBytes(std::size_t length, unsigned seed) {
   return bytes;
 }
 
-/// A scratch folder of its own for each test, removed afterwards.
+/// A scratch folder of its own for each test, removed afterwards. The name carries a number drawn
+/// once per test process, so that runs of the suite from several build folders at once do not
+/// share folders.
 class ScratchFolder : public ::testing::Test {
  protected:
   void SetUp() override {
+    static const std::string run = std::to_string(std::random_device{}());
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     folder_ = std::filesystem::temp_directory_path() /
-              ("quillet_readers_" + std::string(info->test_suite_name()) + "_" + info->name());
+              ("quillet_readers_" + run + "_" + std::string(info->test_suite_name()) + "_" + info->name());
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
