@@ -61,7 +61,10 @@ class TParameterIndex {
   /// Starts loading the slot of a later Find into the cache.
   void Prefetch(const TParameterKey& key) const {
 #if defined(__GNUC__) || defined(__clang__)
-    if (slots_) __builtin_prefetch(&slots_[key.hash & mask_]);
+    if (slots_) {
+      __builtin_prefetch(&slots_[key.hash & mask_]);
+      __builtin_prefetch(&slots_[(key.hash + 1) & mask_]);
+    }
 #else
     (void)key;
 #endif

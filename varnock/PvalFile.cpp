@@ -35,6 +35,30 @@ std::optional<double> ReadPvalValue(std::string_view text) {
   return common::ParseReal(copy);
 }
 
+// The first two values of a parameter line, and how many the line has. The split passes a
+// quoted value in `scratch`, which the next quoted value overwrites, so such a value is kept
+// in `quoted`; the others are views into the line.
+struct TParameterLineValues {
+  std::string_view values[2];
+  std::size_t count = 0;
+  std::string scratch;
+  std::string quoted[2];
+
+  void Split(std::string_view line) {
+    count = 0;
+    ForEachValue(line, scratch, [&](std::string_view value) {
+      if (count < 2) {
+        if (!value.empty() && value.data() == scratch.data()) {
+          quoted[count].assign(value);
+          value = quoted[count];
+        }
+        values[count] = value;
+      }
+      ++count;
+    });
+  }
+};
+
 }  // namespace
 
 const std::unordered_map<std::string, TParameter>& TParameterProcessor::Parameters() const {
@@ -89,6 +113,7 @@ void TParameterProcessor::ReadPvalLines() {
   parameter_list_.reserve(parameter_list_.size() + static_cast<std::size_t>(std::min<long long>(count, 1 << 20)));
 
   long long ordinary = 0;
+  TParameterLineValues split;
   while (pval_reader_->ReadLine(raw)) {
     std::string_view line = common::Trim(raw);
     if (line.empty()) continue;
@@ -98,14 +123,14 @@ void TParameterProcessor::ReadPvalLines() {
       hidden = true;
       line = common::Trim(line.substr(3));
     }
-    SplitValues(line, values_);
-    if (values_.size() != 2) throw EReadParamError(Format(msg::strinthepvalfile, {line}));
-    std::optional<double> value = ReadPvalValue(values_[1]);
-    if (!value) throw EReadParamError(Format(msg::strinthepvalfilenoconvert, {values_[1], line}));
+    split.Split(line);
+    if (split.count != 2) throw EReadParamError(Format(msg::strinthepvalfile, {line}));
+    std::optional<double> value = ReadPvalValue(split.values[1]);
+    if (!value) throw EReadParamError(Format(msg::strinthepvalfilenoconvert, {split.values[1], line}));
     bool add = hidden || ordinary < count;
     if (!hidden) ++ordinary;
     if (!add) continue;
-    parameter_list_.push_back(TParameter{values_[0], *value});
+    parameter_list_.push_back(TParameter{std::string(split.values[0]), *value});
   }
   if (ordinary != count) throw EReadParamError(Format(msg::strerrorreadingpvalf, {ordinary, count}));
 }

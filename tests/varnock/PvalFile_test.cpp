@@ -39,6 +39,13 @@ TEST_F(PvalFile, HiddenLinesAndComments) {
 TEST_F(PvalFile, QuotedNameKeepsItsBlank) {
   ASSERT_EQ("", Read("1\n\"my par\" 4\n"));
   EXPECT_EQ("my par", processor_->Parameters().at("MY PAR").Name);
+  // A second quoted value on the line leaves the first as it was.
+  ASSERT_EQ("", Read("2\n\"my par\" \"4.5\"\n\"b\"\"q\" , 7\n"));
+  EXPECT_EQ("my par", processor_->Parameters().at("MY PAR").Name);
+  EXPECT_EQ(4.5, Value("MY PAR"));
+  EXPECT_EQ(7.0, Value("B\"Q"));
+  EXPECT_EQ("In the PVAL file, the value \"x y\" in \"\"my par\" \"x y\"\" could not be converted to a real number.",
+            Read("1\n\"my par\" \"x y\"\n"));
 }
 
 struct PvalErrorCase {
