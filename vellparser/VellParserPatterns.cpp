@@ -12,7 +12,6 @@ namespace {
 // Longer formulas are compiled as they stand: the pattern's tree is not folded, so its depth
 // follows the formula, and a bound on the length keeps every walk over it shallow.
 constexpr std::size_t kLongestFormula = 1024;
-constexpr std::size_t kMostNumbers = 64;
 // Patterns are dropped all at once when a run has this many, so memory stays bounded.
 constexpr std::size_t kMostPatterns = 65536;
 // Stands for a number in a pattern; no formula handled here contains it.
@@ -230,31 +229,39 @@ std::optional<double> ReadShortReal(std::string_view text) {
 // decides whether they read.
 constexpr std::size_t kSurelyInRange = 300;
 
-// The pattern of the formula into key_ and its numbers into numbers_; false when the text holds
-// anything patterns do not handle.
+// The pattern of the formula into the key and its numbers into numbers_; false when the text
+// holds anything patterns do not handle. The key is written as the text is read: every
+// character is copied, and the characters of a number are then replaced by its mark.
 bool TFormulaPatterns::ReadPattern(std::string_view formula) {
-  key_.clear();
-  numbers_.clear();
-  if (formula.size() > kLongestFormula) return false;
+  number_count_ = 0;
+  key_size_ = 0;
   const std::size_t size = formula.size();
+  if (size > kLongestFormula) return false;
+  // A number of one character becomes a mark of two.
+  if (key_buffer_.size() < 2 * size) key_buffer_.resize(2 * kLongestFormula);
+  char* const key = key_buffer_.data();
+  std::size_t written = 0;
   auto kind_at = [&](std::size_t at) { return kind_[static_cast<unsigned char>(formula[at])]; };
-  std::size_t copied_to = 0;  // the text before this is in key_
   for (std::size_t i = 0; i < size;) {
     const std::uint8_t kind = kind_at(i);
     if (kind == kSeparator) {
-      ++i;
+      key[written++] = formula[i++];
       continue;
     }
     if (kind == kNotHandled) return false;
     const std::size_t start = i;
+    const std::size_t start_written = written;
     unsigned kinds = 0;  // a bit for each kind of character in the run
     for (;;) {
-      for (std::uint8_t k; i < size && (k = kind_at(i)) >= kDigit; ++i) kinds |= 1u << k;
+      for (std::uint8_t k; i < size && (k = kind_at(i)) >= kDigit; ++i) {
+        kinds |= 1u << k;
+        key[written++] = formula[i];
+      }
       // The sign of an exponent belongs to the number when the text up to it reads as one.
       if (i < size && (formula[i] == '+' || formula[i] == '-') && kind_at(i - 1) == kExponent &&
           IsMantissa(formula.substr(start, i - start)) &&
           (i - start < kSurelyInRange || ConvertReal(formula.substr(start, i + 1 - start), false, true))) {
-        ++i;
+        key[written++] = formula[i++];
         continue;
       }
       break;
@@ -280,14 +287,13 @@ bool TFormulaPatterns::ReadPattern(std::string_view formula) {
     } else {
       continue;
     }
-    if (numbers_.size() == kMostNumbers) return false;
-    numbers_.push_back(number);
-    key_.append(formula, copied_to, start - copied_to);
-    key_ += kNumberMark;
-    key_ += number.integer ? 'I' : 'R';
-    copied_to = i;
+    if (number_count_ == kMostNumbers) return false;
+    numbers_[number_count_++] = number;
+    written = start_written;
+    key[written++] = kNumberMark;
+    key[written++] = number.integer ? 'I' : 'R';
   }
-  key_.append(formula, copied_to, std::string_view::npos);
+  key_size_ = written;
   return true;
 }
 
@@ -296,12 +302,13 @@ std::unique_ptr<TFormulaPatterns::TPattern> TFormulaPatterns::CompilePattern() {
   // The pattern as a formula: each number becomes a variable of its type, named by its place.
   std::string text;
   std::vector<const TCustomValue*> variables;
-  for (std::size_t i = 0; i < key_.size(); ++i) {
-    if (key_[i] != kNumberMark) {
-      text += key_[i];
+  const std::string_view key = Key();
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (key[i] != kNumberMark) {
+      text += key[i];
       continue;
     }
-    const char type = key_[++i];
+    const char type = key[++i];
     std::string name{kVariableMark, type};
     name += std::to_string(variables.size());
     variables.push_back(&parser_.DefineVariable(name, type == 'I' ? vdtInteger : vdtDouble));
@@ -378,7 +385,7 @@ std::unique_ptr<TFormulaPatterns::TPattern> TFormulaPatterns::CompilePattern() {
   return pattern;
 }
 
-std::optional<double> TFormulaPatterns::Evaluate(TPattern& pattern, const std::vector<TNumber>& numbers) {
+std::optional<double> TFormulaPatterns::Evaluate(TPattern& pattern, std::span<const TNumber> numbers) {
   for (std::size_t k = 0; k < numbers.size(); ++k) {
     TConstant* value = pattern.numbers[k];
     if (value == nullptr) continue;
@@ -397,7 +404,8 @@ std::optional<double> TFormulaPatterns::Evaluate(TPattern& pattern, const std::v
 }
 
 TFormulaPatterns::TPattern& TFormulaPatterns::FindOrCompile() {
-  const std::uint64_t hash = HashKey(key_);
+  const std::string_view key = Key();
+  const std::uint64_t hash = HashKey(key);
   const std::uint64_t tag = hash >> 32 << 32;
   std::size_t mask = slots_.size() - 1;
   std::size_t at = hash & mask;
@@ -407,7 +415,7 @@ TFormulaPatterns::TPattern& TFormulaPatterns::FindOrCompile() {
       if (slot == 0) break;
       if ((slot & ~std::uint64_t{0xFFFFFFFF}) != tag) continue;
       TPattern& pattern = *patterns_[(slot & 0xFFFFFFFF) - 1];
-      if (pattern.key == key_) return pattern;
+      if (pattern.key == key) return pattern;
     }
   }
   if (patterns_.size() >= kMostPatterns) {
@@ -415,7 +423,7 @@ TFormulaPatterns::TPattern& TFormulaPatterns::FindOrCompile() {
     slots_.clear();
   }
   std::unique_ptr<TPattern> compiled = CompilePattern();
-  compiled->key = key_;
+  compiled->key = key;
   patterns_.push_back(std::move(compiled));
   if (2 * patterns_.size() > slots_.size()) {
     // Grown and filled again from the stored keys.
@@ -440,7 +448,7 @@ std::optional<double> TFormulaPatterns::TryEvaluate(std::string_view formula) {
   if (formula.empty() || !ReadPattern(formula)) return std::nullopt;
   TPattern& pattern = FindOrCompile();
   if (!pattern.usable) return std::nullopt;
-  return Evaluate(pattern, numbers_);
+  return Evaluate(pattern, std::span<const TNumber>(numbers_.data(), number_count_));
 }
 
 }  // namespace vellparser

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,7 +48,10 @@ class TFormulaPatterns {
 
   bool ReadPattern(std::string_view formula);
   std::unique_ptr<TPattern> CompilePattern();
-  static std::optional<double> Evaluate(TPattern& pattern, const std::vector<TNumber>& numbers);
+  static std::optional<double> Evaluate(TPattern& pattern, std::span<const TNumber> numbers);
+  std::string_view Key() const { return {key_buffer_.data(), key_size_}; }
+
+  static constexpr std::size_t kMostNumbers = 64;
 
   TVellParser parser_;
   // Characters that end a name or number and stand for themselves in the pattern.
@@ -55,8 +60,10 @@ class TFormulaPatterns {
   std::uint8_t kind_[256] = {};
   bool usable_ = true;
   // The pattern of the formula being read and its numbers in the order of the text.
-  std::string key_;
-  std::vector<TNumber> numbers_;
+  std::string key_buffer_;
+  std::size_t key_size_ = 0;
+  std::array<TNumber, kMostNumbers> numbers_{};
+  std::size_t number_count_ = 0;
   std::vector<std::unique_ptr<TPattern>> patterns_;
   // The patterns by the hash of their keys, in open addressing: (high half of the hash) << 32 |
   // (index + 1), 0 for an empty slot; at most half full.
