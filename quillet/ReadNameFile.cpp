@@ -255,8 +255,10 @@ void TNameFileReader::ProcessInputs() {
     processor->ErrorWritten = &ErrorWritten;
     processors.push_back(std::move(processor));
   }
+  // The output files are created as soon as no input file is read after that.
+  if (ReadingSparesFiles(InputFileLinks, OutputFileName, ListingFileName)) WriteOutputsAsTheyGrow();
   for (auto& processor : processors) processor->ReadInstructions();
-  WriteOutputsAsTheyGrow();
+  if (!OutputLines.WritingAsItGrows()) WriteOutputsAsTheyGrow();
   for (auto& processor : processors) {
     processor->ReadDerivedObservations();
     processor->WriteObservations();
@@ -265,8 +267,8 @@ void TNameFileReader::ProcessInputs() {
 }
 
 void TNameFileReader::WriteOutputsAsTheyGrow() {
-  // Every input file has been read by now, so the output file and the listing may be created
-  // and take what follows in pieces, where holding it all to the end would take fresh memory
+  // No input file is read after this, so the output file and the listing may be created and
+  // take what follows in pieces, where holding it all to the end would take fresh memory
   // for every line. The listing waits for the end when the output does, since a failure to
   // save the output leaves the listing unsaved, and when both names are of one file, since
   // the listing then replaces the output.

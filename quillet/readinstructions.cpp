@@ -165,6 +165,19 @@ void ReserveForInputs(const std::vector<TInputFileLink>& links, TLineList& listi
   output.Reserve(input_bytes, input_bytes / 32);
 }
 
+bool ReadingSparesFiles(const std::vector<TInputFileLink>& links, const std::string& output_file_name,
+                        const std::string& listing_file_name) {
+  // The observation output files and the derived observations name no other file; the
+  // instruction files of the readers name the model's files, which are found as they are read.
+  for (const TInputFileLink& link : links) {
+    if (link.FileType != iftHOB && link.FileType != iftFlow && link.FileType != iftDerived) return false;
+    // A missing file would be found once the output file of its name is created.
+    if (!common::FileExists(link.FileName)) return false;
+    if (IsSameFile(link.FileName, output_file_name) || IsSameFile(link.FileName, listing_file_name)) return false;
+  }
+  return true;
+}
+
 /// What one OBSERVATIONS block is reading.
 struct TObsProcessor::TBlock {
   std::vector<std::string> kinds;
