@@ -109,36 +109,6 @@ std::unique_ptr<TCustomObsExtractor> CreateExtractor(TInputFileType file_type) {
   }
 }
 
-std::unique_ptr<TCustomWeightedObsValue> CreateRecord(TInputFileType file_type, int kind_index,
-                                                      const std::string& kind) {
-  switch (file_type) {
-    case iftMNW2: {
-      auto record = std::make_unique<TMnwiObsValue>();
-      record->TypeIndex = kind_index;
-      return record;
-    }
-    case iftLAK:
-    case iftSFR: {
-      auto record = std::make_unique<TGageObsValue>();
-      record->ObsType = kind;
-      return record;
-    }
-    case iftSUB:
-    case iftSWT: {
-      auto record = std::make_unique<TSubsidenceObsValue>();
-      record->ObsType = kind;
-      return record;
-    }
-    case iftSWI: {
-      auto record = std::make_unique<TSwiObsValue>();
-      record->SetObsType(kind);
-      return record;
-    }
-    default:
-      return nullptr;
-  }
-}
-
 bool IsPrintWord(std::string_view token, bool& print) {
   if (common::SameText(token, "PRINT")) {
     print = true;
@@ -323,10 +293,9 @@ void TObsProcessor::ReadObservationLine(TBlock& block) {
   const double observed = ToReal(tokens_[4]);
   const double weight = ToReal(tokens_[5]);
 
-  std::unique_ptr<TCustomWeightedObsValue> record =
-      CreateRecord(InputFileLink.FileType, kind_index, block.kind);
-  CheckReaderClass(record != nullptr);
-  TCustomWeightedObsValue* observation = AddRecord(std::move(record));
+  TCustomWeightedObsValue* observation = NewTypedRecord(kind_index, block.kind);
+  CheckReaderClass(observation != nullptr);
+  Observations.push_back(observation);
   block.observation = observation;
   observation->ObsName = tokens_[1];
   observation->ObsTime = time;
@@ -484,11 +453,60 @@ TCustomWeightedObsValue* TObsProcessor::AddPlainRecord() {
   return record;
 }
 
-TCustomWeightedObsValue* TObsProcessor::AddRecord(std::unique_ptr<TCustomWeightedObsValue> record) {
-  TCustomWeightedObsValue* observation = record.get();
-  typed_records_.push_back(std::move(record));
-  Observations.push_back(observation);
-  return observation;
+/// A block of records of one reader's type.
+struct TObsProcessor::TTypedBlock {
+  virtual ~TTypedBlock() = default;
+};
+
+namespace {
+
+constexpr std::size_t kTypedBlockSize = 4096;
+
+template <typename T>
+struct TTypedBlockOf : TObsProcessor::TTypedBlock {
+  std::unique_ptr<T[]> records = std::make_unique<T[]>(kTypedBlockSize);
+};
+
+}  // namespace
+
+template <typename T>
+T* TObsProcessor::NewFromTypedBlocks() {
+  // The records of one block are all of one type; a record of another type starts a block.
+  if (typed_blocks_.empty() || typed_used_ == kTypedBlockSize || typed_type_ != &typeid(T)) {
+    typed_blocks_.push_back(std::make_unique<TTypedBlockOf<T>>());
+    typed_used_ = 0;
+    typed_type_ = &typeid(T);
+  }
+  return &static_cast<TTypedBlockOf<T>&>(*typed_blocks_.back()).records[typed_used_++];
+}
+
+TCustomWeightedObsValue* TObsProcessor::NewTypedRecord(int kind_index, const std::string& kind) {
+  switch (InputFileLink.FileType) {
+    case iftMNW2: {
+      auto* record = NewFromTypedBlocks<TMnwiObsValue>();
+      record->TypeIndex = kind_index;
+      return record;
+    }
+    case iftLAK:
+    case iftSFR: {
+      auto* record = NewFromTypedBlocks<TGageObsValue>();
+      record->ObsType = kind;
+      return record;
+    }
+    case iftSUB:
+    case iftSWT: {
+      auto* record = NewFromTypedBlocks<TSubsidenceObsValue>();
+      record->ObsType = kind;
+      return record;
+    }
+    case iftSWI: {
+      auto* record = NewFromTypedBlocks<TSwiObsValue>();
+      record->SetObsType(kind);
+      return record;
+    }
+    default:
+      return nullptr;
+  }
 }
 
 void TObsProcessor::PrefetchAhead(std::size_t line_index) const {

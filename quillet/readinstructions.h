@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "quillet/LineList.h"
@@ -50,6 +51,9 @@ class TObsProcessor {
   /// Set when this processor writes an error to standard output or to the listing.
   bool* ErrorWritten = nullptr;
 
+ /// A block of records of one reader's type.
+  struct TTypedBlock;
+
  private:
   struct TBlock;
 
@@ -71,16 +75,21 @@ class TObsProcessor {
   std::string ReportNotFound(std::string_view operand);
   void AppendEcho(std::string_view kind, const TCustomWeightedObsValue& observation);
 
-  // A new record owned by this processor; the Add functions also append it to Observations.
+  // A new record owned by this processor; the Add function also appends it to Observations.
   TCustomWeightedObsValue* NewPlainRecord();
   TCustomWeightedObsValue* AddPlainRecord();
-  TCustomWeightedObsValue* AddRecord(std::unique_ptr<TCustomWeightedObsValue> record);
+  // A new record of the reader's type of the file, or nullptr for a file without a reader.
+  TCustomWeightedObsValue* NewTypedRecord(int kind_index, const std::string& kind);
+  template <typename T>
+  T* NewFromTypedBlocks();
 
   TLineTokens tokens_;
   std::string line_;
-  // The records of the readers' own types, one allocation each, and the plain records of
-  // observation output and derived observations, which come in blocks of many.
-  std::vector<std::unique_ptr<TCustomWeightedObsValue>> typed_records_;
+  // The records of the readers' own types and the plain records of observation output and
+  // derived observations, both in blocks of many.
+  std::vector<std::unique_ptr<TTypedBlock>> typed_blocks_;
+  std::size_t typed_used_ = 0;
+  const std::type_info* typed_type_ = nullptr;
   std::vector<std::unique_ptr<TCustomWeightedObsValue[]>> plain_blocks_;
   std::size_t plain_used_ = 0;
 };
