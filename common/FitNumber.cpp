@@ -17,10 +17,14 @@ bool HasNonZeroDigit(std::string_view text) {
 
 std::string FitNumber(double x, int width) {
   const std::size_t w = static_cast<std::size_t>(std::max(width, 1));
-  std::string text = FormatGeneral(x, 15);
+  // The digits of x are found once for every precision tried below.
+  const DecimalDigits decimal(x);
+  std::string text;
+  AppendGeneral(text, decimal, 15);
   if (text.size() <= w) return text;
 
-  text = FormatGeneral(x, width);
+  text.clear();
+  AppendGeneral(text, decimal, width);
   if (text.size() <= w) return text;
 
   // Cutting the fraction is exact enough as long as a significant digit survives the cut.
@@ -33,7 +37,7 @@ std::string FitNumber(double x, int width) {
   // Mantissa form: the exponent is that of the rounded mantissa, so a carry such as
   // 9.99999E9 -> 1.00E10 keeps the value right.
   const int digits = std::clamp(width, 2, 15);
-  RoundedDecimal rounded = RoundToSignificant(x, digits);
+  RoundedDecimal rounded = decimal.Round(digits);
   char exponent_text[12];
   exponent_text[0] = 'E';
   char* end = std::to_chars(exponent_text + 1, exponent_text + sizeof exponent_text,

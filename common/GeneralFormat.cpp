@@ -183,28 +183,63 @@ RoundedDecimal RoundToSignificant(double x, int precision) { return RoundDecimal
 
 RoundedDecimal RoundToSignificantFromText(double x, int precision) { return RoundDecimal(x, precision, false); }
 
-void AppendGeneral(std::string& out, double x, int precision) {
-  if (std::isnan(x)) {
-    out += "NAN";
-    return;
+void DecimalDigits::Find() const {
+  found_ = true;
+  const double magnitude = std::fabs(x_);
+  if (x_ == 0.0 || !std::isfinite(x_) || magnitude < std::numeric_limits<double>::min()) return;
+  // A short decimal gives its fifteen digits without to_chars; otherwise the shortest text.
+  if (RoundFromShortDecimal(magnitude, 15, digits_, exponent_)) {
+    count_ = 15;
+  } else {
+    char buffer[40];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific).ptr;
+    const char* p = buffer;
+    for (; p < end && *p != 'e'; ++p) {
+      if (*p != '.') digits_[count_++] = *p;
+    }
+    ++p;
+    const bool negative_exponent = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    for (; p < end; ++p) exponent_ = exponent_ * 10 + (*p - '0');
+    if (negative_exponent) exponent_ = -exponent_;
   }
-  if (std::isinf(x)) {
-    out += x < 0 ? "-INF" : "INF";
-    return;
-  }
-  precision = std::clamp(precision, 2, 15);
-  // A whole number of no more digits than the precision is its own text: the common weights,
-  // counts and zeros of observation files go without rounding.
-  if (std::fabs(x) < 1e15 && x == std::trunc(x)) {
-    char text[24];
-    const auto whole = static_cast<std::int64_t>(x);
-    char* end = std::to_chars(text, text + sizeof text, whole).ptr;
-    if (end - text - (whole < 0 ? 1 : 0) <= precision) {
-      out.append(text, static_cast<std::size_t>(end - text));
-      return;
+  while (count_ > 1 && digits_[count_ - 1] == '0') --count_;
+  usable_ = true;
+}
+
+// A text T of at most 17 digits that reads back as a normal x rounds to fewer digits as x does
+// unless T ends exactly on the half ("...5"): a rounding boundary strictly between x and T
+// would be a text of no more digits that reads back as x and lies closer to it, which neither
+// a text of at most 15 digits (two of them lie further apart than half a unit in the last
+// place of x) nor the shortest text (the closest of its length) allows.
+RoundedDecimal DecimalDigits::Round(int precision) const {
+  if (!found_) Find();
+  if (!usable_ || precision < 1 || precision > 15) return RoundToSignificant(x_, precision);
+  if (count_ == precision + 1 && digits_[precision] == '5') return RoundToSignificant(x_, precision);
+  RoundedDecimal result;
+  result.count = precision;
+  result.negative = x_ < 0;
+  std::memset(result.digits, '0', sizeof result.digits);
+  const int kept = std::min(count_, precision);
+  std::memcpy(result.digits, digits_, static_cast<std::size_t>(kept));
+  result.exponent = exponent_;
+  if (count_ > precision && digits_[precision] >= '5') {
+    int i = precision - 1;
+    while (i >= 0 && result.digits[i] == '9') result.digits[i--] = '0';
+    if (i >= 0) {
+      ++result.digits[i];
+    } else {
+      result.digits[0] = '1';
+      ++result.exponent;
     }
   }
-  RoundedDecimal rounded = RoundToSignificant(x, precision);
+  return result;
+}
+
+namespace {
+
+// The general format of x once its digits at `precision` (2..15) are known.
+void AppendRounded(std::string& out, const RoundedDecimal& rounded, int precision) {
   int count = precision;
   while (count > 1 && rounded.digits[count - 1] == '0') --count;
   if (count == 1 && rounded.digits[0] == '0') {
@@ -244,6 +279,45 @@ void AppendGeneral(std::string& out, double x, int precision) {
     p = std::to_chars(p, text + sizeof text, exponent).ptr;
   }
   out.append(text, static_cast<std::size_t>(p - text));
+}
+
+// The texts that need no rounding: not a number, the infinities and whole numbers of no more
+// digits than the precision. True when x was written.
+bool AppendWithoutRounding(std::string& out, double x, int precision) {
+  if (std::isnan(x)) {
+    out += "NAN";
+    return true;
+  }
+  if (std::isinf(x)) {
+    out += x < 0 ? "-INF" : "INF";
+    return true;
+  }
+  // A whole number of no more digits than the precision is its own text: the common weights,
+  // counts and zeros of observation files go without rounding.
+  if (std::fabs(x) < 1e15 && x == std::trunc(x)) {
+    char text[24];
+    const auto whole = static_cast<std::int64_t>(x);
+    char* end = std::to_chars(text, text + sizeof text, whole).ptr;
+    if (end - text - (whole < 0 ? 1 : 0) <= precision) {
+      out.append(text, static_cast<std::size_t>(end - text));
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void AppendGeneral(std::string& out, double x, int precision) {
+  precision = std::clamp(precision, 2, 15);
+  if (AppendWithoutRounding(out, x, precision)) return;
+  AppendRounded(out, RoundToSignificant(x, precision), precision);
+}
+
+void AppendGeneral(std::string& out, const DecimalDigits& digits, int precision) {
+  precision = std::clamp(precision, 2, 15);
+  if (AppendWithoutRounding(out, digits.Value(), precision)) return;
+  AppendRounded(out, digits.Round(precision), precision);
 }
 
 std::string FormatGeneral(double x, int precision) {

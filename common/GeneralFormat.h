@@ -20,10 +20,37 @@ RoundedDecimal RoundToSignificant(double x, int precision);
 /// decide) without the shortcut for values that are short decimals; kept to check that shortcut.
 RoundedDecimal RoundToSignificantFromText(double x, int precision);
 
+/// The digits of one double, found once, from which it is rounded to any precision up to 15
+/// as RoundToSignificant rounds it: for a value written at several precisions (a number fitted
+/// to a field tries 15 digits and then the field's width). The digits are found at the first
+/// rounding.
+class DecimalDigits {
+ public:
+  explicit DecimalDigits(double x) : x_(x) {}
+  double Value() const { return x_; }
+  /// RoundToSignificant(Value(), precision), for precision 1..17.
+  RoundedDecimal Round(int precision) const;
+
+ private:
+  void Find() const;
+  double x_;
+  // The digits of a text of at most 17 significant digits that reads back as x, without
+  // trailing zeros, and the power of ten of the first; none when only the exact value decides
+  // (zero, subnormal or not finite).
+  mutable bool found_ = false;
+  mutable bool usable_ = false;
+  mutable int count_ = 0;
+  mutable int exponent_ = 0;
+  mutable char digits_[24] = {};
+};
+
 /// The general number format with `precision` significant digits (clamped to 2..15).
 std::string FormatGeneral(double x, int precision = 15);
 
 /// Appends FormatGeneral(x, precision) to out.
 void AppendGeneral(std::string& out, double x, int precision = 15);
+
+/// Appends FormatGeneral(digits.Value(), precision) to out.
+void AppendGeneral(std::string& out, const DecimalDigits& digits, int precision);
 
 }  // namespace common
