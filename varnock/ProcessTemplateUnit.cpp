@@ -48,6 +48,24 @@ void CheckReadsBack(std::string_view text, std::string_view line) {
   }
 }
 
+// A kept text (at most TIndexedParameter::kKeptText characters) copied into its field by
+// two overlapping moves of a fixed size instead of a call for every placeholder.
+void CopyKeptText(char* field, const char* text, std::size_t width) {
+  static_assert(TIndexedParameter::kKeptText <= 32, "two moves of 16 cover a kept text");
+  if (width >= 16) {
+    std::memcpy(field, text, 16);
+    std::memcpy(field + width - 16, text + width - 16, 16);
+  } else if (width >= 8) {
+    std::memcpy(field, text, 8);
+    std::memcpy(field + width - 8, text + width - 8, 8);
+  } else if (width >= 4) {
+    std::memcpy(field, text, 4);
+    std::memcpy(field + width - 4, text + width - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < width; ++i) field[i] = text[i];
+  }
+}
+
 }  // namespace
 
 TParameterProcessor::TParameterProcessor() : parser_(CreateFormulaEvaluator()) {
@@ -241,7 +259,7 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
     const bool left = formula_delimiters_before % 2 == 1;
     // A parameter used again in a field of the same width takes the text checked before.
     if (parameter->TextWidth == width && parameter->TextLeft == left) {
-      std::memcpy(working.data() + s, parameter->Text, width);
+      CopyKeptText(working.data() + s, parameter->Text, width);
     } else {
       WriteParameterText(*parameter, line, working, s, e, left);
     }
@@ -252,16 +270,19 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
 void TParameterProcessor::WriteParameterText(TIndexedParameter& parameter, std::string_view line, std::string& working,
                                              std::size_t s, std::size_t e, bool left) {
   const std::size_t width = e - s + 1;
-  std::string text = common::FitNumber(parameter.Value, static_cast<int>(width));
-  text = left ? common::PadRight(text, width) : common::PadLeft(text, width);
+  const std::string text = common::FitNumber(parameter.Value, static_cast<int>(width));
   if (text.size() > width) {
     const std::string_view raw = std::string_view(working).substr(s + 1, e - s - 1);
     throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {raw, line, s + 1, e + 1}));
   }
   CheckReadsBack(text, line);
-  working.replace(s, width, text);
+  // The text padded with blanks to the width of the field, on the right inside a formula.
+  char* field = working.data() + s;
+  const std::size_t blanks = width - text.size();
+  std::memset(left ? field + text.size() : field, ' ', blanks);
+  std::memcpy(left ? field : field + blanks, text.data(), text.size());
   if (width <= TIndexedParameter::kKeptText) {
-    std::memcpy(parameter.Text, text.data(), width);
+    std::memcpy(parameter.Text, field, width);
     parameter.TextWidth = static_cast<std::uint8_t>(width);
     parameter.TextLeft = left;
   }
@@ -277,7 +298,7 @@ void TParameterProcessor::SubstitutePlainLine(std::string_view line, std::string
     if (!parameter) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
     const std::size_t width = found.end - found.start + 1;
     if (parameter->TextWidth == width && !parameter->TextLeft) {
-      std::memcpy(working.data() + found.start, parameter->Text, width);
+      CopyKeptText(working.data() + found.start, parameter->Text, width);
     } else {
       WriteParameterText(*parameter, line, working, found.start, found.end, false);
     }
