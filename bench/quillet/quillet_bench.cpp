@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <string>
 
 #include "quillet/ReadNameFile.h"
@@ -18,10 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A folder of generated input files, removed at the end.
+/// A folder of generated input files, removed at the end; its own for each run, so that runs
+/// from several build folders at once do not share it.
 class TBenchFolder {
  public:
-  TBenchFolder() : folder_(fs::temp_directory_path() / "quillet_bench") {
+  TBenchFolder() : folder_(fs::temp_directory_path() / ("quillet_bench_" + std::to_string(std::random_device{}()))) {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
