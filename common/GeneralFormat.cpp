@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace common {
 namespace {
@@ -238,18 +239,17 @@ RoundedDecimal DecimalDigits::Round(int precision) const {
 
 namespace {
 
-// The general format of x once its digits at `precision` (2..15) are known.
-void AppendRounded(std::string& out, const RoundedDecimal& rounded, int precision) {
+// Writes the general format of x once its digits at `precision` (2..15) are known; returns
+// the end. At most a sign, "0.", four zeros and 15 digits, or a sign, 15 digits, the point,
+// "E" and an exponent of four characters.
+char* WriteRounded(char* out, const RoundedDecimal& rounded, int precision) {
   int count = precision;
   while (count > 1 && rounded.digits[count - 1] == '0') --count;
   if (count == 1 && rounded.digits[0] == '0') {
-    out += '0';
-    return;
+    *out = '0';
+    return out + 1;
   }
-  // The text is built in place and appended once: at most a sign, "0.", four zeros and 15
-  // digits, or a sign, 15 digits, the point, "E" and an exponent of four characters.
-  char text[32];
-  char* p = text;
+  char* p = out;
   if (rounded.negative) *p++ = '-';
   const int exponent = rounded.exponent;
   if (exponent >= -5 && exponent < precision) {
@@ -276,48 +276,49 @@ void AppendRounded(std::string& out, const RoundedDecimal& rounded, int precisio
       p += count - 1;
     }
     *p++ = 'E';
-    p = std::to_chars(p, text + sizeof text, exponent).ptr;
+    p = std::to_chars(p, out + kGeneralTextSize, exponent).ptr;
   }
-  out.append(text, static_cast<std::size_t>(p - text));
+  return p;
 }
 
-// The texts that need no rounding: not a number, the infinities and whole numbers of no more
-// digits than the precision. True when x was written.
-bool AppendWithoutRounding(std::string& out, double x, int precision) {
-  if (std::isnan(x)) {
-    out += "NAN";
-    return true;
-  }
-  if (std::isinf(x)) {
-    out += x < 0 ? "-INF" : "INF";
-    return true;
-  }
+// Writes the texts that need no rounding: not a number, the infinities and whole numbers of
+// no more digits than the precision. Returns the end, or nullptr when x needs rounding.
+char* WriteWithoutRounding(char* out, double x, int precision) {
+  const auto put = [out](std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  };
+  if (std::isnan(x)) return put("NAN");
+  if (std::isinf(x)) return put(x < 0 ? "-INF" : "INF");
   // A whole number of no more digits than the precision is its own text: the common weights,
   // counts and zeros of observation files go without rounding.
   if (std::fabs(x) < 1e15 && x == std::trunc(x)) {
-    char text[24];
     const auto whole = static_cast<std::int64_t>(x);
-    char* end = std::to_chars(text, text + sizeof text, whole).ptr;
-    if (end - text - (whole < 0 ? 1 : 0) <= precision) {
-      out.append(text, static_cast<std::size_t>(end - text));
-      return true;
-    }
+    char* end = std::to_chars(out, out + kGeneralTextSize, whole).ptr;
+    if (end - out - (whole < 0 ? 1 : 0) <= precision) return end;
   }
-  return false;
+  return nullptr;
 }
 
 }  // namespace
 
-void AppendGeneral(std::string& out, double x, int precision) {
+char* WriteGeneral(char* out, double x, int precision) {
   precision = std::clamp(precision, 2, 15);
-  if (AppendWithoutRounding(out, x, precision)) return;
-  AppendRounded(out, RoundToSignificant(x, precision), precision);
+  if (char* end = WriteWithoutRounding(out, x, precision)) return end;
+  return WriteRounded(out, RoundToSignificant(x, precision), precision);
+}
+
+void AppendGeneral(std::string& out, double x, int precision) {
+  char text[kGeneralTextSize];
+  out.append(text, static_cast<std::size_t>(WriteGeneral(text, x, precision) - text));
 }
 
 void AppendGeneral(std::string& out, const DecimalDigits& digits, int precision) {
   precision = std::clamp(precision, 2, 15);
-  if (AppendWithoutRounding(out, digits.Value(), precision)) return;
-  AppendRounded(out, digits.Round(precision), precision);
+  char text[kGeneralTextSize];
+  char* end = WriteWithoutRounding(text, digits.Value(), precision);
+  if (end == nullptr) end = WriteRounded(text, digits.Round(precision), precision);
+  out.append(text, static_cast<std::size_t>(end - text));
 }
 
 std::string FormatGeneral(double x, int precision) {

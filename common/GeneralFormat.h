@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace common {
@@ -49,6 +50,13 @@ std::string FormatGeneral(double x, int precision = 15);
 
 /// Appends FormatGeneral(x, precision) to out.
 void AppendGeneral(std::string& out, double x, int precision = 15);
+
+/// The most characters the general number format writes.
+inline constexpr std::size_t kGeneralTextSize = 32;
+
+/// Writes FormatGeneral(x, precision) at `out`, which has room for kGeneralTextSize
+/// characters, and returns the end of the text.
+char* WriteGeneral(char* out, double x, int precision = 15);
 
 /// Appends FormatGeneral(digits.Value(), precision) to out.
 void AppendGeneral(std::string& out, const DecimalDigits& digits, int precision);

@@ -109,6 +109,23 @@ std::unique_ptr<TCustomObsExtractor> CreateExtractor(TInputFileType file_type) {
   }
 }
 
+// Room for a line of at most `size` characters at the start of `buffer`, whose storage is
+// reused from line to line: the line is written through a pointer, not appended piece by piece.
+char* LineRoom(std::string& buffer, std::size_t size) {
+  if (buffer.size() < size) buffer.resize(size);
+  return buffer.data();
+}
+
+char* Put(char* at, std::string_view text) {
+  if (text.empty()) return at;
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+std::string_view Written(const char* begin, const char* end) {
+  return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
 bool IsPrintWord(std::string_view token, bool& print) {
   if (common::SameText(token, "PRINT")) {
     print = true;
@@ -394,17 +411,18 @@ void TObsProcessor::Register(TCustomWeightedObsValue* observation) {
 }
 
 void TObsProcessor::AppendEcho(std::string_view kind, const TCustomWeightedObsValue& observation) {
-  line_.assign(observation.ObsName);
-  line_ += ", ";
-  line_ += kind;
-  line_ += ", ";
-  common::AppendGeneral(line_, observation.ObsTime);
-  line_ += ", ";
-  common::AppendGeneral(line_, observation.ObservedValue);
-  line_ += ", ";
-  common::AppendGeneral(line_, observation.Weight);
-  line_ += observation.Print ? " Print," : " Do_not_Print,";
-  ListingLines->Add(line_);
+  char* const begin = LineRoom(line_, observation.ObsName.size() + kind.size() + 3 * common::kGeneralTextSize + 24);
+  char* p = Put(begin, observation.ObsName);
+  p = Put(p, ", ");
+  p = Put(p, kind);
+  p = Put(p, ", ");
+  p = common::WriteGeneral(p, observation.ObsTime);
+  p = Put(p, ", ");
+  p = common::WriteGeneral(p, observation.ObservedValue);
+  p = Put(p, ", ");
+  p = common::WriteGeneral(p, observation.Weight);
+  p = Put(p, observation.Print ? " Print," : " Do_not_Print,");
+  ListingLines->Add(Written(begin, p));
 }
 
 void TObsProcessor::ReadObservationOutput() {
@@ -557,17 +575,19 @@ void TObsProcessor::ReadDifference() {
   observation->ObservedValue = ToReal(tokens_[4]);
   observation->Weight = ToReal(tokens_[5]);
 
-  line_.assign(observation->ObsName);
-  line_ += ", ";
-  line_ += tokens_[2];
-  line_ += " - ";
-  line_ += tokens_[3];
-  line_ += ", ";
-  common::AppendGeneral(line_, observation->ObservedValue);
-  line_ += ", ";
-  common::AppendGeneral(line_, observation->Weight);
-  line_ += print ? ", PRINT" : ", NO_PRINT";
-  ListingLines->Add(line_);
+  char* const begin = LineRoom(line_, observation->ObsName.size() + tokens_[2].size() + tokens_[3].size() +
+                                          2 * common::kGeneralTextSize + 24);
+  char* p = Put(begin, observation->ObsName);
+  p = Put(p, ", ");
+  p = Put(p, tokens_[2]);
+  p = Put(p, " - ");
+  p = Put(p, tokens_[3]);
+  p = Put(p, ", ");
+  p = common::WriteGeneral(p, observation->ObservedValue);
+  p = Put(p, ", ");
+  p = common::WriteGeneral(p, observation->Weight);
+  p = Put(p, print ? ", PRINT" : ", NO_PRINT");
+  ListingLines->Add(Written(begin, p));
 
   // A missing operand is reported and leaves the value missing; the run goes on.
   const TCustomWeightedObsValue* first = ObservationsByName->Find(tokens_[2]);
@@ -639,29 +659,30 @@ void TObsProcessor::WriteObservations() {
   bool printed = false;
   for (const TCustomWeightedObsValue* observation : Observations) {
     const std::string& name = observation->ObsName;
+    char* const begin = LineRoom(line_, 2 * name.size() + 3 * common::kGeneralTextSize + 24);
+    char* p = begin;
     if (InstructionFileMode) {
-      line_.clear();
-      line_ += "l1 @\"";
-      line_ += name;
-      line_ += "\",@ w !";
-      line_ += name;
-      line_ += "! @,@";
+      p = Put(p, "l1 @\"");
+      p = Put(p, name);
+      p = Put(p, "\",@ w !");
+      p = Put(p, name);
+      p = Put(p, "! @,@");
     } else {
-      line_.clear();
-      line_ += '"';
-      line_ += name;
-      line_ += "\", ";
-      common::AppendGeneral(line_, observation->SimulatedValue);
-      line_ += ", ";
-      common::AppendGeneral(line_, observation->ObservedValue);
-      line_ += ", ";
-      common::AppendGeneral(line_, observation->Weight);
+      p = Put(p, "\"");
+      p = Put(p, name);
+      p = Put(p, "\", ");
+      p = common::WriteGeneral(p, observation->SimulatedValue);
+      p = Put(p, ", ");
+      p = common::WriteGeneral(p, observation->ObservedValue);
+      p = Put(p, ", ");
+      p = common::WriteGeneral(p, observation->Weight);
     }
+    const std::string_view line = Written(begin, p);
     if (observation->Print) {
       printed = true;
-      OutputLines->Add(line_);
+      OutputLines->Add(line);
     }
-    ListingLines->Add(line_);
+    ListingLines->Add(line);
   }
   ListingLines->Add("");
   CheckObservationsPrinted(printed);
