@@ -16,13 +16,22 @@ std::string ExtractQuotedText(std::string_view text) {
   return std::string(text);
 }
 
+std::string_view TObservationDictionary::KeyAt(std::uint64_t entry) const {
+  const char* key = keys_.data() + (entry & kOffsetMask);
+  std::uint32_t size = 0;
+  std::memcpy(&size, key, sizeof size);
+  return std::string_view(key + sizeof size, size);
+}
+
 std::size_t TObservationDictionary::SlotOf(std::string_view name, std::uint64_t hash) const {
   const std::size_t mask = slots_.size() - 1;
+  const std::uint64_t tag = hash >> kOffsetBits;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const TSlot& slot = slots_[at];
-    if (slot.key_offset == kUnused) return at;
-    if (slot.hash != hash || slot.key_size != name.size()) continue;
-    const char* key = keys_.data() + slot.key_offset;
+    if (slot.entry == kUnused) return at;
+    if ((slot.entry >> kOffsetBits) != tag) continue;
+    const std::string_view key = KeyAt(slot.entry);
+    if (key.size() != name.size()) continue;
     std::size_t i = 0;
     while (i < name.size() && common::UpCase(name[i]) == key[i]) ++i;
     if (i == name.size()) return at;
@@ -34,9 +43,10 @@ void TObservationDictionary::Rehash(std::size_t capacity) {
   old_slots.swap(slots_);
   const std::size_t mask = capacity - 1;
   for (const TSlot& slot : old_slots) {
-    if (slot.key_offset == kUnused) continue;
-    std::size_t at = slot.hash & mask;
-    while (slots_[at].key_offset != kUnused) at = (at + 1) & mask;
+    if (slot.entry == kUnused) continue;
+    // The key is upper-cased already, so it hashes as the name did.
+    std::size_t at = common::HashIgnoringCase(KeyAt(slot.entry)) & mask;
+    while (slots_[at].entry != kUnused) at = (at + 1) & mask;
     slots_[at] = slot;
   }
 }
@@ -46,20 +56,31 @@ void TObservationDictionary::Reserve(std::size_t count) {
   std::size_t capacity = 16;
   while (capacity - capacity / 4 < count) capacity *= 2;
   if (capacity > slots_.size()) Rehash(capacity);
+  // Room for names of common length, so that the keys are not copied again and again.
+  keys_.reserve(count * 24);
+}
+
+std::uint64_t TObservationDictionary::AppendKey(std::string_view name) {
+  const std::size_t at = keys_.size();
+  if (name.size() > std::numeric_limits<std::uint32_t>::max() || at + 4 + name.size() >= kOffsetMask) {
+    throw std::length_error("Too many or too long observation names");
+  }
+  keys_.resize(at + 4 + name.size());
+  char* key = keys_.data() + at;
+  const auto size = static_cast<std::uint32_t>(name.size());
+  std::memcpy(key, &size, sizeof size);
+  key += sizeof size;
+  for (std::size_t i = 0; i < name.size(); ++i) key[i] = common::UpCase(name[i]);
+  return at;
 }
 
 bool TObservationDictionary::Add(std::string_view name, TCustomWeightedObsValue* observation) {
   if (4 * (count_ + 1) > 3 * slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
   const std::uint64_t hash = common::HashIgnoringCase(name);
   TSlot& slot = slots_[SlotOf(name, hash)];
-  if (slot.key_offset != kUnused) return false;
-  slot.hash = hash;
-  slot.key_offset = keys_.size();
-  slot.key_size = name.size();
+  if (slot.entry != kUnused) return false;
+  slot.entry = (hash >> kOffsetBits) << kOffsetBits | AppendKey(name);
   slot.observation = observation;
-  keys_.append(name);
-  char* key = keys_.data() + slot.key_offset;
-  for (std::size_t i = 0; i < name.size(); ++i) key[i] = common::UpCase(key[i]);
   ++count_;
   return true;
 }
@@ -67,7 +88,7 @@ bool TObservationDictionary::Add(std::string_view name, TCustomWeightedObsValue*
 TCustomWeightedObsValue* TObservationDictionary::Find(std::string_view name) const {
   if (slots_.empty()) return nullptr;
   const TSlot& slot = slots_[SlotOf(name, common::HashIgnoringCase(name))];
-  return slot.key_offset != kUnused ? slot.observation : nullptr;
+  return slot.entry != kUnused ? slot.observation : nullptr;
 }
 
 void TObservationDictionary::Prefetch(std::string_view name) const {

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -75,18 +78,23 @@ class TObservationDictionary {
   void Clear();
 
  private:
-  // One flat table: a name costs one slot and its upper-cased text in keys_, and a lookup
-  // reads one slot where a node-based map would follow a chain of nodes.
-  static constexpr std::size_t kUnused = static_cast<std::size_t>(-1);
+  // One flat table of 16-byte slots: a name costs one slot and its upper-cased text in keys_
+  // (after its size in four bytes), and a lookup reads one slot where a node-based map would
+  // follow a chain of nodes. A slot holds the top bits of the hash of its name, which tell
+  // nearly every other name apart without reading keys_, and the offset of its key.
+  static constexpr std::uint64_t kUnused = ~std::uint64_t{0};
+  static constexpr unsigned kOffsetBits = 40;
+  static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
   struct TSlot {
-    std::uint64_t hash = 0;
-    std::size_t key_offset = kUnused;
-    std::size_t key_size = 0;
+    std::uint64_t entry = kUnused;  // the hash's top bits over the key's offset
     TCustomWeightedObsValue* observation = nullptr;
   };
   // The slot that holds the name, or the empty slot where it would go.
   std::size_t SlotOf(std::string_view name, std::uint64_t hash) const;
   void Rehash(std::size_t capacity);
+  // Appends the upper-cased name to keys_; returns its offset.
+  std::uint64_t AppendKey(std::string_view name);
+  std::string_view KeyAt(std::uint64_t entry) const;
 
   std::vector<TSlot> slots_;
   std::string keys_;
