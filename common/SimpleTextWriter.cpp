@@ -7,11 +7,14 @@
 
 namespace common {
 namespace {
-constexpr std::size_t kFlushSize = 1 << 16;
+constexpr std::size_t kFlushSize = 1 << 18;
 }
 
+// The lines are gathered in buffer_ and handed to the system in blocks of kFlushSize; a
+// buffer of the stream itself would only split each block in two writes and copy a part.
 TSimpleStreamWriter::TSimpleStreamWriter(const std::string& file_name) : file_name_(file_name) {
   file_ = CreateForWriting(file_name);
+  std::setvbuf(file_, nullptr, _IONBF, 0);
   buffer_.reserve(kFlushSize + 256);
 }
 

@@ -120,5 +120,29 @@ TEST_F(SimpleStreams, WriterEndsEveryLineWithCrLf) {
   EXPECT_EQ("one\r\n\r\n" + std::string(100000, 'z') + "\r\n", content);
 }
 
+// Lines of every length across several blocks handed to the system, closed by Close and by
+// the destructor.
+TEST_F(SimpleStreams, WriterKeepsLinesAcrossItsBlocks) {
+  std::string expected;
+  for (const bool close : {true, false}) {
+    SCOPED_TRACE(close);
+    const std::string name = (dir_ / "blocks.txt").string();
+    expected.clear();
+    {
+      TSimpleStreamWriter writer(name);
+      for (int i = 0; i < 40000; ++i) {
+        const std::string line(static_cast<std::size_t>(i % 97), static_cast<char>('a' + i % 26));
+        writer.WriteLine(line);
+        expected += line + "\r\n";
+      }
+      if (close) writer.Close();
+    }
+    std::ifstream in(name, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(expected.size(), content.size());
+    EXPECT_TRUE(expected == content);
+  }
+}
+
 }  // namespace
 }  // namespace common
