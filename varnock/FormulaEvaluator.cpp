@@ -13,9 +13,10 @@ class EngineEvaluator : public FormulaEvaluator {
  public:
   std::optional<double> Evaluate(const std::string& formula) override {
     if (const std::optional<double> value = patterns_.TryEvaluate(formula)) return value;
-    // Compiled on its own: the engine's store would hand the formula the expression of an
-    // earlier formula with the same canonical text, which may differ in the sixteenth digit.
-    const std::unique_ptr<vellparser::TExpression> expression = parser_.CompileUnstored(formula);
+    // Kept by the engine, so that a formula the patterns leave open costs a lookup next time.
+    std::string text = formula;
+    if (parser_.Compile(text) < 0) return std::nullopt;
+    const vellparser::TExpression* expression = parser_.CurrentExpression();
     if (!expression) return std::nullopt;
     return expression->DoubleResult();
   }

@@ -122,7 +122,9 @@ void TFormulaPatterns::TPattern::TStep::Run() const {
 }
 
 TFormulaPatterns::TFormulaPatterns() {
-  for (const unsigned char c : std::string_view(" (),")) separator_[c] = true;
+  // White space separates tokens as the blank does, and stays in the key as it is, since the
+  // tokenizer tells a blank from other white space around word operators.
+  for (const char c : std::string_view(" (),\t\n\v\f\r\x85\xA0")) separator_[static_cast<unsigned char>(c)] = true;
   for (const std::string& symbol : parser_.OperatorSymbols()) {
     if (symbol.size() == 1) separator_[static_cast<unsigned char>(symbol.front())] = true;
   }

@@ -106,6 +106,11 @@ TEST(FormulaPatterns, GiveTheCompiledValueOfEveryKindOfFormula) {
       "1e5e5",
       "True",
       "True + 1",
+      "1\t+ 2",
+      "1 +\xA0" "2",
+      "7 mod\t2",
+      "7\tmod 2",
+      "7\x85mod 2",
   };
   for (const char* formula : formulas) ExpectSameAsCompiled(patterns, parser, formula);
 }
@@ -135,7 +140,7 @@ TEST(FormulaPatterns, LeaveOpenTextsTheyDoNotHandle) {
     many_numbers += std::to_string(i);
   }
   for (const std::string& formula :
-       {std::string("\"a\" = \"a\""), std::string("1\t+ 2"), std::string("1 + 2\xA0"), long_sum, many_numbers}) {
+       {std::string("\"a\" = \"a\""), std::string("1 + 2 & 3"), std::string("1 + \xE9"), long_sum, many_numbers}) {
     SCOPED_TRACE(formula.substr(0, 40));
     EXPECT_FALSE(patterns.TryEvaluate(formula));
     ExpectSameAsCompiled(patterns, parser, formula, false);
@@ -187,7 +192,8 @@ TEST(FormulaPatterns, AgreeWithCompilingOnRandomFormulas) {
   auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random() % count); };
   const char* const numbers[] = {"0", "1", "2", "7", "2147483647", "0.5", "1.25E-02", "3.5E+03", "-2.5",
                                  "1E-300", "1.5E300", "0.0", ".75", "12345678901"};
-  const char* const binary[] = {" + ", " - ", "*", "/", "^", " div ", " mod ", " > ", " <= ", " = "};
+  const char* const binary[] = {" + ", " - ", "*", "/", "^", " div ", " mod ", " > ", " <= ", " = ",
+                                " <> ", ">=", " and ", " or ", " xor ", "\t+\t", " mod\t", "+-"};
   const char* const unary[] = {"Sqrt", "Exp", "ln", "Abs", "Sin", "Log10", "Trunc", "Round"};
   // Appends one formula of the given depth.
   auto formula = [&](auto& self, std::string& out, int depth) -> void {
@@ -195,7 +201,11 @@ TEST(FormulaPatterns, AgreeWithCompilingOnRandomFormulas) {
       out += numbers[pick(std::size(numbers))];
       return;
     }
-    switch (pick(5)) {
+    switch (pick(6)) {
+      case 5:
+        out += "not ";
+        self(self, out, depth - 1);
+        return;
       case 0:
         self(self, out, depth - 1);
         out += binary[pick(std::size(binary))];
@@ -227,7 +237,7 @@ TEST(FormulaPatterns, AgreeWithCompilingOnRandomFormulas) {
   TFormulaPatterns patterns;
   TVellParser parser;
   int evaluated = 0;
-  for (int i = 0; i < 4000; ++i) {
+  for (int i = 0; i < 10000; ++i) {
     std::string text;
     formula(formula, text, static_cast<int>(pick(4)));
     ExpectSameAsCompiled(patterns, parser, text);
