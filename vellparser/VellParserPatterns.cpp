@@ -12,8 +12,9 @@ namespace {
 // Longer formulas are compiled as they stand: the pattern's tree is not folded, so its depth
 // follows the formula, and a bound on the length keeps every walk over it shallow.
 constexpr std::size_t kLongestFormula = 1024;
-// Patterns are dropped all at once when a run has this many, so memory stays bounded.
-constexpr std::size_t kMostPatterns = 65536;
+// Patterns are dropped all at once when a run has this many (a pattern keeps a tree of a few
+// kilobytes), so memory stays bounded; templates hold a handful.
+constexpr std::size_t kMostPatterns = 4096;
 // Stands for a number in a pattern; no formula handled here contains it.
 constexpr char kNumberMark = '\x01';
 // Begins the names of the variables that stand for the numbers when a pattern is compiled: a

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <random>
@@ -127,6 +128,24 @@ TEST(FormulaPatterns, FormulasThatDifferOnlyInTheirNumbersShareAPattern) {
   // A pattern whose evaluation fails for some numbers still serves others.
   EXPECT_FALSE(patterns.TryEvaluate("1/0"));
   EXPECT_EQ(patterns.TryEvaluate("1/4"), 0.25);
+}
+
+TEST(FormulaPatterns, KeepABoundedNumberOfPatterns) {
+  TFormulaPatterns patterns;
+  std::size_t most = 0;
+  for (int i = 0; i < 80; ++i) {
+    for (int j = 0; j < 80; ++j) {
+      std::string formula = "1";
+      formula.append(static_cast<std::size_t>(i), ' ');
+      formula += '+';
+      formula.append(static_cast<std::size_t>(j), ' ');
+      formula += std::to_string(i * 100 + j);
+      ASSERT_EQ(patterns.TryEvaluate(formula), 1.0 + i * 100 + j) << formula;
+      most = std::max(most, patterns.PatternCount());
+    }
+  }
+  EXPECT_EQ(most, 4096u);
+  EXPECT_LT(patterns.PatternCount(), 4096u);
 }
 
 TEST(FormulaPatterns, LeaveOpenTextsTheyDoNotHandle) {
