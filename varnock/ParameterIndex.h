@@ -143,9 +143,12 @@ inline TParameterKey TParameterIndex::KeyAt(const char* name, std::size_t size, 
       words[1] = index_detail::FirstBytes(words[1], size - 8);
     }
   } else {
-    char bytes[TParameterKey::kInline] = {};
-    std::memcpy(bytes, name, size);
-    std::memcpy(words, bytes, sizeof words);
+    // The words as read from memory on a little-endian machine, assembled byte by byte
+    // (a copy through a buffer on the stack would stall on reading it back as words).
+    words[0] = words[1] = 0;
+    for (std::size_t k = 0; k < size; ++k) {
+      words[k / 8] |= std::uint64_t{static_cast<unsigned char>(name[k])} << (8 * (k % 8));
+    }
   }
   key.words[0] = index_detail::UpperCaseWord(words[0]);
   key.words[1] = index_detail::UpperCaseWord(words[1]);
