@@ -11,10 +11,10 @@ namespace {
 // that fails, is compiled as it stands, which gives the engine's own messages.
 class EngineEvaluator : public FormulaEvaluator {
  public:
-  std::optional<double> Evaluate(const std::string& formula) override {
+  std::optional<double> Evaluate(std::string_view formula) override {
     if (const std::optional<double> value = patterns_.TryEvaluate(formula)) return value;
     // Kept by the engine, so that a formula the patterns leave open costs a lookup next time.
-    std::string text = formula;
+    std::string text(formula);
     if (parser_.Compile(text) < 0) return std::nullopt;
     const vellparser::TExpression* expression = parser_.CurrentExpression();
     if (!expression) return std::nullopt;

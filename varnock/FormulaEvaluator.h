@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace varnock {
 
@@ -11,7 +12,7 @@ class FormulaEvaluator {
  public:
   virtual ~FormulaEvaluator() = default;
   /// The formula's value; nullopt when it holds no value at all. Throws the engine's error.
-  virtual std::optional<double> Evaluate(const std::string& formula) = 0;
+  virtual std::optional<double> Evaluate(std::string_view formula) = 0;
 };
 
 /// The evaluator of the run, backed by the expression engine.

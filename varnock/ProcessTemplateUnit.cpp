@@ -345,12 +345,12 @@ void TParameterProcessor::SubstituteFormulas(std::string_view line, std::string&
     std::size_t e = working.find(fd, s + 1);
     if (e == std::string::npos) throw EUnmatchedDelimiter(Format(msg::strunmatcheddelimiter, {"formula", line}));
     std::string_view formula = common::Trim(std::string_view(working).substr(s + 1, e - s - 1));
-    std::size_t p = working.find(formula, s + 1);
+    // Where the formula begins: the field's width runs from the delimiter to there.
+    const std::size_t p = formula.empty() ? s + 1 : static_cast<std::size_t>(formula.data() - working.data());
     const std::size_t width = p - s;
     std::optional<double> value;
-    std::string formula_text(formula);
     try {
-      value = parser_->Evaluate(formula_text);
+      value = parser_->Evaluate(formula);
     } catch (const std::exception& error) {
       throw ECompileError(Format(msg::strformulaerror, {formula, line, error.what()}));
     }
