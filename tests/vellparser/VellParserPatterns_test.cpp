@@ -108,7 +108,7 @@ TEST(FormulaPatterns, GiveTheCompiledValueOfEveryKindOfFormula) {
       "True",
       "True + 1",
       "1\t+ 2",
-      "1 +\xA0" "2",
+      ("1 +\xA0" "2"),
       "7 mod\t2",
       "7\tmod 2",
       "7\x85mod 2",
