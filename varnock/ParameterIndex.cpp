@@ -11,6 +11,17 @@
 #include "varnock/ProcessTemplateUnit.h"
 
 namespace varnock {
+namespace {
+
+void PrefetchMemory(const void* address) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
+}  // namespace
 
 void TParameterIndex::TFreeSlots::operator()(TSlot* slots) const {
   ::operator delete(slots, std::align_val_t{alignment});
@@ -60,7 +71,17 @@ std::size_t TParameterIndex::Build(const std::vector<TParameter>& parameters) {
   }
 
   std::size_t first_duplicate = count;
-  for (const std::uint32_t i : order) {
+  // In slot order the parameters and their keys are read at random: those a few places
+  // ahead are requested early, and their slots once their keys have arrived.
+  constexpr std::size_t kKeysAhead = 16;
+  constexpr std::size_t kSlotsAhead = 8;
+  for (std::size_t j = 0; j < count; ++j) {
+    if (j + kKeysAhead < count) {
+      PrefetchMemory(&keys[order[j + kKeysAhead]]);
+      PrefetchMemory(&parameters[order[j + kKeysAhead]]);
+    }
+    if (j + kSlotsAhead < count) Prefetch(keys[order[j + kSlotsAhead]]);
+    const std::uint32_t i = order[j];
     const std::string& name = parameters[i].Name;
     const TParameterKey& key = keys[i];
     std::uint64_t at = key.hash & mask_;
