@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace common {
 namespace {
@@ -85,7 +86,10 @@ bool RoundFromShortest(double magnitude, int precision, char* digits, int& expon
 // The check is exact: the integer of at most 15 digits and the power of ten up to 1e22 are
 // both doubles, so the quotient or product is the double nearest T, and it equals x exactly
 // when T reads back as x. Most values of parameter and observation files are such texts.
-bool RoundFromShortDecimal(double magnitude, int precision, char* digits, int& exponent) {
+//
+// The integer of the text's `precision` digits goes to `m`, the power of ten of its first
+// digit to `exponent`.
+bool ShortDecimalOf(double magnitude, int precision, std::int64_t& m, int& exponent) {
   if constexpr (FLT_EVAL_METHOD != 0) return false;
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -107,16 +111,20 @@ bool RoundFromShortDecimal(double magnitude, int precision, char* digits, int& e
                                             100000000000000,
                                             1000000000000000};
   if (!(magnitude >= 1e-7 && magnitude < 1e15)) return false;
-  int binary_exponent = 0;
-  std::frexp(magnitude, &binary_exponent);
-  // Within one of the decimal exponent; the scaled integer tells which.
-  const int estimate = static_cast<int>(std::floor((binary_exponent - 1) * 0.30102999566398120));
+  // The exponent frexp gives, from the bits of a normal double.
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int binary_exponent = static_cast<int>(bits >> 52) - 1022;
+  // Within one of the decimal exponent; the scaled integer tells which. 78913 / 2^18 is
+  // log10(2) closely enough that the product's floor is that of (e - 1) log10(2) for every
+  // exponent of a double.
+  const int estimate = ((binary_exponent - 1) * 78913) >> 18;
   int scale = precision - 1 - estimate;  // within -15 .. 22 over the range above
   const auto scaled_integer = [&](int by) {
     const double scaled = by >= 0 ? magnitude * kPowers[by] : magnitude / kPowers[-by];
     return static_cast<std::int64_t>(scaled + 0.5);
   };
-  std::int64_t m = scaled_integer(scale);
+  m = scaled_integer(scale);
   if (m >= kWhole[precision]) {
     m = scaled_integer(--scale);
   } else if (m < kWhole[precision - 1]) {
@@ -127,8 +135,14 @@ bool RoundFromShortDecimal(double magnitude, int precision, char* digits, int& e
   const double back = scale >= 0 ? static_cast<double>(m) / kPowers[scale]
                                  : static_cast<double>(m) * kPowers[-scale];
   if (back != magnitude) return false;
-  std::to_chars(digits, digits + precision, m);
   exponent = precision - 1 - scale;
+  return true;
+}
+
+bool RoundFromShortDecimal(double magnitude, int precision, char* digits, int& exponent) {
+  std::int64_t m = 0;
+  if (!ShortDecimalOf(magnitude, precision, m, exponent)) return false;
+  std::to_chars(digits, digits + precision, m);
   return true;
 }
 
@@ -239,9 +253,43 @@ RoundedDecimal DecimalDigits::Round(int precision) const {
 
 namespace {
 
-// Writes the general format of x once its digits at `precision` (2..15) are known; returns
-// the end. At most a sign, "0.", four zeros and 15 digits, or a sign, 15 digits, the point,
-// "E" and an exponent of four characters.
+// Writes the general format of a value of `count` significant digits (the last not a zero)
+// whose first stands for the power of ten `exponent`, at `precision` (2..15); returns the
+// end. At most a sign, "0.", four zeros and 15 digits, or a sign, 15 digits, the point, "E"
+// and an exponent of four characters.
+char* WriteDigits(char* out, bool negative, const char* digits, int count, int exponent, int precision) {
+  char* p = out;
+  if (negative) *p++ = '-';
+  if (exponent >= -5 && exponent < precision) {
+    if (exponent < 0) {
+      *p++ = '0';
+      *p++ = '.';
+      for (int i = 0; i < -exponent - 1; ++i) *p++ = '0';
+      std::memcpy(p, digits, static_cast<std::size_t>(count));
+      p += count;
+    } else {
+      const int integer_digits = exponent + 1;
+      for (int i = 0; i < integer_digits; ++i) *p++ = i < count ? digits[i] : '0';
+      if (count > integer_digits) {
+        *p++ = '.';
+        std::memcpy(p, digits + integer_digits, static_cast<std::size_t>(count - integer_digits));
+        p += count - integer_digits;
+      }
+    }
+  } else {
+    *p++ = digits[0];
+    if (count > 1) {
+      *p++ = '.';
+      std::memcpy(p, digits + 1, static_cast<std::size_t>(count - 1));
+      p += count - 1;
+    }
+    *p++ = 'E';
+    p = std::to_chars(p, out + kGeneralTextSize, exponent).ptr;
+  }
+  return p;
+}
+
+// Writes the general format of x once its digits at `precision` (2..15) are known.
 char* WriteRounded(char* out, const RoundedDecimal& rounded, int precision) {
   int count = precision;
   while (count > 1 && rounded.digits[count - 1] == '0') --count;
@@ -249,36 +297,28 @@ char* WriteRounded(char* out, const RoundedDecimal& rounded, int precision) {
     *out = '0';
     return out + 1;
   }
-  char* p = out;
-  if (rounded.negative) *p++ = '-';
-  const int exponent = rounded.exponent;
-  if (exponent >= -5 && exponent < precision) {
-    if (exponent < 0) {
-      *p++ = '0';
-      *p++ = '.';
-      for (int i = 0; i < -exponent - 1; ++i) *p++ = '0';
-      std::memcpy(p, rounded.digits, static_cast<std::size_t>(count));
-      p += count;
-    } else {
-      const int integer_digits = exponent + 1;
-      for (int i = 0; i < integer_digits; ++i) *p++ = i < count ? rounded.digits[i] : '0';
-      if (count > integer_digits) {
-        *p++ = '.';
-        std::memcpy(p, rounded.digits + integer_digits, static_cast<std::size_t>(count - integer_digits));
-        p += count - integer_digits;
-      }
+  return WriteDigits(out, rounded.negative, rounded.digits, count, rounded.exponent, precision);
+}
+
+// Writes the general format of x when a text of at most `precision` (2..15) significant
+// digits reads back as x, from the integer of those digits; nullptr when none does. The same
+// digits as RoundToSignificant gives, without the digit texts of all `precision` digits.
+char* WriteShortDecimal(char* out, double x, int precision) {
+  std::int64_t m = 0;
+  int exponent = 0;
+  if (!ShortDecimalOf(std::fabs(x), precision, m, exponent)) return nullptr;
+  // m has `precision` digits, so it is not zero, and at most 14 trailing zeros, which go in
+  // four steps.
+  int count = precision;
+  for (const auto& [power, zeros] : {std::pair<std::int64_t, int>{100000000, 8}, {10000, 4}, {100, 2}, {10, 1}}) {
+    if (m % power == 0) {
+      m /= power;
+      count -= zeros;
     }
-  } else {
-    *p++ = rounded.digits[0];
-    if (count > 1) {
-      *p++ = '.';
-      std::memcpy(p, rounded.digits + 1, static_cast<std::size_t>(count - 1));
-      p += count - 1;
-    }
-    *p++ = 'E';
-    p = std::to_chars(p, out + kGeneralTextSize, exponent).ptr;
   }
-  return p;
+  char digits[16];
+  std::to_chars(digits, digits + sizeof digits, m);
+  return WriteDigits(out, x < 0, digits, count, exponent, precision);
 }
 
 // Writes the texts that need no rounding: not a number, the infinities and whole numbers of
@@ -305,6 +345,7 @@ char* WriteWithoutRounding(char* out, double x, int precision) {
 char* WriteGeneral(char* out, double x, int precision) {
   precision = std::clamp(precision, 2, 15);
   if (char* end = WriteWithoutRounding(out, x, precision)) return end;
+  if (char* end = WriteShortDecimal(out, x, precision)) return end;
   return WriteRounded(out, RoundToSignificant(x, precision), precision);
 }
 

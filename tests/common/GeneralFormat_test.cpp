@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 #include <string_view>
 
 namespace common {
@@ -115,6 +116,77 @@ TEST(RoundToSignificant, ShortcutAgreesWithTextPath) {
                     << "), precision " << precision << ": " << std::string_view(fast.digits, 17) << "E"
                     << fast.exponent << " instead of " << std::string_view(slow.digits, 17) << "E"
                     << slow.exponent;
+    }
+  }
+}
+
+// The general format laid out from digits the text path rounded, piece by piece.
+std::string GeneralFromTextPath(double x, int precision) {
+  if (std::fabs(x) < 1e15 && x == std::trunc(x)) {
+    const std::string whole = std::to_string(static_cast<std::int64_t>(x));
+    if (static_cast<int>(whole.size()) - (x < 0 ? 1 : 0) <= precision) return whole;
+  }
+  const RoundedDecimal rounded = RoundToSignificantFromText(x, precision);
+  std::string digits(rounded.digits, static_cast<std::size_t>(precision));
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  if (digits == "0") return "0";
+  const int exponent = rounded.exponent;
+  std::string text;
+  if (rounded.negative) text += '-';
+  if (exponent < -5 || exponent >= precision) {
+    text += digits[0];
+    if (digits.size() > 1) {
+      text += '.';
+      text.append(digits, 1);
+    }
+    text += 'E';
+    text += std::to_string(exponent);
+  } else if (exponent < 0) {
+    text += "0.";
+    text.append(static_cast<std::size_t>(-exponent - 1), '0');
+    text += digits;
+  } else {
+    const auto integer_digits = static_cast<std::size_t>(exponent + 1);
+    text.append(digits, 0, integer_digits);
+    if (digits.size() <= integer_digits) {
+      text.append(integer_digits - digits.size(), '0');
+    } else {
+      text += '.';
+      text.append(digits, integer_digits);
+    }
+  }
+  return text;
+}
+
+TEST(WriteGeneral, AgreesWithTheTextPathOnShortDecimalsAndAnyDoubles) {
+  std::mt19937_64 random(20261221);
+  std::uniform_int_distribution<int> precision_of(2, 15);
+  std::uniform_int_distribution<int> digits_of(1, 16);
+  std::uniform_int_distribution<int> scale_of(-12, 18);
+  int mismatches = 0;
+  for (int i = 0; i < 1000000 && mismatches < 5; ++i) {
+    double x = 0.0;
+    if (i % 4 == 0) {
+      std::uint64_t bits = random();
+      std::memcpy(&x, &bits, sizeof x);
+      if (!std::isfinite(x)) continue;
+    } else {
+      std::uint64_t limit = 1;
+      for (int d = digits_of(random); d > 0; --d) limit *= 10;
+      const auto m = static_cast<double>(random() % limit);
+      const int scale = scale_of(random);
+      x = scale >= 0 ? m / std::pow(10.0, scale) : m * std::pow(10.0, -scale);
+      if (i % 4 == 2) x = std::nextafter(x, 0.0);
+      if (random() & 1) x = -x;
+    }
+    const int precision = precision_of(random);
+    char text[kGeneralTextSize];
+    const std::string_view written(text, static_cast<std::size_t>(WriteGeneral(text, x, precision) - text));
+    const std::string expected = GeneralFromTextPath(x, precision);
+    if (written != expected) {
+      ++mismatches;
+      ADD_FAILURE() << "x = " << std::hexfloat << x << std::defaultfloat << ", precision " << precision << ": "
+                    << written << " instead of " << expected;
     }
   }
 }
