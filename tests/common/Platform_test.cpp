@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,8 +95,10 @@ TEST(ExpandFileName, RelativeNamesStartAtTheCurrentFolder) {
 class PlatformFiles : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A number drawn once per test process keeps runs from several build folders apart.
+    static const std::string run = std::to_string(std::random_device{}());
     dir_ = std::filesystem::temp_directory_path() /
-           ("platform_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("platform_" + run + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

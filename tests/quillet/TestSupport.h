@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -29,9 +30,11 @@ inline std::string WithoutLocation(const std::string& message, std::string_view 
 class ScratchFolder : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A number drawn once per test process keeps runs from several build folders apart.
+    static const std::string run = std::to_string(std::random_device{}());
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     folder_ = std::filesystem::temp_directory_path() /
-              ("quillet_tests_" + std::string(info->test_suite_name()) + "_" + info->name());
+              ("quillet_tests_" + run + "_" + std::string(info->test_suite_name()) + "_" + info->name());
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     previous_folder_ = std::filesystem::current_path();

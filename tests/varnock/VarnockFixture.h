@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "varnock/ProcessTemplateUnit.h"
@@ -16,9 +17,11 @@ namespace varnock {
 class VarnockTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A number drawn once per test process keeps runs from several build folders apart.
+    static const std::string run = std::to_string(std::random_device{}());
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
-           (std::string("varnock_") + info->test_suite_name() + "_" + info->name());
+           ("varnock_" + run + "_" + info->test_suite_name() + "_" + info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     previous_ = std::filesystem::current_path();
