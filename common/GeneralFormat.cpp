@@ -342,7 +342,7 @@ char* WriteWithoutRounding(char* out, double x, int precision) {
 
 }  // namespace
 
-char* WriteGeneral(char* out, double x, int precision) {
+char* WriteGeneralText(char* out, double x, int precision) {
   precision = std::clamp(precision, 2, 15);
   if (char* end = WriteWithoutRounding(out, x, precision)) return end;
   if (char* end = WriteShortDecimal(out, x, precision)) return end;

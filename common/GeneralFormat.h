@@ -54,9 +54,22 @@ void AppendGeneral(std::string& out, double x, int precision = 15);
 /// The most characters the general number format writes.
 inline constexpr std::size_t kGeneralTextSize = 32;
 
+/// WriteGeneral for any value but the single digits.
+char* WriteGeneralText(char* out, double x, int precision);
+
 /// Writes FormatGeneral(x, precision) at `out`, which has room for kGeneralTextSize
 /// characters, and returns the end of the text.
-char* WriteGeneral(char* out, double x, int precision = 15);
+inline char* WriteGeneral(char* out, double x, int precision = 15) {
+  // The zeros and ones of weights and observed values are their own digit at any precision.
+  if (x >= 0.0 && x < 10.0) {
+    const int digit = static_cast<int>(x);
+    if (digit == x) {
+      *out = static_cast<char>('0' + digit);
+      return out + 1;
+    }
+  }
+  return WriteGeneralText(out, x, precision);
+}
 
 /// Appends FormatGeneral(digits.Value(), precision) to out.
 void AppendGeneral(std::string& out, const DecimalDigits& digits, int precision);
