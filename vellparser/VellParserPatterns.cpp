@@ -46,8 +46,6 @@ bool CallsOnly(const TExpression& node) {
   return true;
 }
 
-}  // namespace
-
 // A hash of a pattern key read eight bytes at a time; keys are short and many are looked up.
 std::uint64_t HashKey(std::string_view key) {
   std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ key.size();
@@ -68,99 +66,6 @@ std::uint64_t HashKey(std::string_view key) {
   }
   return hash * 0x94D049BB133111EBull;
 }
-
-struct TFormulaPatterns::TPattern {
-  std::string key;
-  struct TStep {
-    TExpression* node;
-    TConstant* result;  // the slot value of the node in its parent; nullptr for the root
-    bool call_only;     // the node's Evaluate would only call its function
-    // For a call-only node whose function gives a number or a Boolean: the function and the
-    // values it is called on, so the step calls it without going through the node.
-    TRealImplementation real = nullptr;
-    TIntegerImplementation integer = nullptr;
-    TBooleanImplementation boolean = nullptr;
-    TArguments arguments;
-    void Prepare();
-    void Run() const;
-  };
-  bool usable = false;
-  std::unique_ptr<TConstant> root;
-  // The nodes taken out of their parents' slots and the values put there instead.
-  std::vector<std::unique_ptr<TConstant>> parts;
-  // Every node with a function, each after the nodes of its arguments.
-  std::vector<TStep> steps;
-  // The value that receives each number of the text; nullptr for a number the tree dropped.
-  std::vector<TConstant*> numbers;
-  const TConstant* result = nullptr;
-};
-
-void TFormulaPatterns::TPattern::TStep::Prepare() {
-  if (!call_only || node->Function() == nullptr) return;
-  const TImplementation& implementation = node->Function()->Implementation();
-  if (const auto* function = std::get_if<TRealImplementation>(&implementation)) real = *function;
-  if (const auto* function = std::get_if<TIntegerImplementation>(&implementation)) integer = *function;
-  if (const auto* function = std::get_if<TBooleanImplementation>(&implementation)) boolean = *function;
-  arguments = node->ArgumentValues();
-}
-
-void TFormulaPatterns::TPattern::TStep::Run() const {
-  TConstant& target = result != nullptr ? *result : *node;
-  if (real != nullptr) {
-    target.SetReal(real(arguments));
-  } else if (integer != nullptr) {
-    target.SetInteger(integer(arguments));
-  } else if (boolean != nullptr) {
-    target.SetBoolean(boolean(arguments));
-  } else {
-    if (call_only) {
-      node->CallOnArguments();
-    } else {
-      node->Evaluate();
-    }
-    if (result != nullptr) CopyValue(*node, *result);
-  }
-}
-
-TFormulaPatterns::TFormulaPatterns() {
-  // White space separates tokens as the blank does, and stays in the key as it is, since the
-  // tokenizer tells a blank from other white space around word operators.
-  for (const char c : std::string_view(" (),\t\n\v\f\r\x85\xA0")) separator_[static_cast<unsigned char>(c)] = true;
-  for (const std::string& symbol : parser_.OperatorSymbols()) {
-    if (symbol.size() == 1) separator_[static_cast<unsigned char>(symbol.front())] = true;
-  }
-  // The reading below relies on the operators being words of letters or runs of symbols, and
-  // on + and - being operators (for the exponent sign).
-  for (const std::string& word : parser_.WordOperators()) {
-    if (word.empty()) continue;
-    const bool letters = IsLetter(static_cast<unsigned char>(word.front()));
-    for (const char c : word) {
-      const auto code = static_cast<unsigned char>(c);
-      if (letters ? !IsLetter(code) : IsRunCharacter(code)) usable_ = false;
-    }
-  }
-  if (!separator_[static_cast<unsigned char>('+')] || !separator_[static_cast<unsigned char>('-')]) usable_ = false;
-  if (separator_[static_cast<unsigned char>(kVariableMark)]) usable_ = false;
-  for (int c = 0; c < 256; ++c) {
-    const auto code = static_cast<unsigned char>(c);
-    if (separator_[code]) {
-      kind_[code] = kSeparator;
-    } else if (IsDigit(code)) {
-      kind_[code] = kDigit;
-    } else if (code == '.') {
-      kind_[code] = kDot;
-    } else if (code == 'E' || code == 'e') {
-      kind_[code] = kExponent;
-    } else if (IsRunCharacter(code)) {
-      kind_[code] = kLetter;
-    }
-  }
-  for (const std::string& word : parser_.WordOperators()) {
-    if (word.find(kVariableMark) != std::string::npos) usable_ = false;
-  }
-}
-
-TFormulaPatterns::~TFormulaPatterns() = default;
 
 // Whether the text, which ends with an exponent letter, is a number up to that letter: then a
 // sign after the letter belongs to the number.
@@ -231,6 +136,104 @@ std::optional<double> ReadShortReal(std::string_view text) {
 // Texts of numbers up to this length cannot leave the range of a double, so their syntax alone
 // decides whether they read.
 constexpr std::size_t kSurelyInRange = 300;
+
+}  // namespace
+
+struct TFormulaPatterns::TPattern {
+  std::string key;
+  // One node to evaluate, made once the node's own arguments are plain values.
+  struct TStep {
+    TStep(TExpression& evaluated, TConstant* slot_value);
+    void Run() const;
+
+    TExpression* node;
+    TConstant* result;  // the slot value of the node in its parent; nullptr for the root
+    bool call_only;     // the node's Evaluate would only call its function
+    // For a call-only node whose function gives a number or a Boolean: the function and the
+    // values it is called on, so the step calls it without going through the node.
+    TRealImplementation real = nullptr;
+    TIntegerImplementation integer = nullptr;
+    TBooleanImplementation boolean = nullptr;
+    TArguments arguments;
+  };
+  bool usable = false;
+  std::unique_ptr<TConstant> root;
+  // The nodes taken out of their parents' slots and the values put there instead.
+  std::vector<std::unique_ptr<TConstant>> parts;
+  // Every node with a function, each after the nodes of its arguments.
+  std::vector<TStep> steps;
+  // The value that receives each number of the text; nullptr for a number the tree dropped.
+  std::vector<TConstant*> numbers;
+  const TConstant* result = nullptr;
+};
+
+TFormulaPatterns::TPattern::TStep::TStep(TExpression& evaluated, TConstant* slot_value)
+    : node(&evaluated), result(slot_value), call_only(CallsOnly(evaluated)) {
+  if (!call_only || node->Function() == nullptr) return;
+  const TImplementation& implementation = node->Function()->Implementation();
+  if (const auto* function = std::get_if<TRealImplementation>(&implementation)) real = *function;
+  if (const auto* function = std::get_if<TIntegerImplementation>(&implementation)) integer = *function;
+  if (const auto* function = std::get_if<TBooleanImplementation>(&implementation)) boolean = *function;
+  arguments = node->ArgumentValues();
+}
+
+void TFormulaPatterns::TPattern::TStep::Run() const {
+  TConstant& target = result != nullptr ? *result : *node;
+  if (real != nullptr) {
+    target.SetReal(real(arguments));
+  } else if (integer != nullptr) {
+    target.SetInteger(integer(arguments));
+  } else if (boolean != nullptr) {
+    target.SetBoolean(boolean(arguments));
+  } else {
+    if (call_only) {
+      node->CallOnArguments();
+    } else {
+      node->Evaluate();
+    }
+    if (result != nullptr) CopyValue(*node, *result);
+  }
+}
+
+TFormulaPatterns::TFormulaPatterns() {
+  // White space separates tokens as the blank does, and stays in the key as it is, since the
+  // tokenizer tells a blank from other white space around word operators.
+  for (const char c : std::string_view(" (),\t\n\v\f\r\x85\xA0")) separator_[static_cast<unsigned char>(c)] = true;
+  for (const std::string& symbol : parser_.OperatorSymbols()) {
+    if (symbol.size() == 1) separator_[static_cast<unsigned char>(symbol.front())] = true;
+  }
+  // The reading below relies on the operators being words of letters or runs of symbols, and
+  // on + and - being operators (for the exponent sign).
+  for (const std::string& word : parser_.WordOperators()) {
+    if (word.empty()) continue;
+    const bool letters = IsLetter(static_cast<unsigned char>(word.front()));
+    for (const char c : word) {
+      const auto code = static_cast<unsigned char>(c);
+      if (letters ? !IsLetter(code) : IsRunCharacter(code)) usable_ = false;
+    }
+  }
+  if (!separator_[static_cast<unsigned char>('+')] || !separator_[static_cast<unsigned char>('-')]) usable_ = false;
+  if (separator_[static_cast<unsigned char>(kVariableMark)]) usable_ = false;
+  for (int c = 0; c < 256; ++c) {
+    const auto code = static_cast<unsigned char>(c);
+    if (separator_[code]) {
+      kind_[code] = kSeparator;
+    } else if (IsDigit(code)) {
+      kind_[code] = kDigit;
+    } else if (code == '.') {
+      kind_[code] = kDot;
+    } else if (code == 'E' || code == 'e') {
+      kind_[code] = kExponent;
+    } else if (IsRunCharacter(code)) {
+      kind_[code] = kLetter;
+    }
+  }
+  for (const std::string& word : parser_.WordOperators()) {
+    if (word.find(kVariableMark) != std::string::npos) usable_ = false;
+  }
+}
+
+TFormulaPatterns::~TFormulaPatterns() = default;
 
 // The pattern of the formula into the key and its numbers into numbers_; false when the text
 // holds anything patterns do not handle. The key is written as the text is read: every
@@ -362,7 +365,7 @@ std::unique_ptr<TFormulaPatterns::TPattern> TFormulaPatterns::CompilePattern() {
         pattern->numbers[static_cast<std::size_t>(index)] = value.get();
       } else {
         self(self, *sub_node);
-        pattern->steps.push_back({sub_node, value.get(), CallsOnly(*sub_node), nullptr, nullptr, nullptr, {}});
+        pattern->steps.emplace_back(*sub_node, value.get());
       }
       node.SetArgument(i, std::move(value));
     }
@@ -377,14 +380,13 @@ std::unique_ptr<TFormulaPatterns::TPattern> TFormulaPatterns::CompilePattern() {
     pattern->result = root.get();
   } else if (root->CanConvertToConstant()) {
     detach(detach, *root);
-    pattern->steps.push_back({root.get(), nullptr, CallsOnly(*root), nullptr, nullptr, nullptr, {}});
+    pattern->steps.emplace_back(*root, nullptr);
     pattern->result = root.get();
   } else {
     usable = false;
   }
   pattern->root = std::move(root);
   pattern->usable = usable;
-  for (TPattern::TStep& step : pattern->steps) step.Prepare();
   return pattern;
 }
 
