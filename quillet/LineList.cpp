@@ -44,6 +44,7 @@ void TLineList::Add(std::string_view line) {
 }
 
 bool TLineList::WriteAsItGrows(const std::string& file_name) {
+  const bool existed = common::FileExists(file_name);
   try {
     file_.reset(common::CreateForWriting(file_name));
   } catch (const common::EFileError&) {
@@ -51,7 +52,12 @@ bool TLineList::WriteAsItGrows(const std::string& file_name) {
   }
   file_name_ = file_name;
   write_error_ = 0;
+  created_file_ = !existed;
   return true;
+}
+
+bool TLineList::CreatedFile(const std::string& file_name) const {
+  return created_file_ && !file_name_.empty() && IsSameFile(file_name, file_name_);
 }
 
 void TLineList::WritePiece() {

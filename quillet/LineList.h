@@ -39,6 +39,8 @@ class TLineList {
   bool WriteAsItGrows(const std::string& file_name);
   /// Whether the lines go to their file as the list grows.
   bool WritingAsItGrows() const { return file_ != nullptr; }
+  /// Whether WriteAsItGrows created that file, which did not exist before it.
+  bool CreatedFile(const std::string& file_name) const;
   /// The lines not yet written to the file, each followed by the platform's line break.
   const std::string& Text() const { return text_; }
 
@@ -56,6 +58,7 @@ class TLineList {
   std::string file_name_;
   std::size_t written_lines_ = 0;
   int write_error_ = 0;
+  bool created_file_ = false;
 };
 
 /// Whether the two names are of one existing file.

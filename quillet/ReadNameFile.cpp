@@ -256,7 +256,7 @@ void TNameFileReader::ProcessInputs() {
     processors.push_back(std::move(processor));
   }
   // The output files are created as soon as no input file is read after that.
-  if (ReadingSparesFiles(InputFileLinks, OutputFileName, ListingFileName)) WriteOutputsAsTheyGrow();
+  if (ReadingSparesFiles(InputFileLinks, InstructionFileMode, OutputFileName, ListingFileName)) WriteOutputsAsTheyGrow();
   for (auto& processor : processors) processor->ReadInstructions();
   if (!OutputLines.WritingAsItGrows()) WriteOutputsAsTheyGrow();
   for (auto& processor : processors) {

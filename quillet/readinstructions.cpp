@@ -152,12 +152,14 @@ void ReserveForInputs(const std::vector<TInputFileLink>& links, TLineList& listi
   output.Reserve(input_bytes, input_bytes / 32);
 }
 
-bool ReadingSparesFiles(const std::vector<TInputFileLink>& links, const std::string& output_file_name,
-                        const std::string& listing_file_name) {
+bool ReadingSparesFiles(const std::vector<TInputFileLink>& links, bool instruction_file_mode,
+                        const std::string& output_file_name, const std::string& listing_file_name) {
   // The observation output files and the derived observations name no other file; the
-  // instruction files of the readers name the model's files, which are found as they are read.
+  // instruction files of the readers name the model's files, which are read with them unless
+  // an instruction file is written.
   for (const TInputFileLink& link : links) {
-    if (link.FileType != iftHOB && link.FileType != iftFlow && link.FileType != iftDerived) return false;
+    const bool names_no_file = link.FileType == iftHOB || link.FileType == iftFlow || link.FileType == iftDerived;
+    if (!names_no_file && !instruction_file_mode) return false;
     // A missing file would be found once the output file of its name is created.
     if (!common::FileExists(link.FileName)) return false;
     if (IsSameFile(link.FileName, output_file_name) || IsSameFile(link.FileName, listing_file_name)) return false;
@@ -288,7 +290,10 @@ bool TObsProcessor::ReadKeywordLine(TBlock& block) {
 void TObsProcessor::StartSection(TBlock& block) {
   block.FinishExtractor();
   const std::string file_name = ExtractQuotedText(tokens_[1]);
-  CheckOutputFileExists(common::FileExists(file_name), file_name, LineIndex);
+  // An output file this run created early is not a model file that was there.
+  const bool exists = common::FileExists(file_name) && !ListingLines->CreatedFile(file_name) &&
+                      !OutputLines->CreatedFile(file_name);
+  CheckOutputFileExists(exists, file_name, LineIndex);
   ListingLines->Add(Format(rsObservationsReadFrom, {file_name}));
   ListingLines->Add(rsObservationColumns);
   if (InstructionFileMode) return;

@@ -18,10 +18,11 @@ namespace quillet {
 /// that the large buffers are not copied again and again as they grow.
 void ReserveForInputs(const std::vector<TInputFileLink>& links, TLineList& listing, TLineList& output);
 
-/// Whether reading the input files opens no file but themselves and none of them is one of
-/// the named output files, so that the output files may be created before they are read.
-bool ReadingSparesFiles(const std::vector<TInputFileLink>& links, const std::string& output_file_name,
-                        const std::string& listing_file_name);
+/// Whether reading the input files opens no file but themselves (as when an instruction file
+/// is written, which only looks for the model's files) and none of them is one of the named
+/// output files, so that the output files may be created before they are read.
+bool ReadingSparesFiles(const std::vector<TInputFileLink>& links, bool instruction_file_mode,
+                        const std::string& output_file_name, const std::string& listing_file_name);
 
 /// Reads one input file of the control file, derives its derived observations and writes
 /// its observations. Owns the records it creates.
