@@ -11,17 +11,6 @@
 #include "varnock/ProcessTemplateUnit.h"
 
 namespace varnock {
-namespace {
-
-void PrefetchMemory(const void* address) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(address);
-#else
-  (void)address;
-#endif
-}
-
-}  // namespace
 
 void TParameterIndex::TFreeSlots::operator()(TSlot* slots) const {
   ::operator delete(slots, std::align_val_t{alignment});
@@ -54,53 +43,36 @@ std::size_t TParameterIndex::Build(const std::vector<TParameter>& parameters) {
   AllocateSlots(capacity);
   mask_ = capacity - 1;
 
-  // The parameters go in in the order of their slots, 64 slots (4 KB) at a time, so that the
-  // table is written front to back instead of at random.
-  constexpr unsigned kPageShift = 6;
-  const std::size_t pages = (capacity >> kPageShift) + 1;
-  std::vector<TParameterKey> keys(count);
-  std::vector<std::size_t> starts(pages + 1, 0);
-  for (std::size_t i = 0; i < count; ++i) {
-    keys[i] = Key(parameters[i].Name);
-    ++starts[((keys[i].hash & mask_) >> kPageShift) + 1];
+  // The parameters go in in file order; the keys of those a few places ahead are computed
+  // and their slots requested early, so that the writes at random places of the table do
+  // not wait for memory one after the other, and no list of all keys is needed.
+  constexpr std::size_t kAhead = 16;
+  TParameterKey ahead[kAhead];
+  for (std::size_t i = 0; i < std::min(count, kAhead); ++i) {
+    ahead[i] = Key(parameters[i].Name);
+    Prefetch(ahead[i]);
   }
-  for (std::size_t page = 0; page < pages; ++page) starts[page + 1] += starts[page];
-  std::vector<std::uint32_t> order(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    order[starts[(keys[i].hash & mask_) >> kPageShift]++] = static_cast<std::uint32_t>(i);
-  }
-
   std::size_t first_duplicate = count;
-  // In slot order the parameters and their keys are read at random: those a few places
-  // ahead are requested early, and their slots once their keys have arrived.
-  constexpr std::size_t kKeysAhead = 16;
-  constexpr std::size_t kSlotsAhead = 8;
-  for (std::size_t j = 0; j < count; ++j) {
-    if (j + kKeysAhead < count) {
-      PrefetchMemory(&keys[order[j + kKeysAhead]]);
-      PrefetchMemory(&parameters[order[j + kKeysAhead]]);
+  for (std::size_t i = 0; i < count; ++i) {
+    const TParameterKey key = ahead[i % kAhead];
+    if (i + kAhead < count) {
+      ahead[i % kAhead] = Key(parameters[i + kAhead].Name);
+      Prefetch(ahead[i % kAhead]);
     }
-    if (j + kSlotsAhead < count) Prefetch(keys[order[j + kSlotsAhead]]);
-    const std::uint32_t i = order[j];
     const std::string& name = parameters[i].Name;
-    const TParameterKey& key = keys[i];
     std::uint64_t at = key.hash & mask_;
     bool duplicate = false;
     for (; slots_[at].size != kEmpty; at = (at + 1) & mask_) {
       TSlot& slot = slots_[at];
       if (!SameName(slot, name, key)) continue;
       // The slot keeps the earliest of equal names; every later one is a duplicate.
-      first_duplicate = std::min<std::size_t>(first_duplicate, std::max(slot.index, i));
-      if (i < slot.index) {
-        slot.index = i;
-        slot.parameter.Value = parameters[i].Value;
-      }
+      first_duplicate = std::min(first_duplicate, i);
       duplicate = true;
       break;
     }
     if (duplicate) continue;
     TSlot& slot = slots_[at];
-    slot.index = i;
+    slot.index = static_cast<std::uint32_t>(i);
     slot.parameter.Value = parameters[i].Value;
     if (key.size <= TParameterKey::kInline) {
       slot.size = static_cast<std::uint32_t>(key.size);

@@ -112,6 +112,16 @@ TEST(ParameterIndex, FirstDuplicateInFileOrder) {
     TParameterIndex index;
     EXPECT_EQ(c.first_duplicate, index.Build(c.parameters));
   }
+  // Duplicates far apart among many names, as the table is built while later keys are
+  // computed ahead; the earliest of equal names keeps its value.
+  std::vector<TParameter> many;
+  for (int i = 0; i < 40; ++i) many.push_back({Numbered('v', i), static_cast<double>(i)});
+  many.push_back({"V35", 100.0});
+  many.push_back({"v3", 101.0});
+  TParameterIndex index;
+  EXPECT_EQ(40u, index.Build(many));
+  EXPECT_EQ(35.0, ValueOf(index, "V35"));
+  EXPECT_EQ(3.0, ValueOf(index, "v3"));
 }
 
 class IndexedRun : public ProcessorTest {
