@@ -114,6 +114,8 @@ void SplitLineTokens(std::string_view line, TLineTokens& tokens, char delimiter)
   const std::size_t size = line.size();
   std::size_t pos = 0;
   bool produced = false;
+  // A blank delimiter ends a token as any blank does.
+  const bool blank_delimiter = common::IsBlank(delimiter);
   auto skip_blanks = [&] {
     while (pos < size && common::IsBlank(line[pos])) ++pos;
   };
@@ -126,8 +128,12 @@ void SplitLineTokens(std::string_view line, TLineTokens& tokens, char delimiter)
         AppendQuotedToken(line, pos, tokens);
       } else {
         const std::size_t begin = pos;
-        while (pos < size && !common::IsBlank(line[pos]) && line[pos] != delimiter) ++pos;
-        tokens.Append(line.substr(begin, pos - begin));
+        if (blank_delimiter) {
+          while (pos < size && !common::IsBlank(line[pos])) ++pos;
+        } else {
+          while (pos < size && !common::IsBlank(line[pos]) && line[pos] != delimiter) ++pos;
+        }
+        tokens.Append(std::string_view(line.data() + begin, pos - begin));
       }
       produced = true;
     } else if (produced) {
