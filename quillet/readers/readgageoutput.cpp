@@ -10,6 +10,7 @@
 #include "common/SimpleStreamReader.h"
 #include "common/Text.h"
 #include "quillet/CheckFailure.h"
+#include "quillet/readers/TimeWindowInterpolation.h"
 
 namespace quillet {
 namespace {
@@ -165,13 +166,12 @@ double TCustomGageObsExtractor::ValueAt(const TGageOutRecord& row, int index) {
   return row.values[static_cast<std::size_t>(index)];
 }
 
+TCustomGageObsExtractor::TCustomGageObsExtractor() = default;
+TCustomGageObsExtractor::~TCustomGageObsExtractor() = default;
+
 void TCustomGageObsExtractor::ReadSimulatedValues() {
   QUILLET_CHECK(!ModelOutputFileName.empty() && ObservationCount() > 0, kModule, "");
-  RowTimes = TRealList();
   ReadGageFile();
-  AddDerivedColumns();
-  RowTimes.SetSorted(true);
-  SetSimulatedValues();
 }
 
 void TCustomGageObsExtractor::MapHeader(const std::vector<std::string>& header) {
@@ -188,7 +188,7 @@ void TCustomGageObsExtractor::MapHeader(const std::vector<std::string>& header) 
 
 void TCustomGageObsExtractor::ReadGageFile() {
   common::TSimpleStreamReader reader(ModelOutputFileName);
-  GageRows.clear();
+  window_.reset();
   ValueCount = 0;
   std::string_view line;
   if (!reader.ReadLine(line) || !reader.ReadLine(line)) {
@@ -217,10 +217,28 @@ void TCustomGageObsExtractor::ReadGageFile() {
     if (has_first_row) ReadDataRow(first_row, ++line_number);
     while (reader.ReadLine(line)) ReadDataRow(line, ++line_number);
   } catch (const std::bad_alloc&) {
-    GageRows = {};
+    window_.reset();
     throw EModelOutputFileError(common::Format(strgagetoolarge, {ModelOutputFileName, line_number + 1}));
   }
-  if (GageRows.empty()) throw EModelOutputFileError(common::Format(strgagenorows, {ModelOutputFileName}));
+  if (!window_) throw EModelOutputFileError(common::Format(strgagenorows, {ModelOutputFileName}));
+  window_->Finish();
+  window_.reset();
+  for (std::size_t k = 0; k < Observations.size(); ++k) Observations[k]->SimulatedValue = values_[k];
+}
+
+// Once the first row has given the count of values: the derived columns, and the observations
+// with the places of their columns.
+void TCustomGageObsExtractor::StartRows() {
+  AddDerivedColumns();
+  values_.assign(Observations.size(), 0.0);
+  std::vector<TTimeWindowInterpolation::TObservation> observations;
+  observations.reserve(Observations.size());
+  for (std::size_t k = 0; k < Observations.size(); ++k) {
+    auto* gage_observation = dynamic_cast<TGageObsValue*>(Observations[k]);
+    QUILLET_CHECK(gage_observation != nullptr, kModule, "");
+    observations.push_back({gage_observation->ObsTime, ColumnIndex(gage_observation->ObsType), &values_[k]});
+  }
+  window_ = std::make_unique<TTimeWindowInterpolation>(std::move(observations));
 }
 
 void TCustomGageObsExtractor::ReadDataRow(std::string_view line, int line_number) {
@@ -231,54 +249,27 @@ void TCustomGageObsExtractor::ReadDataRow(std::string_view line, int line_number
   std::string_view token;
   scanner.Next(token);
   const std::string_view time_token = token;
-  TGageOutRecord row;
+  TGageOutRecord& row = row_;
   row.time = GageTokenToReal(time_token);
-  // One spare place, so that a derived column does not move every row.
-  row.values.reserve(GageRows.empty() ? 16 : static_cast<std::size_t>(ValueCount) + 1);
+  row.values.clear();
   while (scanner.Next(token)) row.values.push_back(GageTokenToReal(token));
   const int count = static_cast<int>(row.values.size());
-  if (GageRows.empty()) {
+  if (!window_) {
     if (count + 1 < HeaderColumnCount) {
       throw EModelOutputFileError(
           common::Format(strgageshortrow, {line_number, ModelOutputFileName, count + 1, HeaderColumnCount}));
     }
     ValueCount = count;
+    StartRows();
   } else if (count != ValueCount) {
     throw EModelOutputFileError(
         common::Format(strgageunevenrow, {line_number, ModelOutputFileName, count + 1, ValueCount + 1}));
-  } else if (row.time < GageRows.back().time) {
+  } else if (row.time < previous_time_) {
     throw EModelOutputFileError(common::Format(strgagetimeback, {line_number, ModelOutputFileName, time_token}));
   }
-  GageRows.push_back(std::move(row));
-  RowTimes.Add(GageRows.back().time);
-}
-
-void TCustomGageObsExtractor::SetSimulatedValues() {
-  // The observations of one column share one gathered copy of it, so each lookup is a
-  // binary search over the row times.
-  std::vector<double> column;
-  int gathered = -1;
-  std::vector<std::pair<int, TGageObsValue*>> by_column;
-  by_column.reserve(Observations.size());
-  for (TCustomWeightedObsValue* observation : Observations) {
-    auto* gage_observation = dynamic_cast<TGageObsValue*>(observation);
-    QUILLET_CHECK(gage_observation != nullptr, kModule, "");
-    by_column.emplace_back(ColumnIndex(gage_observation->ObsType), gage_observation);
-  }
-  std::stable_sort(by_column.begin(), by_column.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [index, observation] : by_column) {
-    if (index < 0) {
-      observation->SimulatedValue = MissingValue;
-      continue;
-    }
-    if (index != gathered) {
-      column.resize(GageRows.size());
-      for (std::size_t row = 0; row < GageRows.size(); ++row) column[row] = ValueAt(GageRows[row], index);
-      gathered = index;
-    }
-    observation->SimulatedValue = InterpolateInTime(RowTimes, observation->ObsTime, column.data(), 1);
-  }
+  previous_time_ = row.time;
+  AddDerivedValues(row);
+  window_->AddRow(row.time, row.values);
 }
 
 TLakeGageObsExtractor::TLakeGageObsExtractor() { ColumnNames = LakeGageColumns(); }
@@ -295,24 +286,24 @@ void TSfrGageObsExtractor::AddDerivedColumns() {
   }
   ColumnIndices.resize(ColumnNames.size());
   int& gw_flow_index = ColumnIndices[static_cast<std::size_t>(position)];
-  const int conductance = ColumnIndex("Conductance");
-  const int head_difference = ColumnIndex("HeadDiff");
-  if (conductance < 0 || head_difference < 0) {
+  conductance_ = ColumnIndex("Conductance");
+  head_difference_ = ColumnIndex("HeadDiff");
+  if (conductance_ < 0 || head_difference_ < 0) {
     // Without both factors there is no groundwater flow to give: its observations get
     // MissingValue like those of any column the header lacks.
     gw_flow_index = -1;
+    conductance_ = -1;
     return;
   }
   gw_flow_index = ValueCount + 1;
-  const auto c = static_cast<std::size_t>(conductance);
-  const auto h = static_cast<std::size_t>(head_difference);
-  for (TGageOutRecord& row : GageRows) {
-    const double factor_c = row.values[c];
-    const double factor_h = row.values[h];
-    // A missing factor leaves the flow missing instead of scaling the marker into a number.
-    row.values.push_back(factor_c == MissingValue || factor_h == MissingValue ? MissingValue
-                                                                              : factor_c * factor_h);
-  }
+}
+
+void TSfrGageObsExtractor::AddDerivedValues(TGageOutRecord& row) const {
+  if (conductance_ < 0) return;
+  const double factor_c = row.values[static_cast<std::size_t>(conductance_)];
+  const double factor_h = row.values[static_cast<std::size_t>(head_difference_)];
+  // A missing factor leaves the flow missing instead of scaling the marker into a number.
+  row.values.push_back(factor_c == MissingValue || factor_h == MissingValue ? MissingValue : factor_c * factor_h);
 }
 
 }  // namespace quillet

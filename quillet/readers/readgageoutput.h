@@ -1,12 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "quillet/ObExtractorTypes.h"
-#include "quillet/RealListUnit.h"
 
 namespace quillet {
 
@@ -60,9 +60,14 @@ struct TGageOutRecord {
   std::vector<double> values;
 };
 
-/// Reader of lake and stream gage files.
+class TTimeWindowInterpolation;
+
+/// Reader of lake and stream gage files. The file is read one row at a time; only the rows
+/// around the observation times are kept, so memory does not grow with the file.
 class TCustomGageObsExtractor : public TCustomObsExtractor {
  public:
+  TCustomGageObsExtractor();
+  ~TCustomGageObsExtractor() override;
   void ReadSimulatedValues() override;
   /// Index of a named column in a row's values; negative when unknown or absent.
   int ColumnIndex(const std::string& name) const;
@@ -70,22 +75,29 @@ class TCustomGageObsExtractor : public TCustomObsExtractor {
   static double ValueAt(const TGageOutRecord& row, int index);
 
  protected:
-  /// Forms columns computed from the columns read; none for a lake gage.
+  /// Names the columns computed from the columns read, once ValueCount is known; none for a
+  /// lake gage.
   virtual void AddDerivedColumns() {}
-  /// Reads the header (line 2, or line 3 after a second title line) and every data row.
+  /// Appends the computed columns to a row as read.
+  virtual void AddDerivedValues(TGageOutRecord& /*row*/) const {}
+  /// Reads the header (line 2, or line 3 after a second title line) and every data row, and
+  /// gives every observation its value; an error leaves every observation as it was.
   void ReadGageFile();
 
   std::vector<std::string> ColumnNames;
-  TRealList RowTimes;
   std::vector<int> ColumnIndices;
-  std::vector<TGageOutRecord> GageRows;
   int ValueCount = 0;         ///< values of every row as read, before derived columns
   int HeaderColumnCount = 0;  ///< columns the header names, the time column included
 
  private:
   void MapHeader(const std::vector<std::string>& header);
   void ReadDataRow(std::string_view line, int line_number);
-  void SetSimulatedValues();
+  void StartRows();
+
+  TGageOutRecord row_;  // the row being read, its storage kept from row to row
+  double previous_time_ = 0.0;
+  std::vector<double> values_;  // of the observations, until the whole file has been read
+  std::unique_ptr<TTimeWindowInterpolation> window_;
 };
 
 /// Reader of lake gage files.
@@ -101,6 +113,12 @@ class TSfrGageObsExtractor : public TCustomGageObsExtractor {
 
  protected:
   void AddDerivedColumns() override;
+  void AddDerivedValues(TGageOutRecord& row) const override;
+
+ private:
+  // The factors of GW_FLOW in a row's values; negative when the file lacks one.
+  int conductance_ = -1;
+  int head_difference_ = -1;
 };
 
 }  // namespace quillet

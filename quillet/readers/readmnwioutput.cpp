@@ -8,7 +8,7 @@
 #include "common/SimpleStreamReader.h"
 #include "common/Text.h"
 #include "quillet/CheckFailure.h"
-#include "quillet/RealListUnit.h"
+#include "quillet/readers/TimeWindowInterpolation.h"
 #include "quillet/readers/readgageoutput.h"
 
 namespace quillet {
@@ -77,34 +77,37 @@ void TMnwiObsExtractor::ReadSimulatedValues() {
                       well_observation->TypeIndex < kMnwiQuantityCount,
                   kModule, "");
   }
+  // The file is read one line at a time; only the lines around the observation times are kept.
+  std::vector<double> values(Observations.size(), 0.0);
+  std::vector<TTimeWindowInterpolation::TObservation> waiting;
+  waiting.reserve(Observations.size());
+  for (std::size_t k = 0; k < Observations.size(); ++k) {
+    const auto& well_observation = static_cast<const TMnwiObsValue&>(*Observations[k]);
+    waiting.push_back({well_observation.ObsTime, well_observation.TypeIndex, &values[k]});
+  }
+  TTimeWindowInterpolation window(std::move(waiting));
   common::TSimpleStreamReader reader(ModelOutputFileName);
-  TRealList times;
-  std::vector<double> values;  // kMnwiQuantityCount per line
   std::string_view line;
   int line_number = 1;
+  double previous_time = 0.0;
   try {
     if (reader.ReadLine(line)) {
       while (reader.ReadLine(line)) {
         const TMnwiOutRecord record = ParseMnwiLine(line, ++line_number, ModelOutputFileName);
-        if (times.Count() > 0 && record.Time < times.Items(times.Count() - 1)) {
+        if (window.RowCount() > 0 && record.Time < previous_time) {
           throw EModelOutputFileError(
               common::Format(strmnwitimeback, {line_number, ModelOutputFileName, record.TimeText}));
         }
-        times.Add(record.Time);
-        values.insert(values.end(), std::begin(record.Values), std::end(record.Values));
+        previous_time = record.Time;
+        window.AddRow(record.Time, record.Values);
       }
     }
   } catch (const std::bad_alloc&) {
-    values = {};
     throw EModelOutputFileError(common::Format(strmnwitoolarge, {ModelOutputFileName, line_number + 1}));
   }
-  if (times.Count() == 0) throw EModelOutputFileError(common::Format(strmnwinolines, {ModelOutputFileName}));
-  times.SetSorted(true);
-  for (TCustomWeightedObsValue* observation : Observations) {
-    const auto& well_observation = static_cast<const TMnwiObsValue&>(*observation);
-    observation->SimulatedValue = InterpolateInTime(times, observation->ObsTime,
-                                                    values.data() + well_observation.TypeIndex, kMnwiQuantityCount);
-  }
+  if (window.RowCount() == 0) throw EModelOutputFileError(common::Format(strmnwinolines, {ModelOutputFileName}));
+  window.Finish();
+  for (std::size_t k = 0; k < Observations.size(); ++k) Observations[k]->SimulatedValue = values[k];
 }
 
 }  // namespace quillet
