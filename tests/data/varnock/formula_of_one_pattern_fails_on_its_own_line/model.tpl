@@ -1,0 +1,6 @@
+ptf $
+etf %
+a %       $x  $/$y  $% end
+b %       $x  $/$y  $+Sqrt($z  $)% end
+c %       $x  $/$z  $% end
+never
