@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <random>
+#include <string>
 #include <string_view>
 
 #include "common/Text.h"
@@ -47,6 +49,44 @@ TEST(ParseReal, ShortAndLongTextsReadAlike) {
     const std::optional<double> value = ParseReal(text);
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(0, std::memcmp(&expected, &*value, sizeof expected));
+  }
+}
+
+// Texts of every shape the fast reading takes or leaves, made at random: each reads as the
+// full reading does, bit for bit.
+TEST(ParseReal, RandomTextsReadAsFromChars) {
+  std::mt19937_64 random(20261221);
+  const auto digits = [&](std::string& text, int count) {
+    for (int i = 0; i < count; ++i) text += static_cast<char>('0' + random() % 10);
+  };
+  int mismatches = 0;
+  for (int i = 0; i < 300000 && mismatches < 5; ++i) {
+    std::string text;
+    if (random() % 4 == 0) text += random() % 2 == 0 ? '-' : '+';
+    if (random() % 3 == 0) text.append(random() % 4, '0');
+    digits(text, static_cast<int>(random() % 12));
+    if (random() % 2 == 0) {
+      text += '.';
+      if (random() % 3 == 0) text.append(random() % 6, '0');
+      digits(text, static_cast<int>(random() % 14));
+    }
+    if (random() % 2 == 0) {
+      text += random() % 2 == 0 ? 'E' : 'e';
+      if (random() % 2 == 0) text += random() % 2 == 0 ? '-' : '+';
+      digits(text, static_cast<int>(1 + random() % 2));
+    }
+    std::string_view body = text;
+    if (!body.empty() && body[0] == '+') body.remove_prefix(1);
+    double expected = 0.0;
+    const auto read = std::from_chars(body.data(), body.data() + body.size(), expected);
+    const bool whole = read.ec == std::errc() && read.ptr == body.data() + body.size() &&
+                       (body.empty() || body[0] != '+');
+    const std::optional<double> value = ParseReal(text);
+    if (!whole) continue;  // the table covers the texts that are refused
+    if (!value || std::memcmp(&expected, &*value, sizeof expected) != 0) {
+      ++mismatches;
+      ADD_FAILURE() << text << ": " << (value ? *value : -1.0) << " instead of " << expected;
+    }
   }
 }
 
