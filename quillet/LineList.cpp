@@ -114,8 +114,16 @@ void TLineList::SaveToFile(const std::string& file_name) {
 }
 
 bool IsSameFile(const std::string& first, const std::string& second) {
+  // Names are UTF-8 inside the programs; Windows takes them as UTF-16.
+  const auto path_of = [](const std::string& name) {
+#ifdef _WIN32
+    return std::filesystem::path(common::WidenText(name));
+#else
+    return std::filesystem::path(name);
+#endif
+  };
   std::error_code error;
-  return std::filesystem::equivalent(std::filesystem::path(first), std::filesystem::path(second), error);
+  return std::filesystem::equivalent(path_of(first), path_of(second), error);
 }
 
 }  // namespace quillet
