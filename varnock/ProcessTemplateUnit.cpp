@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/Console.h"
+#include "common/FindByte.h"
 #include "common/FitNumber.h"
 #include "common/Format.h"
 #include "common/Numbers.h"
@@ -252,7 +253,7 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
     const std::size_t width = e - s + 1;
     // The count runs over the working line, numbers written before included.
     for (const char* p = working.data() + counted_to, *end = working.data() + s;
-         count_delimiters && (p = static_cast<const char*>(std::memchr(p, fd, static_cast<std::size_t>(end - p)))) != nullptr; ++p) {
+         count_delimiters && (p = common::FindByte(p, end, fd)) != nullptr; ++p) {
       ++formula_delimiters_before;
     }
     counted_to = s;
@@ -314,9 +315,9 @@ bool TParameterProcessor::FindPlaceholders(std::string_view working, std::vector
   const char* const text = working.data();
   const char* const text_end = text + working.size();
   found.clear();
-  const char* s = static_cast<const char*>(std::memchr(text, pd, working.size()));
+  const char* s = common::FindByte(text, text_end, pd);
   while (s != nullptr && found.size() < kAhead) {
-    const char* e = static_cast<const char*>(std::memchr(s + 1, pd, static_cast<std::size_t>(text_end - s - 1)));
+    const char* e = common::FindByte(s + 1, text_end, pd);
     if (e == nullptr) return false;
     // The name trimmed in place (as common::Trim does): this runs once per placeholder.
     const char* name_start = s + 1;
@@ -329,7 +330,7 @@ bool TParameterProcessor::FindPlaceholders(std::string_view working, std::vector
     parameter_index_.Prefetch(key);
     found.push_back({static_cast<std::size_t>(s - text), static_cast<std::size_t>(e - text),
                      static_cast<std::size_t>(name_start - text), name_size, key});
-    s = static_cast<const char*>(std::memchr(e + 1, pd, static_cast<std::size_t>(text_end - e - 1)));
+    s = common::FindByte(e + 1, text_end, pd);
   }
   return s == nullptr;
 }
@@ -337,12 +338,17 @@ bool TParameterProcessor::FindPlaceholders(std::string_view working, std::vector
 // Each field shrinks to its width; the line is rebuilt once from left to right.
 void TParameterProcessor::SubstituteFormulas(std::string_view line, std::string& working) {
   const char fd = formula_delimiter_;
-  std::size_t s = working.find(fd);
+  // The delimiters are found inline: a formula line holds many, close together.
+  const auto find = [&working, fd](std::size_t from) {
+    const char* at = common::FindByte(working.data() + from, working.data() + working.size(), fd);
+    return at != nullptr ? static_cast<std::size_t>(at - working.data()) : std::string::npos;
+  };
+  std::size_t s = find(0);
   if (s == std::string::npos) return;
   scratch_.clear();
   std::size_t copied_to = 0;
   while (s != std::string::npos) {
-    std::size_t e = working.find(fd, s + 1);
+    std::size_t e = find(s + 1);
     if (e == std::string::npos) throw EUnmatchedDelimiter(Format(msg::strunmatcheddelimiter, {"formula", line}));
     std::string_view formula = common::Trim(std::string_view(working).substr(s + 1, e - s - 1));
     // Where the formula begins: the field's width runs from the delimiter to there.
@@ -365,7 +371,7 @@ void TParameterProcessor::SubstituteFormulas(std::string_view line, std::string&
     scratch_.append(working, copied_to, s - copied_to);
     scratch_.append(text);
     copied_to = e + 1;
-    s = working.find(fd, e + 1);
+    s = find(e + 1);
   }
   scratch_.append(working, copied_to, std::string::npos);
   working.swap(scratch_);
