@@ -67,6 +67,33 @@ TEST(TObservationDictionary, OnlyAsciiLettersAreUpperCased) {
   EXPECT_EQ(&a, dictionary.Find("WELL_\xe9"));
 }
 
+// Names of every length around the words the hash reads them in, with the characters next
+// to the letters in code: each is found in the other case, and only in it.
+TEST(TObservationDictionary, NamesOfEveryLengthMatchInTheOtherCase) {
+  const std::string pattern = "`aZ{@zA[mQ_9~";
+  std::vector<std::string> names;
+  for (std::size_t length = 1; length <= 40; ++length) {
+    std::string name;
+    for (std::size_t i = 0; i < length; ++i) name += pattern[(i * 7 + length) % pattern.size()];
+    names.push_back(name);
+  }
+  std::vector<TCustomWeightedObsValue> observations(names.size());
+  TObservationDictionary dictionary;
+  for (std::size_t i = 0; i < names.size(); ++i) ASSERT_TRUE(dictionary.Add(names[i], &observations[i]));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    std::string swapped = names[i];
+    for (char& c : swapped) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    EXPECT_EQ(&observations[i], dictionary.Find(swapped));
+    std::string other = names[i];
+    other.back() = other.back() == '~' ? '^' : '~';  // '^' and '~' are no letters
+    EXPECT_EQ(nullptr, dictionary.Find(other));
+  }
+}
+
 // The table grows many times over; every name must stay found, and taken, through each growth.
 TEST(TObservationDictionary, NamesSurviveGrowthAndClear) {
   std::vector<TCustomWeightedObsValue> observations(20000);
