@@ -6,9 +6,6 @@
 #include "common/Platform.h"
 
 namespace common {
-namespace {
-constexpr std::size_t kFlushSize = 1 << 18;
-}
 
 // The lines are gathered in buffer_ and handed to the system in blocks of kFlushSize; a
 // buffer of the stream itself would only split each block in two writes and copy a part.
@@ -29,6 +26,13 @@ void TSimpleStreamWriter::WriteLine(std::string_view text) {
   buffer_.append(text);
   buffer_.append("\r\n");
   if (buffer_.size() >= kFlushSize) Flush();
+}
+
+char* TSimpleStreamWriter::BeginLine(std::string_view text) {
+  line_start_ = buffer_.size();
+  buffer_.append(text);
+  buffer_.append("\r\n");
+  return buffer_.data() + line_start_;
 }
 
 void TSimpleStreamWriter::Flush() {

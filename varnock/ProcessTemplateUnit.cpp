@@ -159,9 +159,22 @@ void TParameterProcessor::ProcessTemplate() {
   std::string output;
   bool holding = false;
   const auto write_held = [&] {
+    holding = false;
+    if (placeholders_found_ && plain_line_) {
+      // Substituted where the line is written: every field keeps its width. A failing line
+      // is taken back, so that only the lines before it are written.
+      char* written = output_writer_->BeginLine(held_line_);
+      try {
+        SubstitutePlainLine(held_line_, written);
+      } catch (...) {
+        output_writer_->CancelLine();
+        throw;
+      }
+      output_writer_->EndLine();
+      return;
+    }
     ProcessLine(held_line_, output);
     output_writer_->WriteLine(output);
-    holding = false;
   };
   const bool formula_delimiter_in_numbers = kNumberCharacters.find(formula_delimiter_) != std::string_view::npos;
   while (template_reader_->ReadLine(line)) {
@@ -200,7 +213,7 @@ void TParameterProcessor::ProcessLine(std::string_view line, std::string& output
   if (array_delimiter_ != ' ') SubstituteArrays(line, output);
   if (parameter_delimiter_ != ' ') {
     if (placeholders_found_ && plain_line_) {
-      SubstitutePlainLine(line, output);
+      SubstitutePlainLine(line, output.data());
       return;
     }
     SubstituteParameters(line, output);
@@ -262,23 +275,23 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
     if (parameter->TextWidth == width && parameter->TextLeft == left) {
       CopyKeptText(working.data() + s, parameter->Text, width);
     } else {
-      WriteParameterText(*parameter, line, working, s, e, left);
+      WriteParameterText(*parameter, line, working.data(), s, e, left);
     }
     s = placeholder < placeholders_.size() ? placeholders_[placeholder].start : working.find(pd, s + width);
   }
 }
 
-void TParameterProcessor::WriteParameterText(TIndexedParameter& parameter, std::string_view line, std::string& working,
+void TParameterProcessor::WriteParameterText(TIndexedParameter& parameter, std::string_view line, char* working,
                                              std::size_t s, std::size_t e, bool left) {
   const std::size_t width = e - s + 1;
   const std::string text = common::FitNumber(parameter.Value, static_cast<int>(width));
   if (text.size() > width) {
-    const std::string_view raw = std::string_view(working).substr(s + 1, e - s - 1);
+    const std::string_view raw(working + s + 1, e - s - 1);
     throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {raw, line, s + 1, e + 1}));
   }
   CheckReadsBack(text, line);
   // The text padded with blanks to the width of the field, on the right inside a formula.
-  char* field = working.data() + s;
+  char* field = working + s;
   const std::size_t blanks = width - text.size();
   std::memset(left ? field + text.size() : field, ' ', blanks);
   std::memcpy(left ? field : field + blanks, text.data(), text.size());
@@ -291,15 +304,15 @@ void TParameterProcessor::WriteParameterText(TIndexedParameter& parameter, std::
 
 // A line whose placeholders were all found ahead and which has no formula delimiter (and
 // none can come with a number) needs no count of delimiters: every field is right-justified.
-void TParameterProcessor::SubstitutePlainLine(std::string_view line, std::string& working) {
+void TParameterProcessor::SubstitutePlainLine(std::string_view line, char* working) {
   placeholders_found_ = false;
   for (const TPlaceholder& found : placeholders_) {
-    const std::string_view name(working.data() + found.name_start, found.name_size);
+    const std::string_view name(working + found.name_start, found.name_size);
     TIndexedParameter* parameter = parameter_index_.Find(name, found.key);
     if (!parameter) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
     const std::size_t width = found.end - found.start + 1;
     if (parameter->TextWidth == width && !parameter->TextLeft) {
-      CopyKeptText(working.data() + found.start, parameter->Text, width);
+      CopyKeptText(working + found.start, parameter->Text, width);
     } else {
       WriteParameterText(*parameter, line, working, found.start, found.end, false);
     }

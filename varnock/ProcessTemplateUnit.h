@@ -126,9 +126,9 @@ class TParameterProcessor {
   std::vector<TPlaceholder> placeholders_;
   // Finds the first placeholders of the line; true when they are all of them.
   bool FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found);
-  void SubstitutePlainLine(std::string_view line, std::string& working);
+  void SubstitutePlainLine(std::string_view line, char* working);
   // Writes a new text for the parameter into the field from s to e and keeps it.
-  void WriteParameterText(TIndexedParameter& parameter, std::string_view line, std::string& working, std::size_t s,
+  void WriteParameterText(TIndexedParameter& parameter, std::string_view line, char* working, std::size_t s,
                           std::size_t e, bool left);
   // The placeholders of the line after it, found while that line is held back, and whether
   // placeholders_ already holds those of the line now substituted.

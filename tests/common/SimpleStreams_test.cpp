@@ -144,5 +144,40 @@ TEST_F(SimpleStreams, WriterKeepsLinesAcrossItsBlocks) {
   }
 }
 
+// A line changed in place where it is written, and a line taken back, between plain lines and
+// across the blocks handed to the system.
+TEST_F(SimpleStreams, WriterLinesChangedInPlaceOrTakenBack) {
+  const std::string name = (dir_ / "edited.txt").string();
+  std::string expected;
+  {
+    TSimpleStreamWriter writer(name);
+    for (int i = 0; i < 30000; ++i) {
+      const std::string line(static_cast<std::size_t>(i % 61), 'x');
+      switch (i % 3) {
+        case 0:
+          writer.WriteLine(line);
+          expected += line + "\r\n";
+          break;
+        case 1: {
+          char* text = writer.BeginLine(line);
+          std::string changed = line;
+          if (!line.empty()) text[0] = changed[0] = 'y';
+          writer.EndLine();
+          expected += changed + "\r\n";
+          break;
+        }
+        default:
+          writer.BeginLine(line);
+          writer.CancelLine();
+      }
+    }
+    writer.Close();
+  }
+  std::ifstream in(name, std::ios::binary);
+  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(expected.size(), content.size());
+  EXPECT_TRUE(expected == content);
+}
+
 }  // namespace
 }  // namespace common
