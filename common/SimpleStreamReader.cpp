@@ -116,6 +116,35 @@ bool TSimpleStreamReader::ReadLine(std::string_view& line) {
   }
 }
 
+void TSimpleStreamReader::ReadRest(std::string& text) {
+  text.append(buffer_.data() + begin_, end_ - begin_);
+  begin_ = end_;
+  if (!file_) {
+    text.append(memory_);
+    memory_ = {};
+    eof_ = true;
+    return;
+  }
+  // Straight into the text, without the buffer, in blocks that stay in the cache between
+  // clearing them and reading into them, within the room the caller made (a file's size).
+  constexpr std::size_t kBlock = std::size_t{1} << 18;
+  while (!eof_) {
+    const std::size_t start = text.size();
+    const std::size_t room = text.capacity() - start;
+    const std::size_t block = room > 0 ? std::min(room, kBlock) : buffer_.size();
+    text.resize(start + block);
+    const std::size_t count = std::fread(text.data() + start, 1, block, file_);
+    text.resize(start + count);
+    if (count < block) {
+      if (std::ferror(file_)) {
+        int error_number = errno;
+        throw EFileError("Unable to read file \"" + file_name_ + "\": " + SystemErrorText(error_number));
+      }
+      if (std::feof(file_)) eof_ = true;
+    }
+  }
+}
+
 bool TSimpleStreamReader::ReadLine(std::string& line) {
   std::string_view view;
   if (!ReadLine(view)) return false;

@@ -30,6 +30,10 @@ class TSimpleStreamReader {
   /// True when no character is left.
   bool EndOfStream();
 
+  /// Appends every byte not read yet to `text`, line ends as they are; for a reader from which
+  /// no line has been read.
+  void ReadRest(std::string& text);
+
   const std::string& FileName() const { return file_name_; }
 
  private:

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -92,10 +93,51 @@ void TLineList::LoadFromFile(const std::string& file_name) {
   Clear();
   common::TSimpleStreamReader reader(file_name);
   // Room for the file as it is, so that a large file is not copied again and again as the
-  // buffer grows (only lines that end in LF alone grow where the line break is CR LF).
-  if (const std::int64_t size = common::FileSize(file_name); size > 0) text_.reserve(static_cast<std::size_t>(size) + 2);
-  std::string_view line;
-  while (reader.ReadLine(line)) Add(line);
+  // buffer grows.
+  const std::int64_t size = common::FileSize(file_name);
+  if (size > 0) text_.reserve(static_cast<std::size_t>(size) + 2);
+  if (common::PlatformLineBreak() != "\n") {
+    // Lines that end in LF alone grow where the line break is CR LF: added one by one.
+    std::string_view line;
+    while (reader.ReadLine(line)) Add(line);
+    return;
+  }
+  // The file is read into the buffer as it is, and its lines are found there: a line ends at
+  // LF, CR or CR LF, and every line end becomes the LF that ends the lines of the list.
+  reader.ReadRest(text_);
+  starts_.reserve(text_.size() / 32 + 1);
+  char* const text = text_.data();
+  const std::size_t end = text_.size();
+  if (std::memchr(text, '\r', end) == nullptr) {
+    for (std::size_t at = 0; at < end;) {
+      starts_.push_back(at);
+      const void* lf = std::memchr(text + at, '\n', end - at);
+      if (lf == nullptr) {
+        text_.push_back('\n');
+        break;
+      }
+      at = static_cast<std::size_t>(static_cast<const char*>(lf) - text) + 1;
+    }
+    return;
+  }
+  std::size_t written = 0;  // the lines before this are in place, each with its LF
+  for (std::size_t at = 0; at < end;) {
+    std::size_t stop = at;
+    while (stop < end && text[stop] != '\n' && text[stop] != '\r') ++stop;
+    const std::size_t next = stop + 1 < end && text[stop] == '\r' && text[stop + 1] == '\n' ? stop + 2 : stop + 1;
+    starts_.push_back(written);
+    std::memmove(text + written, text + at, stop - at);
+    written += stop - at;
+    if (stop == end) {
+      // The last line has no line end of its own.
+      text_.resize(written);
+      text_.push_back('\n');
+      return;
+    }
+    text[written++] = '\n';
+    at = next;
+  }
+  text_.resize(written);
 }
 
 void TLineList::SaveToFile(const std::string& file_name) {

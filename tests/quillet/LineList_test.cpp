@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "common/FileErrors.h"
 #include "common/Platform.h"
+#include "common/SimpleStreamReader.h"
 #include "TestSupport.h"
 
 namespace quillet {
@@ -63,12 +65,54 @@ TEST_F(LineListFile, LoadAcceptsEveryLineEnd) {
       {"no_last_end", "a\nb", {"a", "b"}},
       {"empty", "", {}},
       {"nul_bytes", std::string_view("a\0b\n\0\n", 6), {std::string("a\0b", 3), std::string("\0", 1)}},
+      {"cr_at_end", "a\r", {"a"}},
+      {"lone_lf", "\n", {""}},
+      {"crlf_then_no_last_end", "a\r\nb", {"a", "b"}},
+      {"lf_then_cr", "a\n\rb", {"a", "", "b"}},
+      {"crs_only", "\r\r", {"", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TLineList list;
     list.LoadFromFile(WriteFile(c.name, c.content));
     EXPECT_EQ(c.lines, LinesOf(list));
+  }
+}
+
+// Random texts of line ends, NUL bytes and runs of letters, long enough to span the blocks the
+// file is read in: the list holds the lines the line reader gives.
+TEST_F(LineListFile, LoadGivesTheLinesTheReaderGives) {
+  std::mt19937_64 random(11);
+  for (int round = 0; round < 60; ++round) {
+    std::string content;
+    const std::size_t pieces = random() % 2 == 0 ? random() % 40 : 20000 + random() % 20000;
+    for (std::size_t i = 0; i < pieces; ++i) {
+      switch (random() % 6) {
+        case 0:
+          content += '\n';
+          break;
+        case 1:
+          content += '\r';
+          break;
+        case 2:
+          content += "\r\n";
+          break;
+        case 3:
+          content += '\0';
+          break;
+        default:
+          content.append(random() % 12, static_cast<char>('a' + random() % 26));
+      }
+    }
+    SCOPED_TRACE(round);
+    const std::string name = WriteFile("random" + std::to_string(round), content);
+    std::vector<std::string> expected;
+    common::TSimpleStreamReader reader(name);
+    std::string line;
+    while (reader.ReadLine(line)) expected.push_back(line);
+    TLineList list;
+    list.LoadFromFile(name);
+    ASSERT_EQ(expected, LinesOf(list));
   }
 }
 
