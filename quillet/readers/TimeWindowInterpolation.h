@@ -28,6 +28,8 @@ class TTimeWindowInterpolation {
 
   /// The next row; its time is not before the time of the row before it.
   void AddRow(double time, std::span<const double> values);
+  /// Whether a row at `time` would come before the last row added.
+  bool GoesBack(double time) const { return row_count_ > 0 && time < Row(row_count_ - 1).time; }
   /// After the last row: the observations still waiting get their values.
   void Finish();
   /// The number of rows added.

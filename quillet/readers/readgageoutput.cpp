@@ -264,10 +264,9 @@ void TCustomGageObsExtractor::ReadDataRow(std::string_view line, int line_number
   } else if (count != ValueCount) {
     throw EModelOutputFileError(
         common::Format(strgageunevenrow, {line_number, ModelOutputFileName, count + 1, ValueCount + 1}));
-  } else if (row.time < previous_time_) {
+  } else if (window_->GoesBack(row.time)) {
     throw EModelOutputFileError(common::Format(strgagetimeback, {line_number, ModelOutputFileName, time_token}));
   }
-  previous_time_ = row.time;
   AddDerivedValues(row);
   window_->AddRow(row.time, row.values);
 }

@@ -95,7 +95,6 @@ class TCustomGageObsExtractor : public TCustomObsExtractor {
   void StartRows();
 
   TGageOutRecord row_;  // the row being read, its storage kept from row to row
-  double previous_time_ = 0.0;
   std::vector<double> values_;  // of the observations, until the whole file has been read
   std::unique_ptr<TTimeWindowInterpolation> window_;
 };

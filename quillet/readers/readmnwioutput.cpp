@@ -89,16 +89,14 @@ void TMnwiObsExtractor::ReadSimulatedValues() {
   common::TSimpleStreamReader reader(ModelOutputFileName);
   std::string_view line;
   int line_number = 1;
-  double previous_time = 0.0;
   try {
     if (reader.ReadLine(line)) {
       while (reader.ReadLine(line)) {
         const TMnwiOutRecord record = ParseMnwiLine(line, ++line_number, ModelOutputFileName);
-        if (window.RowCount() > 0 && record.Time < previous_time) {
+        if (window.GoesBack(record.Time)) {
           throw EModelOutputFileError(
               common::Format(strmnwitimeback, {line_number, ModelOutputFileName, record.TimeText}));
         }
-        previous_time = record.Time;
         window.AddRow(record.Time, record.Values);
       }
     }
