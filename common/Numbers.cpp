@@ -52,27 +52,21 @@ bool ParseSimpleReal(std::string_view text, double& value) {
   const char* const end = p + text.size();
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  // Nineteen digits (leading zeros included) always fit the integer; a text with more goes
+  // the general way, which gives the same value.
   std::uint64_t mantissa = 0;
-  int significant = 0;
+  const char* const digits_start = p;
+  for (; p < end && IsDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  const char* const integer_end = p;
   int exponent = 0;
-  bool any_digit = false;
-  auto digit = [&](char c) {
-    any_digit = true;
-    if (mantissa == 0 && c == '0') return;
-    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-    ++significant;
-  };
-  for (; p < end && IsDigit(*p); ++p) {
-    if (significant >= 19) return false;
-    digit(*p);
-  }
   if (p < end && *p == '.') {
-    for (++p; p < end && IsDigit(*p); ++p) {
-      if (significant >= 19) return false;
-      digit(*p);
-      --exponent;
-    }
+    const char* const fraction_start = ++p;
+    for (; p < end && IsDigit(*p); ++p) mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+    exponent = -static_cast<int>(p - fraction_start);
   }
+  const auto digit_count = static_cast<std::size_t>((integer_end - digits_start) - exponent);
+  if (digit_count > 19) return false;
+  const bool any_digit = digit_count > 0;
   if (!any_digit) return false;
   if (p < end && (*p == 'e' || *p == 'E')) {
     ++p;
