@@ -29,4 +29,41 @@ inline const char* FindByte(const char* begin, const char* end, char c) {
 #endif
 }
 
+/// The first character of code 32 or less, or equal to `c`, in [begin, end); `end` when none
+/// is: the end of a token of a line split at blanks and `c`.
+inline const char* FindBlankOr(const char* begin, const char* end, char c) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i wanted = _mm_set1_epi8(c);
+  const __m128i space = _mm_set1_epi8(' ');
+  for (; end - begin >= 16; begin += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+    // A byte is at most 32 (as an unsigned byte) when the smaller of it and 32 is itself.
+    const __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(block, space), block);
+    const int hits = _mm_movemask_epi8(_mm_or_si128(blank, _mm_cmpeq_epi8(block, wanted)));
+    if (hits != 0) return begin + std::countr_zero(static_cast<unsigned>(hits));
+  }
+#endif
+  for (; begin < end; ++begin) {
+    if (static_cast<unsigned char>(*begin) <= 32 || *begin == c) return begin;
+  }
+  return end;
+}
+
+/// The first character of code above 32 in [begin, end); `end` when none is.
+inline const char* FindNonBlank(const char* begin, const char* end) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i space = _mm_set1_epi8(' ');
+  for (; end - begin >= 16; begin += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+    const __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(block, space), block);
+    const int others = ~_mm_movemask_epi8(blank) & 0xFFFF;
+    if (others != 0) return begin + std::countr_zero(static_cast<unsigned>(others));
+  }
+#endif
+  for (; begin < end; ++begin) {
+    if (static_cast<unsigned char>(*begin) > 32) return begin;
+  }
+  return end;
+}
+
 }  // namespace common
