@@ -332,7 +332,8 @@ char* WriteWithoutRounding(char* out, double x, int precision) {
   if (std::isinf(x)) return put(x < 0 ? "-INF" : "INF");
   // A whole number of no more digits than the precision is its own text: the common weights,
   // counts and zeros of observation files go without rounding.
-  if (std::fabs(x) < 1e15 && x == std::trunc(x)) {
+  // The conversion to an integer tells a whole number without a call of std::trunc.
+  if (std::fabs(x) < 1e15 && static_cast<double>(static_cast<std::int64_t>(x)) == x) {
     const auto whole = static_cast<std::int64_t>(x);
     char* end = std::to_chars(out, out + kGeneralTextSize, whole).ptr;
     if (end - out - (whole < 0 ? 1 : 0) <= precision) return end;

@@ -30,7 +30,7 @@ constexpr std::size_t kPieceSize = std::size_t{1} << 19;
 }  // namespace
 
 void TLineList::Add(std::string_view line) {
-  const std::string_view line_break = common::PlatformLineBreak();
+  static const std::string_view line_break = common::PlatformLineBreak();
   const char* data = text_.data();
   if (line.data() >= data && line.data() < data + text_.size()) {
     // A line of this list itself: the buffer may move while it grows.
@@ -40,7 +40,11 @@ void TLineList::Add(std::string_view line) {
   }
   starts_.push_back(text_.size());
   text_.append(line);
-  text_.append(line_break);
+  if (line_break.size() == 1) {
+    text_.push_back(line_break.front());
+  } else {
+    text_.append(line_break);
+  }
   if (file_ && text_.size() >= kPieceSize) WritePiece();
 }
 
