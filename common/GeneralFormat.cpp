@@ -45,15 +45,9 @@ int CompareToHalfExactly(double magnitude, int kept) {
   return 0;
 }
 
-// The digits of |x| rounded to `precision` (at most 15) significant digits, taken from the
-// shortest text that reads back as x; false when only the exact value can decide.
-//
-// The shortest text S of a normal x lies within half a unit in the last place of x. With S of
-// at most 15 digits that is closer than half a unit of the 15th digit, so S is the rounded
-// value. With more digits, a rounding boundary strictly between x and S would itself be a text
-// of at most as many digits that reads back as x and lies closer, which the shortest text
-// excludes; only when S ends exactly on a boundary ("...5") may x lie on either side of it.
-bool RoundFromShortest(double magnitude, int precision, char* digits, int& exponent, bool& round_up) {
+// The digits of the shortest text that reads back as |x| (at most 17, without the point) and
+// the power of ten of the first; their count.
+int ShortestDigits(double magnitude, char* digits, int& exponent) {
   char buffer[40];
   const char* end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific).ptr;
   const char* p = buffer;
@@ -67,6 +61,32 @@ bool RoundFromShortest(double magnitude, int precision, char* digits, int& expon
   exponent = 0;
   for (; p < end; ++p) exponent = exponent * 10 + (*p - '0');
   if (negative_exponent) exponent = -exponent;
+  return count;
+}
+
+// Adds one unit to the last of the `precision` digits, carrying: 9.99 becomes 1.00 with the
+// exponent one higher.
+void RoundUp(char* digits, int precision, int& exponent) {
+  int i = precision - 1;
+  while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+  if (i >= 0) {
+    ++digits[i];
+  } else {
+    digits[0] = '1';
+    ++exponent;
+  }
+}
+
+// The digits of |x| rounded to `precision` (at most 15) significant digits, taken from the
+// shortest text that reads back as x; false when only the exact value can decide.
+//
+// The shortest text S of a normal x lies within half a unit in the last place of x. With S of
+// at most 15 digits that is closer than half a unit of the 15th digit, so S is the rounded
+// value. With more digits, a rounding boundary strictly between x and S would itself be a text
+// of at most as many digits that reads back as x and lies closer, which the shortest text
+// excludes; only when S ends exactly on a boundary ("...5") may x lie on either side of it.
+bool RoundFromShortest(double magnitude, int precision, char* digits, int& exponent, bool& round_up) {
+  const int count = ShortestDigits(magnitude, digits, exponent);
   if (count <= precision) {
     std::memset(digits + count, '0', static_cast<std::size_t>(precision - count));
     round_up = false;
@@ -178,16 +198,7 @@ RoundedDecimal RoundDecimal(double x, int precision, bool use_short_decimal) {
     }
   }
   std::memcpy(result.digits, digits, static_cast<std::size_t>(precision));
-  if (round_up) {
-    int i = precision - 1;
-    while (i >= 0 && result.digits[i] == '9') result.digits[i--] = '0';
-    if (i >= 0) {
-      ++result.digits[i];
-    } else {
-      result.digits[0] = '1';
-      ++exponent;
-    }
-  }
+  if (round_up) RoundUp(result.digits, precision, exponent);
   result.exponent = exponent;
   return result;
 }
@@ -206,17 +217,7 @@ void DecimalDigits::Find() const {
   if (RoundFromShortDecimal(magnitude, 15, digits_, exponent_)) {
     count_ = 15;
   } else {
-    char buffer[40];
-    const char* end = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific).ptr;
-    const char* p = buffer;
-    for (; p < end && *p != 'e'; ++p) {
-      if (*p != '.') digits_[count_++] = *p;
-    }
-    ++p;
-    const bool negative_exponent = p < end && *p == '-';
-    if (p < end && (*p == '+' || *p == '-')) ++p;
-    for (; p < end; ++p) exponent_ = exponent_ * 10 + (*p - '0');
-    if (negative_exponent) exponent_ = -exponent_;
+    count_ = ShortestDigits(magnitude, digits_, exponent_);
   }
   while (count_ > 1 && digits_[count_ - 1] == '0') --count_;
   usable_ = true;
@@ -238,16 +239,7 @@ RoundedDecimal DecimalDigits::Round(int precision) const {
   const int kept = std::min(count_, precision);
   std::memcpy(result.digits, digits_, static_cast<std::size_t>(kept));
   result.exponent = exponent_;
-  if (count_ > precision && digits_[precision] >= '5') {
-    int i = precision - 1;
-    while (i >= 0 && result.digits[i] == '9') result.digits[i--] = '0';
-    if (i >= 0) {
-      ++result.digits[i];
-    } else {
-      result.digits[0] = '1';
-      ++result.exponent;
-    }
-  }
+  if (count_ > precision && digits_[precision] >= '5') RoundUp(result.digits, precision, result.exponent);
   return result;
 }
 

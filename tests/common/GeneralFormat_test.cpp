@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -75,13 +76,35 @@ TEST(RoundToSignificant, ExponentOfValuesBelowOne) {
 }
 
 
+// A value for the cross-checks with the text path. Kind 0: any bit pattern of a double
+// (nullopt when it is not finite); otherwise a decimal of a few digits, as in parameter files,
+// and with kind 2 or 3 the double one step below or above it; decimals of either sign.
+std::optional<double> RandomValue(std::mt19937_64& random, int kind) {
+  std::uniform_int_distribution<int> digits_of(1, 16);
+  std::uniform_int_distribution<int> scale_of(-12, 18);
+  double x = 0.0;
+  if (kind == 0) {
+    std::uint64_t bits = random();
+    std::memcpy(&x, &bits, sizeof x);
+    if (!std::isfinite(x)) return std::nullopt;
+    return x;
+  }
+  std::uint64_t limit = 1;
+  for (int d = digits_of(random); d > 0; --d) limit *= 10;
+  const auto m = static_cast<double>(random() % limit);
+  const int scale = scale_of(random);
+  x = scale >= 0 ? m / std::pow(10.0, scale) : m * std::pow(10.0, -scale);
+  if (kind == 2) x = std::nextafter(x, 0.0);
+  if (kind == 3) x = std::nextafter(x, 1e300);
+  if (random() & 1) x = -x;
+  return x;
+}
+
 // Values that are short decimals take a shortcut; it must give the digits of the text path on
 // every value, including those a step away from a short decimal and those on exact halves.
 TEST(RoundToSignificant, ShortcutAgreesWithTextPath) {
   std::mt19937_64 random(20261220);
   std::uniform_int_distribution<int> precision_of(1, 17);
-  std::uniform_int_distribution<int> digits_of(1, 16);
-  std::uniform_int_distribution<int> scale_of(-12, 18);
   std::uniform_int_distribution<int> kind_of(0, 3);
   const auto same = [](const RoundedDecimal& a, const RoundedDecimal& b) {
     return a.negative == b.negative && a.count == b.count && a.exponent == b.exponent &&
@@ -89,24 +112,9 @@ TEST(RoundToSignificant, ShortcutAgreesWithTextPath) {
   };
   int mismatches = 0;
   for (int i = 0; i < 2000000 && mismatches < 5; ++i) {
-    double x = 0.0;
-    const int kind = kind_of(random);
-    if (kind == 0) {
-      // Any bit pattern of a finite double.
-      std::uint64_t bits = random();
-      std::memcpy(&x, &bits, sizeof x);
-      if (!std::isfinite(x)) continue;
-    } else {
-      // A decimal of a few digits, as in parameter files, and its neighbours.
-      std::uint64_t limit = 1;
-      for (int d = digits_of(random); d > 0; --d) limit *= 10;
-      const auto m = static_cast<double>(random() % limit);
-      const int scale = scale_of(random);
-      x = scale >= 0 ? m / std::pow(10.0, scale) : m * std::pow(10.0, -scale);
-      if (kind == 2) x = std::nextafter(x, 0.0);
-      if (kind == 3) x = std::nextafter(x, 1e300);
-      if (random() & 1) x = -x;
-    }
+    const std::optional<double> value = RandomValue(random, kind_of(random));
+    if (!value) continue;
+    const double x = *value;
     const int precision = precision_of(random);
     const RoundedDecimal fast = RoundToSignificant(x, precision);
     const RoundedDecimal slow = RoundToSignificantFromText(x, precision);
@@ -161,24 +169,12 @@ std::string GeneralFromTextPath(double x, int precision) {
 TEST(WriteGeneral, AgreesWithTheTextPathOnShortDecimalsAndAnyDoubles) {
   std::mt19937_64 random(20261221);
   std::uniform_int_distribution<int> precision_of(2, 15);
-  std::uniform_int_distribution<int> digits_of(1, 16);
-  std::uniform_int_distribution<int> scale_of(-12, 18);
   int mismatches = 0;
   for (int i = 0; i < 1000000 && mismatches < 5; ++i) {
-    double x = 0.0;
-    if (i % 4 == 0) {
-      std::uint64_t bits = random();
-      std::memcpy(&x, &bits, sizeof x);
-      if (!std::isfinite(x)) continue;
-    } else {
-      std::uint64_t limit = 1;
-      for (int d = digits_of(random); d > 0; --d) limit *= 10;
-      const auto m = static_cast<double>(random() % limit);
-      const int scale = scale_of(random);
-      x = scale >= 0 ? m / std::pow(10.0, scale) : m * std::pow(10.0, -scale);
-      if (i % 4 == 2) x = std::nextafter(x, 0.0);
-      if (random() & 1) x = -x;
-    }
+    // In turn any double, a short decimal, one a step below it, and a short decimal.
+    const std::optional<double> value = RandomValue(random, i % 4 == 2 ? 2 : i % 4 == 0 ? 0 : 1);
+    if (!value) continue;
+    const double x = *value;
     const int precision = precision_of(random);
     char text[kGeneralTextSize];
     const std::string_view written(text, static_cast<std::size_t>(WriteGeneral(text, x, precision) - text));
