@@ -17,6 +17,10 @@
 #include <share.h>
 #include <windows.h>
 #include <shellapi.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace common {
@@ -83,10 +87,38 @@ std::FILE* CreateForWriting(const std::string& file_name) {
 #ifdef _WIN32
   std::FILE* file = _wfsopen(WidenText(file_name).c_str(), L"wb", _SH_DENYWR);
 #else
-  std::FILE* file = std::fopen(file_name.c_str(), "wb");
+  // An existing file is written over where it stands and cut at the end of the new text when
+  // it is closed, not emptied first: emptying makes the system free every page and block of the
+  // old text and (on ext4) write the new one to disk at the close, which costs more than the
+  // writing itself when a run replaces the file of the run before, as it does thousands of times.
+  std::FILE* file = nullptr;
+  const int descriptor = ::open(file_name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (descriptor >= 0) {
+    file = ::fdopen(descriptor, "wb");
+    if (!file) {
+      const int fdopen_error = errno;
+      ::close(descriptor);
+      errno = fdopen_error;
+    }
+  }
 #endif
   if (!file) ThrowCreateError(file_name, errno);
   return file;
+}
+
+int CloseWrittenFile(std::FILE* file) {
+  int error = std::fflush(file) != 0 ? errno : 0;
+#ifndef _WIN32
+  // Only a regular file has old contents to cut; a device or a pipe has none.
+  struct stat status {};
+  const off_t end = ftello(file);
+  if (end >= 0 && ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > end &&
+      ::ftruncate(::fileno(file), end) != 0 && error == 0) {
+    error = errno;
+  }
+#endif
+  if (std::fclose(file) != 0 && error == 0) error = errno;
+  return error;
 }
 
 bool FileExists(const std::string& file_name) {

@@ -12,9 +12,19 @@ namespace common {
 /// EFileError with the open-error text when it does not exist, is a folder or cannot be read.
 std::FILE* OpenForSharedReading(const std::string& file_name);
 
-/// Creates or truncates a file for writing in binary mode. Throws EFileError with the
-/// create-error text on failure.
+/// Creates a file for writing in binary mode, or opens an existing one to be written over from
+/// its start. Throws EFileError with the create-error text on failure. Close it with
+/// CloseWrittenFile, which cuts off whatever remains of the old contents.
 std::FILE* CreateForWriting(const std::string& file_name);
+
+/// Flushes and closes a file from CreateForWriting, cut where the writing ended. Returns 0, or
+/// the error number of the first step that failed.
+int CloseWrittenFile(std::FILE* file);
+
+/// Closes a file from CreateForWriting when its owner goes (errors are dropped).
+struct TWrittenFileCloser {
+  void operator()(std::FILE* file) const { CloseWrittenFile(file); }
+};
 
 /// Whether a file (not a folder) of that name exists.
 bool FileExists(const std::string& file_name);

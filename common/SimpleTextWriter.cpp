@@ -19,7 +19,7 @@ TSimpleStreamWriter::~TSimpleStreamWriter() {
   if (!file_) return;
   // Errors cannot be reported from here; Close reports them where the caller can.
   std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-  std::fclose(file_);
+  CloseWrittenFile(file_);
 }
 
 void TSimpleStreamWriter::WriteLine(std::string_view text) {
@@ -51,8 +51,7 @@ void TSimpleStreamWriter::Close() {
   Flush();
   std::FILE* file = file_;
   file_ = nullptr;
-  if (std::fclose(file) != 0) {
-    int error_number = errno;
+  if (const int error_number = CloseWrittenFile(file); error_number != 0) {
     throw EFileError("Unable to write file \"" + file_name_ + "\": " + SystemErrorText(error_number));
   }
 }

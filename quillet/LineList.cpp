@@ -14,10 +14,6 @@
 namespace quillet {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // A list written as it grows holds about this much before it writes: a piece that stays in
 // the caches, where a whole listing held to the end would take fresh memory for every line.
 constexpr std::size_t kPieceSize = std::size_t{1} << 19;
@@ -147,16 +143,16 @@ void TLineList::LoadFromFile(const std::string& file_name) {
 void TLineList::SaveToFile(const std::string& file_name) {
   if (file_) {
     WritePiece();
-    const int error = write_error_ != 0 ? write_error_ : (std::fclose(file_.release()) != 0 ? errno : 0);
+    const int error = write_error_ != 0 ? write_error_ : common::CloseWrittenFile(file_.release());
     file_.reset();
     if (error != 0) ThrowWriteError(file_name_, error);
     return;
   }
-  std::unique_ptr<std::FILE, FileCloser> file(common::CreateForWriting(file_name));
+  std::unique_ptr<std::FILE, common::TWrittenFileCloser> file(common::CreateForWriting(file_name));
   if (!text_.empty() && std::fwrite(text_.data(), 1, text_.size(), file.get()) != text_.size()) {
     ThrowWriteError(file_name, errno);
   }
-  if (std::fclose(file.release()) != 0) ThrowWriteError(file_name, errno);
+  if (const int error = common::CloseWrittenFile(file.release()); error != 0) ThrowWriteError(file_name, error);
 }
 
 bool IsSameFile(const std::string& first, const std::string& second) {

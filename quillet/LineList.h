@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Platform.h"
+
 namespace quillet {
 
 /// An ordered list of text lines kept in one buffer: the lines read from an input file, or
@@ -45,16 +47,13 @@ class TLineList {
   const std::string& Text() const { return text_; }
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
   void WritePiece();
 
   std::string text_;
   std::vector<std::size_t> starts_;
   // While the lines are written as the list grows: the file, its name, the number of lines
   // written and the error number of the first failed write.
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  std::unique_ptr<std::FILE, common::TWrittenFileCloser> file_;
   std::string file_name_;
   std::size_t written_lines_ = 0;
   int write_error_ = 0;

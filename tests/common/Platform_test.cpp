@@ -175,6 +175,23 @@ TEST_F(PlatformFiles, MissingFilesAndFoldersAreOpenErrors) {
   EXPECT_FALSE(FileExists(folder));
 }
 
+// An existing file is written over and cut where the writing ended; a device has nothing to cut.
+TEST_F(PlatformFiles, AWrittenFileEndsWhereTheWritingEnded) {
+  const std::string name = NameOf("rewritten.txt");
+  for (const std::string& text : {std::string(100000, 'a'), std::string("bb"), std::string(), std::string("ccc")}) {
+    std::FILE* file = CreateForWriting(name);
+    ASSERT_NE(nullptr, file);
+    std::fwrite(text.data(), 1, text.size(), file);
+    ASSERT_EQ(0, CloseWrittenFile(file));
+    EXPECT_EQ(static_cast<std::int64_t>(text.size()), FileSize(name));
+  }
+#ifndef _WIN32
+  std::FILE* device = CreateForWriting("/dev/null");
+  std::fputs("nothing", device);
+  EXPECT_EQ(0, CloseWrittenFile(device));
+#endif
+}
+
 TEST_F(PlatformFiles, PositionsBeyondTwoGibibytes) {
   const std::string name = NameOf("small.bin");
   File(CreateForWriting(name)).reset();

@@ -144,6 +144,28 @@ TEST_F(SimpleStreams, WriterKeepsLinesAcrossItsBlocks) {
   }
 }
 
+// A file of an earlier run is replaced: only the new lines remain, whatever the old file's
+// length and whether the writer was closed or dropped on an error.
+TEST_F(SimpleStreams, WriterReplacesTheFileOfAnEarlierRun) {
+  const std::string new_text = "new\r\n" + std::string(300000, 'n') + "\r\n";
+  for (const std::size_t old_size : {std::size_t{0}, std::size_t{5}, new_text.size(), std::size_t{1000000}}) {
+    for (const bool close : {true, false}) {
+      SCOPED_TRACE(std::to_string(old_size) + (close ? " closed" : " dropped"));
+      const std::string name = Write(std::string(old_size, 'o'));
+      {
+        TSimpleStreamWriter writer(name);
+        writer.WriteLine("new");
+        writer.WriteLine(std::string(300000, 'n'));
+        if (close) writer.Close();
+      }
+      std::ifstream in(name, std::ios::binary);
+      const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(new_text.size(), content.size());
+      EXPECT_TRUE(new_text == content);
+    }
+  }
+}
+
 // A line changed in place where it is written, and a line taken back, between plain lines and
 // across the blocks handed to the system.
 TEST_F(SimpleStreams, WriterLinesChangedInPlaceOrTakenBack) {

@@ -160,6 +160,16 @@ TEST_F(LineListFile, WrittenAsItGrows) {
   EXPECT_EQ(expected, ReadFile("out.txt"));
 }
 
+TEST_F(LineListFile, WrittenAsItGrowsOverALongerFile) {
+  WriteFile("out.txt", std::string(2000000, 'o'));
+  TLineList list;
+  ASSERT_TRUE(list.WriteAsItGrows(PathOf("out.txt")));
+  EXPECT_FALSE(list.CreatedFile(PathOf("out.txt")));
+  list.Add("only line");
+  list.SaveToFile(PathOf("out.txt"));
+  EXPECT_EQ("only line" + std::string(common::PlatformLineBreak()), ReadFile("out.txt"));
+}
+
 TEST_F(LineListFile, WritingAsItGrowsFailures) {
   // A file that cannot be created leaves the list as it was: the failure comes at saving.
   TLineList list;
