@@ -116,6 +116,34 @@ bool TSimpleStreamReader::ReadLine(std::string_view& line) {
   }
 }
 
+bool TSimpleStreamReader::ReadLines(std::vector<std::string_view>& lines) {
+  lines.clear();
+  std::string_view line;
+  if (!ReadLine(line)) return false;
+  lines.push_back(line);
+  while (NextLineInBuffer(line)) lines.push_back(line);
+  return true;
+}
+
+// The next line when its end is in the buffer, without filling it (which would move the text
+// of the lines given before); a line that reaches the end of the buffer is left to ReadLine.
+bool TSimpleStreamReader::NextLineInBuffer(std::string_view& line) {
+  if (skip_lf_) {
+    if (begin_ == end_) return false;
+    skip_lf_ = false;
+    if (buffer_[begin_] == '\n') ++begin_;
+  }
+  const std::size_t available = end_ - begin_;
+  if (available == 0) return false;
+  const std::size_t length = LineEndAfter(begin_) - begin_;
+  if (length >= available) return false;
+  const char* start = buffer_.data() + begin_;
+  skip_lf_ = start[length] == '\r';
+  begin_ += length + 1;
+  line = std::string_view(start, length);
+  return true;
+}
+
 void TSimpleStreamReader::ReadRest(std::string& text) {
   text.append(buffer_.data() + begin_, end_ - begin_);
   begin_ = end_;

@@ -27,6 +27,10 @@ class TSimpleStreamReader {
   /// Reads the next line as a view that stays valid until the next call; false at end of file.
   bool ReadLine(std::string_view& line);
 
+  /// Reads the next line and every line after it that lies whole in the reader's buffer, as
+  /// views that all stay valid until the next call (of any reading function); `lines` is
+  /// cleared first. False at end of file. The lines are those ReadLine would give.
+  bool ReadLines(std::vector<std::string_view>& lines);
   /// True when no character is left.
   bool EndOfStream();
 
@@ -39,6 +43,7 @@ class TSimpleStreamReader {
  private:
   TSimpleStreamReader() = default;
   bool Fill();
+  bool NextLineInBuffer(std::string_view& line);
   std::size_t LineEndAfter(std::size_t from);
 
   static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);

@@ -150,60 +150,54 @@ void TParameterProcessor::ReadTemplateHeader() {
 }
 
 // Without arrays the placeholders of a line are those of its own text, so they are found
-// and their slots requested one line ahead: the table is far larger than the cache, and the
-// slots of a whole line arrive while the line before it is substituted. Finding them has no
-// effect but the hashes, so every message and every line written stay in the same order.
+// and their slots requested a few lines ahead: the table is far larger than the cache, and
+// the slots of those lines arrive while the lines before them are substituted. Finding them
+// has no effect but the hashes, so every message and every line written stay in the same
+// order. The lines come in batches of those that lie whole in the reader's buffer.
 void TParameterProcessor::ProcessTemplate() {
   ReadTemplateHeader();
-  std::string_view line;
+  std::vector<std::string_view> lines;
   std::string output;
-  bool holding = false;
-  const auto write_held = [&] {
-    holding = false;
-    if (placeholders_found_ && plain_line_) {
-      // Substituted where the line is written: every field keeps its width. A failing line
-      // is taken back, so that only the lines before it are written.
-      char* written = output_writer_->BeginLine(held_line_);
-      try {
-        SubstitutePlainLine(held_line_, written);
-      } catch (...) {
-        output_writer_->CancelLine();
-        throw;
-      }
-      output_writer_->EndLine();
-      return;
-    }
-    ProcessLine(held_line_, output);
-    output_writer_->WriteLine(output);
-  };
   const bool formula_delimiter_in_numbers = kNumberCharacters.find(formula_delimiter_) != std::string_view::npos;
-  while (template_reader_->ReadLine(line)) {
-    const bool has_formula_delimiter = line.find(formula_delimiter_) != std::string_view::npos;
-    if (has_formula_delimiter && IsDirective(line)) {
-      if (holding) write_held();
-      // The view would not survive reading the arrays file through another reader's buffer.
-      std::string directive(line);
-      ReadArraysDirective(directive);
-      continue;
-    }
-    if (parameter_delimiter_ == ' ' || array_delimiter_ != ' ') {
-      if (holding) write_held();
-      ProcessLine(line, output);
-      output_writer_->WriteLine(output);
-      continue;
-    }
-    const bool complete = FindPlaceholders(line, next_placeholders_);
-    if (holding) {
+  while (template_reader_->ReadLines(lines)) {
+    std::size_t found_to = 0;  // the lines before it have their placeholders in found_lines_
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string_view line = lines[i];
+      const bool has_formula_delimiter = line.find(formula_delimiter_) != std::string_view::npos;
+      if (has_formula_delimiter && IsDirective(line)) {
+        ReadArraysDirective(line);
+        continue;
+      }
+      if (parameter_delimiter_ == ' ' || array_delimiter_ != ' ') {
+        ProcessLine(line, output);
+        output_writer_->WriteLine(output);
+        continue;
+      }
+      for (found_to = std::max(found_to, i); found_to < std::min(lines.size(), i + kLinesAhead + 1); ++found_to) {
+        TFoundLine& ahead = found_lines_[found_to % found_lines_.size()];
+        ahead.complete = FindPlaceholders(lines[found_to], ahead.placeholders);
+      }
+      TFoundLine& found = found_lines_[i % found_lines_.size()];
+      placeholders_.swap(found.placeholders);
       placeholders_found_ = true;
-      write_held();
+      plain_line_ = found.complete && !has_formula_delimiter && !formula_delimiter_in_numbers;
+      if (plain_line_) {
+        // Substituted where the line is written: every field keeps its width. A failing line
+        // is taken back, so that only the lines before it are written.
+        char* written = output_writer_->BeginLine(line);
+        try {
+          SubstitutePlainLine(line, written);
+        } catch (...) {
+          output_writer_->CancelLine();
+          throw;
+        }
+        output_writer_->EndLine();
+      } else {
+        ProcessLine(line, output);
+        output_writer_->WriteLine(output);
+      }
     }
-    placeholders_.swap(next_placeholders_);
-    plain_line_ = complete && !has_formula_delimiter && !formula_delimiter_in_numbers;
-    held_line_.assign(line);
-    holding = true;
-    placeholders_found_ = true;
   }
-  if (holding) write_held();
   placeholders_found_ = false;
   plain_line_ = false;
 }

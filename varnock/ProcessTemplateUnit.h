@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -130,14 +131,18 @@ class TParameterProcessor {
   // Writes a new text for the parameter into the field from s to e and keeps it.
   void WriteParameterText(TIndexedParameter& parameter, std::string_view line, char* working, std::size_t s,
                           std::size_t e, bool left);
-  // The placeholders of the line after it, found while that line is held back, and whether
-  // placeholders_ already holds those of the line now substituted.
-  std::vector<TPlaceholder> next_placeholders_;
+  // The placeholders of the lines ahead of the one substituted, found while the lines before
+  // them are; whether placeholders_ already holds those of the line now substituted.
+  static constexpr std::size_t kLinesAhead = 1;
+  struct TFoundLine {
+    std::vector<TPlaceholder> placeholders;
+    bool complete = false;
+  };
+  std::array<TFoundLine, kLinesAhead + 1> found_lines_;
   bool placeholders_found_ = false;
   // Whether the line now substituted has all its placeholders in placeholders_, no formula
   // delimiter, and a formula delimiter that no number written can contain.
   bool plain_line_ = false;
-  std::string held_line_;
 };
 
 }  // namespace varnock

@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/FileErrors.h"
@@ -63,6 +66,39 @@ TEST_F(SimpleStreams, LinesAcrossBufferBoundaries) {
   }
   std::string huge(10 * 1024 * 1024, 'v');
   EXPECT_EQ(huge, ReadAll(huge).at(0));
+}
+
+// Lines in batches are the lines one at a time, whatever the line ends and wherever the
+// buffer's boundaries fall (a CR at the end of one buffer, its LF at the start of the next,
+// lines longer than the buffer); every view of a batch holds its line until the next call.
+TEST_F(SimpleStreams, LinesInBatchesAreTheLinesOneAtATime) {
+  std::mt19937 random(20261221);
+  const std::string_view ends[] = {"\n", "\r", "\r\n", "\n\n", "\r\r\n"};
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    std::string content;
+    while (content.size() < 300000) {
+      const std::size_t length = random() % 8 == 0 ? random() % 150000 : random() % 200;
+      content.append(length, static_cast<char>('a' + random() % 26));
+      content += ends[random() % std::size(ends)];
+    }
+    if (round % 2 == 1) content.append(random() % 1000, 'z');  // a last line without an end
+    const std::vector<std::string> expected = ReadAll(content);
+    for (const bool from_memory : {false, true}) {
+      std::unique_ptr<TSimpleStreamReader> reader =
+          from_memory ? TSimpleStreamReader::FromText(content, "memory.txt")
+                      : std::make_unique<TSimpleStreamReader>(Write(content));
+      std::vector<std::string> lines;
+      std::vector<std::string_view> batch;
+      while (reader->ReadLines(batch)) {
+        EXPECT_FALSE(batch.empty());
+        lines.insert(lines.end(), batch.begin(), batch.end());
+      }
+      EXPECT_TRUE(batch.empty());
+      ASSERT_EQ(expected.size(), lines.size());
+      EXPECT_TRUE(expected == lines);
+    }
+  }
 }
 
 TEST_F(SimpleStreams, TextInMemoryReadsLikeAFile) {
