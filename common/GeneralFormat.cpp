@@ -159,6 +159,18 @@ bool ShortDecimalOf(double magnitude, int precision, std::int64_t& m, int& expon
   return true;
 }
 
+// Takes the trailing zeros off m, an integer of `count` digits (so not zero, with at most 14
+// of them), in four steps; returns the count of digits left.
+int WithoutTrailingZeros(std::int64_t& m, int count) {
+  for (const auto& [power, zeros] : {std::pair<std::int64_t, int>{100000000, 8}, {10000, 4}, {100, 2}, {10, 1}}) {
+    if (m % power == 0) {
+      m /= power;
+      count -= zeros;
+    }
+  }
+  return count;
+}
+
 bool RoundFromShortDecimal(double magnitude, int precision, char* digits, int& exponent) {
   std::int64_t m = 0;
   if (!ShortDecimalOf(magnitude, precision, m, exponent)) return false;
@@ -213,9 +225,14 @@ void DecimalDigits::Find() const {
   found_ = true;
   const double magnitude = std::fabs(x_);
   if (x_ == 0.0 || !std::isfinite(x_) || magnitude < std::numeric_limits<double>::min()) return;
-  // A short decimal gives its fifteen digits without to_chars; otherwise the shortest text.
-  if (RoundFromShortDecimal(magnitude, 15, digits_, exponent_)) {
-    count_ = 15;
+  // A short decimal gives its digits without the shortest text; its trailing zeros (most of
+  // its fifteen digits, for the values of parameter files) are taken off the integer first, so
+  // that only the others are written.
+  std::int64_t m = 0;
+  if (ShortDecimalOf(magnitude, 15, m, exponent_)) {
+    const int count = WithoutTrailingZeros(m, 15);
+    std::to_chars(digits_, digits_ + count, m);
+    count_ = count;
   } else {
     count_ = ShortestDigits(magnitude, digits_, exponent_);
   }
@@ -299,15 +316,7 @@ char* WriteShortDecimal(char* out, double x, int precision) {
   std::int64_t m = 0;
   int exponent = 0;
   if (!ShortDecimalOf(std::fabs(x), precision, m, exponent)) return nullptr;
-  // m has `precision` digits, so it is not zero, and at most 14 trailing zeros, which go in
-  // four steps.
-  int count = precision;
-  for (const auto& [power, zeros] : {std::pair<std::int64_t, int>{100000000, 8}, {10000, 4}, {100, 2}, {10, 1}}) {
-    if (m % power == 0) {
-      m /= power;
-      count -= zeros;
-    }
-  }
+  const int count = WithoutTrailingZeros(m, precision);
   char digits[16];
   std::to_chars(digits, digits + sizeof digits, m);
   return WriteDigits(out, x < 0, digits, count, exponent, precision);
