@@ -66,4 +66,34 @@ inline const char* FindNonBlank(const char* begin, const char* end) {
   return end;
 }
 
+/// For the text that follows an opening delimiter, from `begin`: when the closing `c` is among
+/// its first 16 characters, all before `end`, sets `close` to it and [`first`, `last`) to the
+/// text before it without leading and trailing characters of code 32 or less (`first` = `last`
+/// = `close` when nothing else is left), and returns true; false otherwise. One comparison of
+/// sixteen bytes instead of a search and two trimming loops, for the fields of a template line.
+inline bool FindShortField(const char* begin, const char* end, char c, const char*& close, const char*& first,
+                           const char*& last) {
+#if defined(__SSE2__) || defined(_M_X64)
+  if (end - begin < 16) return false;
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
+  const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
+  if (hits == 0) return false;
+  const int at = std::countr_zero(hits);
+  close = begin + at;
+  const __m128i space = _mm_set1_epi8(' ');
+  const unsigned blank = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, space), block)));
+  const unsigned others = ~blank & ((1u << at) - 1);
+  if (others == 0) {
+    first = last = close;
+  } else {
+    first = begin + std::countr_zero(others);
+    last = begin + (32 - std::countl_zero(others));
+  }
+  return true;
+#else
+  (void)begin, (void)end, (void)c, (void)close, (void)first, (void)last;
+  return false;
+#endif
+}
+
 }  // namespace common

@@ -1,6 +1,7 @@
 #include "varnock/ParameterIndex.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -13,24 +14,42 @@
 namespace varnock {
 
 void TParameterIndex::TFreeSlots::operator()(TSlot* slots) const {
-  ::operator delete(slots, std::align_val_t{alignment});
+#if defined(__linux__)
+  if (mapped_bytes != 0) {
+    munmap(slots, mapped_bytes);
+    return;
+  }
+#endif
+  delete[] slots;
 }
 
-// A large table is placed on 2 MB boundaries and offered to the kernel for huge pages: the
-// lookups jump through all of it, and with 4 KB pages nearly each one would also miss the TLB.
+// A large table is mapped from the system on 2 MB boundaries and offered to the kernel for
+// huge pages: the lookups jump through all of it, and with 4 KB pages nearly each one would
+// also miss the TLB. Its fresh pages are zero, which is an empty table, so it is not written
+// before the parameters go in.
 void TParameterIndex::AllocateSlots(std::size_t capacity) {
   static_assert(sizeof(TSlot) == 64, "a slot fills one cache line");
-  constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  std::size_t bytes = capacity * sizeof(TSlot);
-  const std::size_t alignment = bytes >= kHugePage ? kHugePage : alignof(TSlot);
-  bytes = (bytes + alignment - 1) / alignment * alignment;
   slots_.reset();
-  auto* memory = static_cast<TSlot*>(::operator new(bytes, std::align_val_t{alignment}));
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (alignment == kHugePage) madvise(memory, bytes, MADV_HUGEPAGE);
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  const std::size_t bytes = capacity * sizeof(TSlot);
+  if (bytes >= kHugePage) {
+    // Mapped with room to move the start onto a boundary; the parts before and after go back.
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* mapped = mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto address = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t start = (address + kHugePage - 1) / kHugePage * kHugePage;
+    if (start > address) munmap(mapped, start - address);
+    if (start + rounded < address + rounded + kHugePage) {
+      munmap(reinterpret_cast<void*>(start + rounded), address + rounded + kHugePage - (start + rounded));
+    }
+    madvise(reinterpret_cast<void*>(start), rounded, MADV_HUGEPAGE);
+    slots_ = std::unique_ptr<TSlot[], TFreeSlots>(reinterpret_cast<TSlot*>(start), TFreeSlots{rounded});
+    return;
+  }
 #endif
-  std::uninitialized_default_construct_n(memory, capacity);
-  slots_ = std::unique_ptr<TSlot[], TFreeSlots>(memory, TFreeSlots{alignment});
+  slots_ = std::unique_ptr<TSlot[], TFreeSlots>(new TSlot[capacity]);
 }
 
 std::size_t TParameterIndex::Build(const std::vector<TParameter>& parameters) {
@@ -62,7 +81,7 @@ std::size_t TParameterIndex::Build(const std::vector<TParameter>& parameters) {
     const std::string& name = parameters[i].Name;
     std::uint64_t at = key.hash & mask_;
     bool duplicate = false;
-    for (; slots_[at].size != kEmpty; at = (at + 1) & mask_) {
+    for (; slots_[at].mark != kEmpty; at = (at + 1) & mask_) {
       TSlot& slot = slots_[at];
       if (!SameName(slot, name, key)) continue;
       // The slot keeps the earliest of equal names; every later one is a duplicate.
@@ -75,11 +94,11 @@ std::size_t TParameterIndex::Build(const std::vector<TParameter>& parameters) {
     slot.index = static_cast<std::uint32_t>(i);
     slot.parameter.Value = parameters[i].Value;
     if (key.size <= TParameterKey::kInline) {
-      slot.size = static_cast<std::uint32_t>(key.size);
+      slot.mark = static_cast<std::uint32_t>(key.size + 1);
       slot.words[0] = key.words[0];
       slot.words[1] = key.words[1];
     } else {
-      slot.size = kLongName;
+      slot.mark = kLongName;
       slot.words[0] = key.hash;
     }
   }

@@ -54,7 +54,7 @@ class TParameterIndex {
     if (!slots_) return nullptr;
     for (std::uint64_t at = key.hash & mask_;; at = (at + 1) & mask_) {
       TSlot& slot = slots_[at];
-      if (slot.size == kEmpty) return nullptr;
+      if (slot.mark == kEmpty) return nullptr;
       if (SameName(slot, name, key)) return &slot.parameter;
     }
   }
@@ -71,32 +71,35 @@ class TParameterIndex {
   }
 
  private:
-  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+  static constexpr std::uint32_t kEmpty = 0;
   static constexpr std::uint32_t kLongName = 0xFFFFFFFE;
 
-  // 64 bytes: the key words of a short name; size kLongName stands for any longer name,
+  // 64 bytes, all zero in an empty slot (so that fresh zero pages are an empty table): the key
+  // words of a short name and its length + 1 as the mark; kLongName marks any longer name,
   // whose hash is kept in the first word and which is compared with the parameter's own.
   struct alignas(64) TSlot {
     std::uint64_t words[2] = {0, 0};
     std::uint32_t index = 0;  // the parameter's position
-    std::uint32_t size = kEmpty;
+    std::uint32_t mark = kEmpty;
     TIndexedParameter parameter;
   };
 
   bool SameName(const TSlot& slot, std::string_view name, const TParameterKey& key) const {
     if (key.size <= TParameterKey::kInline) {
-      return slot.size == key.size && slot.words[0] == key.words[0] && slot.words[1] == key.words[1];
+      return slot.mark == key.size + 1 && slot.words[0] == key.words[0] && slot.words[1] == key.words[1];
     }
-    return slot.size == kLongName && slot.words[0] == key.hash && SameLongName(slot, name);
+    return slot.mark == kLongName && slot.words[0] == key.hash && SameLongName(slot, name);
   }
   bool SameLongName(const TSlot& slot, std::string_view name) const;
   // A fresh table of `capacity` empty slots.
   void AllocateSlots(std::size_t capacity);
 
+  // How the slots are given back: to the system as mapped (`mapped_bytes` of them), or to
+  // the allocator.
   struct TFreeSlots {
-    TFreeSlots() noexcept : alignment(alignof(TSlot)) {}
-    explicit TFreeSlots(std::size_t slot_alignment) noexcept : alignment(slot_alignment) {}
-    std::size_t alignment;
+    TFreeSlots() noexcept : mapped_bytes(0) {}
+    explicit TFreeSlots(std::size_t bytes) noexcept : mapped_bytes(bytes) {}
+    std::size_t mapped_bytes;
     void operator()(TSlot* slots) const;
   };
   std::unique_ptr<TSlot[], TFreeSlots> slots_;

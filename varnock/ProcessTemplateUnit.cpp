@@ -324,13 +324,19 @@ bool TParameterProcessor::FindPlaceholders(std::string_view working, std::vector
   found.clear();
   const char* s = common::FindByte(text, text_end, pd);
   while (s != nullptr && found.size() < kAhead) {
-    const char* e = common::FindByte(s + 1, text_end, pd);
-    if (e == nullptr) return false;
-    // The name trimmed in place (as common::Trim does): this runs once per placeholder.
-    const char* name_start = s + 1;
-    const char* name_end = e;
-    while (name_start < name_end && common::IsBlank(*name_start)) ++name_start;
-    while (name_end > name_start && common::IsBlank(name_end[-1])) --name_end;
+    // The closing delimiter and the name trimmed in place (as common::Trim does), mostly in
+    // one step: this runs once per placeholder.
+    const char* e = nullptr;
+    const char* name_start = nullptr;
+    const char* name_end = nullptr;
+    if (!common::FindShortField(s + 1, text_end, pd, e, name_start, name_end)) {
+      e = common::FindByte(s + 1, text_end, pd);
+      if (e == nullptr) return false;
+      name_start = s + 1;
+      name_end = e;
+      while (name_start < name_end && common::IsBlank(*name_start)) ++name_start;
+      while (name_end > name_start && common::IsBlank(name_end[-1])) --name_end;
+    }
     const auto name_size = static_cast<std::size_t>(name_end - name_start);
     const TParameterKey key =
         TParameterIndex::KeyAt(name_start, name_size, static_cast<std::size_t>(text_end - name_start));

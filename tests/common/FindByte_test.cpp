@@ -4,6 +4,10 @@
 
 #include <iterator>
 #include <memory>
+#include <random>
+#include <string_view>
+
+#include "common/Text.h"
 
 namespace common {
 namespace {
@@ -62,6 +66,35 @@ TEST(FindByte, BlanksAndTheCharactersAfterThem) {
       if (at < size) text[at] = others[at % std::size(others)];
       EXPECT_EQ(FindNonBlank(begin, end), at < size ? expected : end);
     }
+  }
+}
+
+// A short field is the closing delimiter and the trimmed text that FindByte and Trim give,
+// whenever it is found; it is not found only when fewer than 16 characters are left or the
+// delimiter is not among them. Random texts of blanks, control characters, letters, bytes
+// above 127 and delimiters, each in a buffer of its own exact size.
+TEST(FindShortField, IsTheSearchAndTheTrimmingItReplaces) {
+  std::mt19937 random(7);
+  const char alphabet[] = {' ', ' ', '\t', '\0', 'a', 'Z', '$', '\xE9', '\x7F'};
+  for (int round = 0; round < 20000; ++round) {
+    const std::size_t size = random() % 40;
+    const auto text = std::make_unique<char[]>(size);
+    for (std::size_t i = 0; i < size; ++i) text[i] = alphabet[random() % std::size(alphabet)];
+    const char* begin = text.get();
+    const char* end = begin + size;
+    const char* close = nullptr;
+    const char* first = nullptr;
+    const char* last = nullptr;
+    const char* expected_close = FindByte(begin, end, '$');
+    if (!FindShortField(begin, end, '$', close, first, last)) {
+      EXPECT_TRUE(size < 16 || expected_close == nullptr || expected_close >= begin + 16) << round;
+      continue;
+    }
+    ASSERT_EQ(expected_close, close) << round;
+    const std::string_view name = Trim(std::string_view(begin, static_cast<std::size_t>(close - begin)));
+    const char* expected_first = name.empty() ? close : name.data();
+    EXPECT_EQ(expected_first, first) << round;
+    EXPECT_EQ(expected_first + name.size(), last) << round;
   }
 }
 
