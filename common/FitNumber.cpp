@@ -17,6 +17,14 @@ bool HasNonZeroDigit(std::string_view text) {
 
 std::string FitNumber(double x, int width) {
   const std::size_t w = static_cast<std::size_t>(std::max(width, 1));
+  // Most values of parameter files are short decimals that fit at full precision: their text
+  // comes straight from the value.
+  char full[kGeneralTextSize];
+  if (const char* full_end = WriteGeneralWithoutRounding(full, x, 15)) {
+    const auto full_size = static_cast<std::size_t>(full_end - full);
+    if (full_size <= w) return std::string(full, full_size);
+  }
+
   // The digits of x are found once for every precision tried below.
   const DecimalDigits decimal(x);
   std::string text;

@@ -351,6 +351,12 @@ char* WriteGeneralText(char* out, double x, int precision) {
   return WriteRounded(out, RoundToSignificant(x, precision), precision);
 }
 
+char* WriteGeneralWithoutRounding(char* out, double x, int precision) {
+  precision = std::clamp(precision, 2, 15);
+  if (char* end = WriteWithoutRounding(out, x, precision)) return end;
+  return WriteShortDecimal(out, x, precision);
+}
+
 void AppendGeneral(std::string& out, double x, int precision) {
   char text[kGeneralTextSize];
   out.append(text, static_cast<std::size_t>(WriteGeneral(text, x, precision) - text));

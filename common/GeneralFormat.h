@@ -57,6 +57,12 @@ inline constexpr std::size_t kGeneralTextSize = 32;
 /// WriteGeneral for any value but the single digits.
 char* WriteGeneralText(char* out, double x, int precision);
 
+/// WriteGeneral(out, x, precision) when that takes no rounding of the exact value: not a
+/// number, an infinity, a whole number of at most `precision` digits, or a value that a text of
+/// at most `precision` digits reads back as (most values of parameter files). nullptr
+/// otherwise, found at little cost.
+char* WriteGeneralWithoutRounding(char* out, double x, int precision);
+
 /// Writes FormatGeneral(x, precision) at `out`, which has room for kGeneralTextSize
 /// characters, and returns the end of the text.
 inline char* WriteGeneral(char* out, double x, int precision = 15) {

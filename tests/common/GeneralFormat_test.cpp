@@ -170,6 +170,7 @@ TEST(WriteGeneral, AgreesWithTheTextPathOnShortDecimalsAndAnyDoubles) {
   std::mt19937_64 random(20261221);
   std::uniform_int_distribution<int> precision_of(2, 15);
   int mismatches = 0;
+  int without_rounding = 0;
   for (int i = 0; i < 1000000 && mismatches < 5; ++i) {
     // In turn any double, a short decimal, one a step below it, and a short decimal.
     const std::optional<double> value = RandomValue(random, i % 4 == 2 ? 2 : i % 4 == 0 ? 0 : 1);
@@ -184,7 +185,19 @@ TEST(WriteGeneral, AgreesWithTheTextPathOnShortDecimalsAndAnyDoubles) {
       ADD_FAILURE() << "x = " << std::hexfloat << x << std::defaultfloat << ", precision " << precision << ": "
                     << written << " instead of " << expected;
     }
+    // The text without rounding, where there is one, is the same text.
+    char unrounded[kGeneralTextSize];
+    if (const char* end = WriteGeneralWithoutRounding(unrounded, x, precision)) {
+      ++without_rounding;
+      const std::string_view shown(unrounded, static_cast<std::size_t>(end - unrounded));
+      if (shown != expected) {
+        ++mismatches;
+        ADD_FAILURE() << "x = " << std::hexfloat << x << std::defaultfloat << ", precision " << precision
+                      << ", without rounding: " << shown << " instead of " << expected;
+      }
+    }
   }
+  EXPECT_GT(without_rounding, 100000);
 }
 
 }  // namespace
