@@ -24,11 +24,11 @@ bool ReadCount(std::string_view text, long long& count) {
   return true;
 }
 
-// The value text with the exponent letters of double-precision notation made ordinary.
+// The value text with the exponent letters of double-precision notation made ordinary. A real
+// never holds a D, so the text is read as it is first.
 std::optional<double> ReadPvalValue(std::string_view text) {
-  if (std::none_of(text.begin(), text.end(), [](char c) { return c == 'D' || c == 'd'; })) {
-    return common::ParseReal(text);
-  }
+  if (std::optional<double> value = common::ParseReal(text)) return value;
+  if (std::none_of(text.begin(), text.end(), [](char c) { return c == 'D' || c == 'd'; })) return std::nullopt;
   std::string copy(text);
   if (auto d = copy.find('D'); d != std::string::npos) copy[d] = 'E';
   if (auto d = copy.find('d'); d != std::string::npos) copy[d] = 'e';
@@ -114,23 +114,26 @@ void TParameterProcessor::ReadPvalLines() {
 
   long long ordinary = 0;
   TParameterLineValues split;
-  while (pval_reader_->ReadLine(raw)) {
-    std::string_view line = common::Trim(raw);
-    if (line.empty()) continue;
-    bool hidden = false;
-    if (line.front() == '#') {
-      if (line.substr(0, 3) != "#--") continue;
-      hidden = true;
-      line = common::Trim(line.substr(3));
+  std::vector<std::string_view> lines;
+  while (pval_reader_->ReadLines(lines)) {
+    for (const std::string_view raw_line : lines) {
+      std::string_view line = common::Trim(raw_line);
+      if (line.empty()) continue;
+      bool hidden = false;
+      if (line.front() == '#') {
+        if (line.substr(0, 3) != "#--") continue;
+        hidden = true;
+        line = common::Trim(line.substr(3));
+      }
+      split.Split(line);
+      if (split.count != 2) throw EReadParamError(Format(msg::strinthepvalfile, {line}));
+      std::optional<double> value = ReadPvalValue(split.values[1]);
+      if (!value) throw EReadParamError(Format(msg::strinthepvalfilenoconvert, {split.values[1], line}));
+      bool add = hidden || ordinary < count;
+      if (!hidden) ++ordinary;
+      if (!add) continue;
+      parameter_list_.push_back(TParameter{std::string(split.values[0]), *value});
     }
-    split.Split(line);
-    if (split.count != 2) throw EReadParamError(Format(msg::strinthepvalfile, {line}));
-    std::optional<double> value = ReadPvalValue(split.values[1]);
-    if (!value) throw EReadParamError(Format(msg::strinthepvalfilenoconvert, {split.values[1], line}));
-    bool add = hidden || ordinary < count;
-    if (!hidden) ++ordinary;
-    if (!add) continue;
-    parameter_list_.push_back(TParameter{std::string(split.values[0]), *value});
   }
   if (ordinary != count) throw EReadParamError(Format(msg::strerrorreadingpvalf, {ordinary, count}));
 }

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/FindByte.h"
+
 namespace varnock {
 
 /// Splits a line into values: blanks, control characters and "," separate values; two ","

@@ -3,20 +3,18 @@
 // Template body of ForEachValue; included by SplitValues.h only.
 
 namespace varnock {
-namespace split_detail {
-
-inline bool IsSeparatorBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-}  // namespace split_detail
 
 template <typename OnValue>
 void ForEachValue(std::string_view line, std::string& scratch, OnValue&& on_value) {
-  using split_detail::IsSeparatorBlank;
   constexpr char kDelimiter = ',';
   constexpr char kQuote = '"';
   const std::size_t size = line.size();
-  std::size_t p = 0;
-  while (p < size && IsSeparatorBlank(line[p])) ++p;
+  const char* const text = line.data();
+  // Blanks and unquoted values are passed sixteen characters at a time.
+  const auto after_blanks = [text, size](std::size_t from) {
+    return static_cast<std::size_t>(common::FindNonBlank(text + from, text + size) - text);
+  };
+  std::size_t p = after_blanks(0);
   while (p < size) {
     if (line[p] == kQuote) {
       scratch.clear();
@@ -35,16 +33,14 @@ void ForEachValue(std::string_view line, std::string& scratch, OnValue&& on_valu
       }
       on_value(std::string_view(scratch));
     } else {
-      std::size_t start = p;
-      while (p < size && !IsSeparatorBlank(line[p]) && line[p] != kDelimiter) ++p;
+      const std::size_t start = p;
+      p = static_cast<std::size_t>(common::FindBlankOr(text + p, text + size, kDelimiter) - text);
       on_value(line.substr(start, p - start));
     }
-    while (p < size && IsSeparatorBlank(line[p])) ++p;
+    p = after_blanks(p);
     if (p < size && line[p] == kDelimiter) {
       if (p + 1 == size) on_value(std::string_view());
-      do {
-        ++p;
-      } while (p < size && IsSeparatorBlank(line[p]));
+      p = after_blanks(p + 1);
     }
   }
 }
