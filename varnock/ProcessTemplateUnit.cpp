@@ -1,6 +1,7 @@
 #include "varnock/ProcessTemplateUnit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "common/Console.h"
@@ -42,9 +43,10 @@ char HeaderDelimiter(std::string_view line, std::string_view which) {
   return rest[0];
 }
 
-// Whether the trimmed text is a number as written by FitNumber.
-void CheckReadsBack(std::string_view text, std::string_view line) {
-  if (!common::IsNumberText(common::Trim(text))) {
+// Whether the trimmed text of a value is a number as written by FitNumber. FitNumber writes
+// one for every finite value, so only the texts of the others are read.
+void CheckReadsBack(double value, std::string_view text, std::string_view line) {
+  if (!std::isfinite(value) && !common::IsNumberText(common::Trim(text))) {
     throw EConvertError(Format(msg::strconversionproblem, {text, line}));
   }
 }
@@ -283,7 +285,7 @@ void TParameterProcessor::WriteParameterText(TIndexedParameter& parameter, std::
     const std::string_view raw(working + s + 1, e - s - 1);
     throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {raw, line, s + 1, e + 1}));
   }
-  CheckReadsBack(text, line);
+  CheckReadsBack(parameter.Value, text, line);
   // The text padded with blanks to the width of the field, on the right inside a formula.
   char* field = working + s;
   const std::size_t blanks = width - text.size();
@@ -380,7 +382,7 @@ void TParameterProcessor::SubstituteFormulas(std::string_view line, std::string&
       const std::size_t shift = copied_to - scratch_.size();
       throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {formula, line, s - shift + 1, p - shift + 1}));
     }
-    CheckReadsBack(text, line);
+    CheckReadsBack(*value, text, line);
     scratch_.append(working, copied_to, s - copied_to);
     scratch_.append(text);
     copied_to = e + 1;

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
 #include <string_view>
 
 namespace common {
@@ -62,6 +68,31 @@ TEST(FitNumber, AlwaysWritesANumberThatIsNotZero) {
       ASSERT_TRUE(IsNumberText(text));
       EXPECT_NE(0.0, std::stod(text));
     }
+  }
+}
+
+// Every finite value gives a number text at every width, so that only the texts of values
+// that are not finite need reading back: doubles of every bit pattern, short decimals, whole
+// numbers, subnormals and the extremes.
+TEST(FitNumber, EveryFiniteValueGivesANumberText) {
+  std::mt19937_64 random(21);
+  for (int i = 0; i < 200000; ++i) {
+    double value = 0.0;
+    switch (i % 4) {
+      case 0: value = std::bit_cast<double>(random()); break;
+      case 1: value = static_cast<double>(random() % 10000000) / std::pow(10.0, static_cast<double>(random() % 12)); break;
+      case 2: value = static_cast<double>(static_cast<std::int64_t>(random() % 2000000000000) - 1000000000000); break;
+      default: value = std::ldexp(static_cast<double>(random() % 1000 + 1), static_cast<int>(random() % 2200) - 1100);
+    }
+    if (!std::isfinite(value)) continue;
+    if (random() % 2 != 0) value = -value;
+    const int width = 1 + static_cast<int>(random() % 30);
+    const std::string text = FitNumber(value, width);
+    ASSERT_TRUE(IsNumberText(text)) << value << " at width " << width << ": " << text;
+  }
+  for (const double value : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::denorm_min(), 0.0, -0.0}) {
+    for (int width = 1; width <= 30; ++width) ASSERT_TRUE(IsNumberText(FitNumber(value, width))) << value << " " << width;
   }
 }
 
