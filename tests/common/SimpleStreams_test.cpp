@@ -32,6 +32,11 @@ class SimpleStreams : public ::testing::Test {
     return name;
   }
 
+  static std::string Contents(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
   std::vector<std::string> ReadAll(const std::string& content) {
     TSimpleStreamReader reader(Write(content));
     std::vector<std::string> lines;
@@ -151,8 +156,7 @@ TEST_F(SimpleStreams, WriterEndsEveryLineWithCrLf) {
     writer.WriteLine("");
     writer.WriteLine(std::string(100000, 'z'));
   }
-  std::ifstream in(name, std::ios::binary);
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string content = Contents(name);
   EXPECT_EQ("one\r\n\r\n" + std::string(100000, 'z') + "\r\n", content);
 }
 
@@ -173,8 +177,7 @@ TEST_F(SimpleStreams, WriterKeepsLinesAcrossItsBlocks) {
       }
       if (close) writer.Close();
     }
-    std::ifstream in(name, std::ios::binary);
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string content = Contents(name);
     EXPECT_EQ(expected.size(), content.size());
     EXPECT_TRUE(expected == content);
   }
@@ -194,8 +197,7 @@ TEST_F(SimpleStreams, WriterReplacesTheFileOfAnEarlierRun) {
         writer.WriteLine(std::string(300000, 'n'));
         if (close) writer.Close();
       }
-      std::ifstream in(name, std::ios::binary);
-      const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string content = Contents(name);
       EXPECT_EQ(new_text.size(), content.size());
       EXPECT_TRUE(new_text == content);
     }
@@ -231,8 +233,7 @@ TEST_F(SimpleStreams, WriterLinesChangedInPlaceOrTakenBack) {
     }
     writer.Close();
   }
-  std::ifstream in(name, std::ios::binary);
-  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string content = Contents(name);
   EXPECT_EQ(expected.size(), content.size());
   EXPECT_TRUE(expected == content);
 }
