@@ -20,18 +20,20 @@ std::string FitNumber(double x, int width) {
   // Most values of parameter files are short decimals that fit at full precision: their text
   // comes straight from the value.
   char full[kGeneralTextSize];
-  if (const char* full_end = WriteGeneralWithoutRounding(full, x, 15)) {
-    const auto full_size = static_cast<std::size_t>(full_end - full);
-    if (full_size <= w) return std::string(full, full_size);
+  const char* full_end = WriteGeneralWithoutRounding(full, x, 15);
+  if (full_end != nullptr && static_cast<std::size_t>(full_end - full) <= w) {
+    return std::string(full, static_cast<std::size_t>(full_end - full));
   }
 
-  // The digits of x are found once for every precision tried below.
+  // The digits of x are found once for every precision tried below. A text written above is the
+  // one of full precision, which did not fit.
   const DecimalDigits decimal(x);
   std::string text;
-  AppendGeneral(text, decimal, 15);
-  if (text.size() <= w) return text;
-
-  text.clear();
+  if (full_end == nullptr) {
+    AppendGeneral(text, decimal, 15);
+    if (text.size() <= w) return text;
+    text.clear();
+  }
   AppendGeneral(text, decimal, width);
   if (text.size() <= w) return text;
 
