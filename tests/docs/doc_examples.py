@@ -88,20 +88,24 @@ def compare_shown(result, marker, actual, what, settings):
     result.problem(marker.line, f"example {marker.name}: {what} differs:\n{diff(shown, actual)}")
 
 
+def same_as_in_folder(result, marker, path):
+    with open(path, encoding="utf-8", errors="replace", newline="") as existing:
+        if text_lines(existing.read()) != marker.block.lines:
+            result.problem(marker.line, f"example {marker.name}: {marker.argument} is shown "
+                           "otherwise than it stands in the example's folder")
+
+
 def prepare_inputs(result, markers, folder, settings):
+    """Copies the example's folders, then writes the files the page shows (or compares them
+    with the copied ones)."""
     for marker in markers:
         if marker.kind == "folder":
             shutil.copytree(os.path.join(settings.root, marker.argument), folder, dirs_exist_ok=True)
     written = {}
-    for marker in markers:
-        if marker.kind != "file":
-            continue
+    for marker in (marker for marker in markers if marker.kind == "file"):
         path = os.path.join(folder, marker.argument)
         if os.path.exists(path) and marker.argument not in written:
-            with open(path, encoding="utf-8", errors="replace", newline="") as existing:
-                if text_lines(existing.read()) != marker.block.lines:
-                    result.problem(marker.line, f"example {marker.name}: {marker.argument} is shown "
-                                   "otherwise than it stands in the example's folder")
+            same_as_in_folder(result, marker, path)
             continue
         if written.get(marker.argument, marker.block.lines) != marker.block.lines:
             result.problem(marker.line, f"example {marker.name}: {marker.argument} is shown twice, "
@@ -165,7 +169,7 @@ def compare_output(result, marker, folder, settings):
         return
     with open(path, "rb") as written:
         text = written.read().decode("utf-8", errors="replace")
-    actual = text_lines(text.replace("\r\n", "\n").replace(folder, "<folder>"))
+    actual = text_lines(text.replace(folder, "<folder>"))
     compare_shown(result, marker, actual, marker.argument, settings)
 
 
