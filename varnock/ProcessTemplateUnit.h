@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/FitNumber.h"
 #include "common/SimpleStreamReader.h"
 #include "common/SimpleTextWriter.h"
 #include "varnock/FormulaEvaluator.h"
@@ -75,6 +76,9 @@ class TParameterProcessor {
     parameter_delimiter_ = parameter;
     formula_delimiter_ = formula;
   }
+  /// The warning about the values written with fewer digits than they need, naming the first;
+  /// empty when there was none.
+  std::string PrecisionWarning() const;
 
  private:
   void Process();
@@ -90,8 +94,17 @@ class TParameterProcessor {
   void SubstituteParameters(std::string_view line, std::string& working);
 
   void SubstituteFormulas(std::string_view line, std::string& working);
+  // Counts a value whose text lost precision; the first is described for the warning. `what`
+  // is the message text that names it, filled with `name`.
+  void NotePrecisionLoss(std::string_view what, std::string_view name, double value, std::string_view text);
 
   std::string template_file_name_;
+  // The template as the command line names it, for messages.
+  std::string template_display_name_;
+  // The template line being processed, counted from 1 (header lines included).
+  std::size_t line_number_ = 0;
+  std::size_t imprecise_count_ = 0;
+  std::string first_imprecise_;
   std::string pval_file_name_;
   std::string arrays_file_name_;
   std::unique_ptr<common::TSimpleStreamReader> template_reader_;
@@ -128,9 +141,18 @@ class TParameterProcessor {
   // Finds the first placeholders of the line; true when they are all of them.
   bool FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found);
   void SubstitutePlainLine(std::string_view line, char* working);
+  // The parameter's text for the field from s to e (at `at`, 0-based, in messages), checked
+  // and counted as every written value is.
+  common::TFittedNumber FitParameter(double value, std::string_view name, std::string_view line,
+                                     std::string_view raw, std::size_t at_s, std::size_t at_e);
   // Writes a new text for the parameter into the field from s to e and keeps it.
-  void WriteParameterText(TIndexedParameter& parameter, std::string_view line, char* working, std::size_t s,
-                          std::size_t e, bool left);
+  void WriteParameterText(TIndexedParameter& parameter, std::string_view name, std::string_view line,
+                          char* working, std::size_t s, std::size_t e, bool left);
+  // Writes a negative value inside a formula, enclosed in parentheses, into the field from s to
+  // e (`shift` characters right of where the line as found had it); returns the length written.
+  std::size_t WriteEnclosedParameterText(const TIndexedParameter& parameter, std::string_view name,
+                                         std::string_view line, std::string& working, std::size_t s,
+                                         std::size_t e, std::size_t shift);
   // The placeholders of the lines ahead of the one substituted, found while the lines before
   // them are; whether placeholders_ already holds those of the line now substituted.
   static constexpr std::size_t kLinesAhead = 1;
