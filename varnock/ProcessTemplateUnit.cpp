@@ -297,7 +297,7 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
       written = WriteEnclosedParameterText(*parameter, name, line, working, s, e, shift);
       shift += written - width;
     } else {
-      WriteParameterText(*parameter, name, line, working.data(), s, e, left);
+      WriteParameterText(*parameter, name, line, working.data(), s, e, left, shift);
     }
     s = placeholder < placeholders_.size() ? placeholders_[placeholder].start + shift : working.find(pd, s + written);
   }
@@ -315,10 +315,10 @@ common::TFittedNumber TParameterProcessor::FitParameter(double value, std::strin
 
 void TParameterProcessor::WriteParameterText(TIndexedParameter& parameter, std::string_view name,
                                              std::string_view line, char* working, std::size_t s, std::size_t e,
-                                             bool left) {
+                                             bool left, std::size_t shift) {
   const std::size_t width = e - s + 1;
   const common::TFittedNumber fitted =
-      FitParameter(parameter.Value, name, line, std::string_view(working + s + 1, e - s - 1), s, e);
+      FitParameter(parameter.Value, name, line, std::string_view(working + s + 1, e - s - 1), s - shift, e - shift);
   const std::string& text = fitted.text;
   // The text padded with blanks to the width of the field, on the right inside a formula.
   char* field = working + s;
@@ -360,7 +360,7 @@ void TParameterProcessor::SubstitutePlainLine(std::string_view line, char* worki
     if (parameter->TextWidth == width && !parameter->TextLeft) {
       CopyKeptText(working + found.start, parameter->Text, width);
     } else {
-      WriteParameterText(*parameter, name, line, working, found.start, found.end, false);
+      WriteParameterText(*parameter, name, line, working, found.start, found.end, false, 0);
     }
   }
 }

@@ -145,11 +145,13 @@ class TParameterProcessor {
   // and counted as every written value is.
   common::TFittedNumber FitParameter(double value, std::string_view name, std::string_view line,
                                      std::string_view raw, std::size_t at_s, std::size_t at_e);
-  // Writes a new text for the parameter into the field from s to e and keeps it.
+  // Writes a new text for the parameter into the field from s to e and keeps it. The field
+  // stands `shift` characters right of where the line had it before negative values inside
+  // formulas were enclosed, which messages leave out.
   void WriteParameterText(TIndexedParameter& parameter, std::string_view name, std::string_view line,
-                          char* working, std::size_t s, std::size_t e, bool left);
+                          char* working, std::size_t s, std::size_t e, bool left, std::size_t shift);
   // Writes a negative value inside a formula, enclosed in parentheses, into the field from s to
-  // e (`shift` characters right of where the line as found had it); returns the length written.
+  // e (`shift` as above); returns the length written.
   std::size_t WriteEnclosedParameterText(const TIndexedParameter& parameter, std::string_view name,
                                          std::string_view line, std::string& working, std::size_t s,
                                          std::size_t e, std::size_t shift);
