@@ -210,7 +210,9 @@ void TParameterProcessor::SubstituteArrays(std::string_view line, std::string& w
     count_formula_delimiters(before);
     // Inside a formula a negative value is enclosed in parentheses so that it stays one operand;
     // they take no digits from its room.
-    if (formula_delimiters % 2 == 1 && fitted.text.front() == '-') fitted.text = "(" + fitted.text + ")";
+    if (formula_delimiters % 2 == 1 && fitted.text.front() == '-' && EnclosesNegativeValues()) {
+      fitted.text = "(" + fitted.text + ")";
+    }
     // A value wider than its room is inserted whole and pushes the rest of the line right.
     const std::string text = common::PadLeft(fitted.text, width);
     count_formula_delimiters(text);

@@ -293,7 +293,7 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
       // A parameter used again in a field of the same width takes the text checked before. A
       // negative value inside a formula is never kept, since its text is enclosed.
       CopyKeptText(working.data() + s, parameter->Text, width);
-    } else if (left && parameter->Value < 0.0) {
+    } else if (left && parameter->Value < 0.0 && EnclosesNegativeValues()) {
       written = WriteEnclosedParameterText(*parameter, name, line, working, s, e, shift);
       shift += written - width;
     } else {

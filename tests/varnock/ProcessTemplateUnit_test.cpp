@@ -190,6 +190,12 @@ TEST_F(TemplateRun, NegativeValuesInsideFormulasAreEnclosed) {
   }
 }
 
+// Where parentheses are the formula delimiter they cannot enclose a value inside a formula.
+TEST_F(TemplateRun, ParenthesesAsFormulaDelimiterEncloseNothing) {
+  ASSERT_EQ("", RunOn("ptf $\netf (\n(   $ dh $*2(|\n", kNegativePval));
+  EXPECT_EQ("  -6|\r\n", Output());
+}
+
 // A text kept for a field outside a formula is not taken for the same width inside one, and
 // the enclosed text is not kept for the fields outside.
 TEST_F(TemplateRun, EnclosedValuesAndKeptTexts) {
