@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <span>
 #include <sstream>
 
 #include "VarnockFixture.h"
 
 namespace varnock {
 namespace {
+
+struct ReferenceCase {
+  const char* line;
+  const char* output;
+};
 
 class ArrayReferences : public VarnockTest {
  protected:
@@ -33,13 +39,16 @@ class ArrayReferences : public VarnockTest {
     content << in.rdbuf();
     return content.str();
   }
+  /// Runs on each line alone and compares the output line.
+  void ExpectWrittenAs(std::span<const ReferenceCase> cases) {
+    for (const ReferenceCase& c : cases) {
+      SCOPED_TRACE(c.line);
+      ASSERT_EQ("", RunOn(std::string(c.line) + "\n"));
+      EXPECT_EQ(std::string(c.output) + "\r\n", Output());
+    }
+  }
   /// The precision warning of the last run; "" when there was none.
   std::string warning_;
-};
-
-struct ReferenceCase {
-  const char* line;
-  const char* output;
 };
 
 TEST_F(ArrayReferences, ReplacedByTheElementInTheRoomBeforeTheName) {
@@ -51,11 +60,7 @@ TEST_F(ArrayReferences, ReplacedByTheElementInTheRoomBeforeTheName) {
       {"$ P $ ! K1[1,1,3]!", "  2.5 3"},
       {"no references", "no references"},
   };
-  for (const ReferenceCase& c : cases) {
-    SCOPED_TRACE(c.line);
-    ASSERT_EQ("", RunOn(std::string(c.line) + "\n"));
-    EXPECT_EQ(std::string(c.output) + "\r\n", Output());
-  }
+  ExpectWrittenAs(cases);
 }
 
 // Inside a formula a negative element stays one operand; outside formulas it is written as it is.
@@ -67,11 +72,7 @@ TEST_F(ArrayReferences, NegativeElementsInsideFormulasAreEnclosed) {
       {"!  Neg[1,1,1]! %   !  Neg[1,1,1]!*2% !  Neg[1,1,1]!", "-3   -6 -3"},
       {"%   $ P $ - !  Neg[1,1,1]!%", " 5.5"},
   };
-  for (const ReferenceCase& c : cases) {
-    SCOPED_TRACE(c.line);
-    ASSERT_EQ("", RunOn(std::string(c.line) + "\n"));
-    EXPECT_EQ(std::string(c.output) + "\r\n", Output());
-  }
+  ExpectWrittenAs(cases);
 }
 
 // An element written with fewer digits than it needs counts also when it is inserted whole;

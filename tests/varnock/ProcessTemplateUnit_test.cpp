@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <span>
 #include <sstream>
 
 #include "VarnockFixture.h"
 
 namespace varnock {
 namespace {
+
+struct LineCase {
+  const char* body;
+  const char* output;
+};
 
 class TemplateRun : public VarnockTest {
  protected:
@@ -29,16 +35,19 @@ class TemplateRun : public VarnockTest {
     content << in.rdbuf();
     return content.str();
   }
+  /// Runs on each body line alone, after a header of "$" and "%", and compares the output line.
+  void ExpectWrittenAs(std::span<const LineCase> cases, const std::string& pval_text) {
+    for (const LineCase& c : cases) {
+      SCOPED_TRACE(c.body);
+      ASSERT_EQ("", RunOn(std::string("ptf $\netf %\n") + c.body + "\n", pval_text));
+      EXPECT_EQ(std::string(c.output) + "\r\n", Output());
+    }
+  }
   /// The precision warning of the last run; "" when there was none.
   std::string warning_;
 };
 
 constexpr const char* kPval = "5\nK1 1.5\nBIG 123456\nsmall -0.000123456\ns -0.000123456\nb 123456\n";
-
-struct LineCase {
-  const char* body;
-  const char* output;
-};
 
 TEST_F(TemplateRun, ParameterPlaceholders) {
   const LineCase cases[] = {
@@ -51,11 +60,7 @@ TEST_F(TemplateRun, ParameterPlaceholders) {
       {"no placeholders", "no placeholders"},
       {"", ""},
   };
-  for (const LineCase& c : cases) {
-    SCOPED_TRACE(c.body);
-    ASSERT_EQ("", RunOn(std::string("ptf $\netf %\n") + c.body + "\n", kPval));
-    EXPECT_EQ(std::string(c.output) + "\r\n", Output());
-  }
+  ExpectWrittenAs(cases, kPval);
 }
 
 // Lines of placeholders only and lines with formulas in turn: a text kept for a field inside a
@@ -183,11 +188,7 @@ TEST_F(TemplateRun, NegativeValuesInsideFormulasAreEnclosed) {
       // Placeholders after enclosed values keep their fields, inside formulas and out.
       {"%    $lk$+$lk$*$lk$ % $ dh $ %   $lk$%", "-0.25     -3 -0.5"},
   };
-  for (const LineCase& c : cases) {
-    SCOPED_TRACE(c.body);
-    ASSERT_EQ("", RunOn(std::string("ptf $\netf %\n") + c.body + "\n", kNegativePval));
-    EXPECT_EQ(std::string(c.output) + "\r\n", Output());
-  }
+  ExpectWrittenAs(cases, kNegativePval);
 }
 
 // Where parentheses are the formula delimiter they cannot enclose a value inside a formula.
