@@ -2,27 +2,54 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "common/GeneralFormat.h"
 
 namespace common {
 namespace {
 
-// Whether a number text without exponent has any non-zero digit.
-bool HasNonZeroDigit(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '1' && c <= '9'; });
+// A value rounded to five significant digits or more is never further from it than half a
+// unit of the fifth, 5E-5 of the value.
+constexpr int kCloseRounding = 5;
+// A rounded text cut to six significant digits or more is less than a unit of the sixth and
+// half a unit of a later one, together below 1.1E-5 of the value, from it.
+constexpr std::size_t kCloseCut = 6;
+
+// Whether the text, read back, lies further than the tolerance from x.
+bool ReadsBackFar(std::string_view text, double x) {
+  if (!std::isfinite(x)) return false;
+  double read = 0.0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), read);
+  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return true;
+  return std::fabs(read - x) > kPrecisionTolerance * std::fabs(x);
+}
+
+// A text that is not known to be close, told by reading it back.
+TFittedNumber ReadBack(std::string text, double x) {
+  const bool far = ReadsBackFar(text, x);
+  return {std::move(text), far};
+}
+
+// The significant digits of a number text without exponent whose point is at `point`: those
+// from the first digit that is not a zero on.
+std::size_t SignificantDigits(std::string_view text, std::size_t point) {
+  std::size_t first = 0;
+  while (first < text.size() && (text[first] < '1' || text[first] > '9')) ++first;
+  if (first == text.size()) return 0;
+  return text.size() - first - (point > first && point < text.size() ? 1 : 0);
 }
 
 }  // namespace
 
-std::string FitNumber(double x, int width) {
+TFittedNumber FitNumberWithPrecision(double x, int width) {
   const std::size_t w = static_cast<std::size_t>(std::max(width, 1));
   // Most values of parameter files are short decimals that fit at full precision: their text
   // comes straight from the value.
   char full[kGeneralTextSize];
   const char* full_end = WriteGeneralWithoutRounding(full, x, 15);
   if (full_end != nullptr && static_cast<std::size_t>(full_end - full) <= w) {
-    return std::string(full, static_cast<std::size_t>(full_end - full));
+    return {std::string(full, static_cast<std::size_t>(full_end - full)), false};
   }
 
   // The digits of x are found once for every precision tried below. A text written above is the
@@ -31,17 +58,23 @@ std::string FitNumber(double x, int width) {
   std::string text;
   if (full_end == nullptr) {
     AppendGeneral(text, decimal, 15);
-    if (text.size() <= w) return text;
+    if (text.size() <= w) return {std::move(text), false};
     text.clear();
   }
   AppendGeneral(text, decimal, width);
-  if (text.size() <= w) return text;
+  if (text.size() <= w) {
+    if (width >= kCloseRounding) return {std::move(text), false};
+    return ReadBack(std::move(text), x);
+  }
 
   // Cutting the fraction is exact enough as long as a significant digit survives the cut.
   std::size_t point = text.find('.');
-  if (text.find('E') == std::string::npos && point != std::string::npos && point + 1 <= w) {
+  const bool fixed = text.find('E') == std::string::npos && point != std::string::npos;
+  if (fixed && point + 1 <= w) {
     std::string_view cut = std::string_view(text).substr(0, w);
-    if (x == 0.0 || HasNonZeroDigit(cut)) return std::string(cut);
+    const std::size_t kept = SignificantDigits(cut, point);
+    if (kept >= kCloseCut) return {std::string(cut), false};
+    if (x == 0.0 || kept > 0) return ReadBack(std::string(cut), x);
   }
 
   // Mantissa form: the exponent is that of the rounded mantissa, so a carry such as
@@ -55,7 +88,20 @@ std::string FitNumber(double x, int width) {
   const std::size_t exponent_length = static_cast<std::size_t>(end - exponent_text);
   // The mantissa must keep at least one digit; a lone sign would not read as a number.
   const std::size_t sign_length = rounded.negative ? 1 : 0;
-  if (w <= exponent_length + sign_length) return text;
+  if (w <= exponent_length + sign_length) return ReadBack(std::move(text), x);
+
+  // A value whose digits before the point fill the field (a negative one: its sign takes the
+  // column its fraction would need) is written as the whole number nearest to it, as the
+  // positive value is in one column less, where the mantissa form would keep a single digit.
+  // Where rounding carries into one digit more, the digits before the point stand as they are.
+  if (fixed && point == w && text[sign_length] != '0') {
+    const int whole_digits = static_cast<int>(w - sign_length);
+    const RoundedDecimal whole = decimal.Round(whole_digits);
+    if (whole.exponent + 1 != whole_digits) return ReadBack(text.substr(0, w), x);
+    std::string written(sign_length, '-');
+    written.append(whole.digits, static_cast<std::size_t>(whole_digits));
+    return ReadBack(std::move(written), x);
+  }
 
   std::string mantissa;
   if (rounded.negative) mantissa += '-';
@@ -64,8 +110,10 @@ std::string FitNumber(double x, int width) {
   mantissa.append(rounded.digits + 1, static_cast<std::size_t>(digits - 1));
   mantissa.resize(std::min(mantissa.size(), w - exponent_length));
   mantissa.append(exponent_text, exponent_length);
-  return mantissa;
+  return ReadBack(std::move(mantissa), x);
 }
+
+std::string FitNumber(double x, int width) { return FitNumberWithPrecision(x, width).text; }
 
 std::string PadLeft(std::string_view text, std::size_t width) {
   std::string out;

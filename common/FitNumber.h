@@ -11,6 +11,21 @@ namespace common {
 /// belongs to the rounded mantissa written with it.
 std::string FitNumber(double x, int width);
 
+/// How far (relative to the value) a written text may read back from its value before the
+/// value counts as written with fewer digits than it needs.
+inline constexpr double kPrecisionTolerance = 1e-4;
+
+/// A text of FitNumber and whether it reads back further than kPrecisionTolerance from the
+/// value (never for a value that is not finite).
+struct TFittedNumber {
+  std::string text;
+  bool lost_precision = false;
+};
+
+/// FitNumber(x, width) and whether its text lost precision. A text of full precision, or of
+/// the value rounded to five digits or more, is known to be close without reading it back.
+TFittedNumber FitNumberWithPrecision(double x, int width);
+
 /// Prepends blanks until the text is `width` characters long.
 std::string PadLeft(std::string_view text, std::size_t width);
 

@@ -164,6 +164,11 @@ void TParameterProcessor::SubstituteArrays(std::string_view line, std::string& w
   if (s == std::string::npos) return;
   scratch_.clear();
   std::size_t copied_to = 0;
+  // Formula delimiters in the line as rebuilt so far: an odd count puts a reference inside a formula.
+  std::size_t formula_delimiters = 0;
+  const auto count_formula_delimiters = [this, &formula_delimiters](std::string_view text) {
+    formula_delimiters += static_cast<std::size_t>(std::count(text.begin(), text.end(), formula_delimiter_));
+  };
   while (s != std::string::npos) {
     const std::size_t e = working.find(ad, s + 1);
     if (e == std::string::npos) throw ESubstituteArrayError(Format(msg::rsunmatchedarr, {line}));
@@ -196,10 +201,22 @@ void TParameterProcessor::SubstituteArrays(std::string_view line, std::string& w
     }
     if (n - s - 1 < 1) throw ESubstituteArrayError(Format(msg::rstoolittlespa, {line}));
     const std::size_t width = n - s - 1;
+    const double element = array.At(index[0], index[1], index[2]);
+    common::TFittedNumber fitted = common::FitNumberWithPrecision(element, static_cast<int>(width));
+    if (fitted.lost_precision) {
+      NotePrecisionLoss(msg::strfewerdigitsarray, std::string_view(working).substr(n, c - n + 1), element, fitted.text);
+    }
+    const std::string_view before = std::string_view(working).substr(copied_to, s - copied_to);
+    count_formula_delimiters(before);
+    // Inside a formula a negative value is enclosed in parentheses so that it stays one operand;
+    // they take no digits from its room.
+    if (formula_delimiters % 2 == 1 && fitted.text.front() == '-' && EnclosesNegativeValues()) {
+      fitted.text = "(" + fitted.text + ")";
+    }
     // A value wider than its room is inserted whole and pushes the rest of the line right.
-    std::string text =
-        common::PadLeft(common::FitNumber(array.At(index[0], index[1], index[2]), static_cast<int>(width)), width);
-    scratch_.append(working, copied_to, s - copied_to);
+    const std::string text = common::PadLeft(fitted.text, width);
+    count_formula_delimiters(text);
+    scratch_.append(before);
     scratch_.append(text);
     copied_to = e + 1;
     s = working.find(ad, e + 1);

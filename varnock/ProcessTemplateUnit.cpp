@@ -89,6 +89,7 @@ bool TParameterProcessor::Run(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) common::WriteConsoleLine(argument);
     return false;
   }
+  template_display_name_ = arguments[1];
   template_file_name_ = common::ExpandFileName(arguments[1]);
   if (count >= 2) pval_file_name_ = common::ExpandFileName(arguments[2]);
   if (count >= 3) arrays_file_name_ = common::ExpandFileName(arguments[3]);
@@ -107,6 +108,20 @@ void TParameterProcessor::Process() {
   ReadArraysFile();
   ProcessTemplate();
   output_writer_->Close();
+  const std::string warning = PrecisionWarning();
+  if (!warning.empty()) common::WriteConsoleLine(warning);
+}
+
+std::string TParameterProcessor::PrecisionWarning() const {
+  if (imprecise_count_ == 0) return std::string();
+  return Format(msg::strfewerdigits, {imprecise_count_, first_imprecise_});
+}
+
+void TParameterProcessor::NotePrecisionLoss(std::string_view what, std::string_view name, double value,
+                                            std::string_view text) {
+  if (imprecise_count_++ != 0) return;
+  first_imprecise_ = Format(msg::strfewerdigitsfirst, {Format(what, {name}), line_number_, template_display_name_,
+                                                       value, common::Trim(text)});
 }
 
 void TParameterProcessor::OpenPvalFile(const std::string& file_name) {
@@ -128,17 +143,19 @@ void TParameterProcessor::UseReaders(std::unique_ptr<common::TSimpleStreamReader
   pval_reader_ = std::move(pval_reader);
   arrays_reader_ = std::move(arrays_reader);
   output_writer_ = std::move(output_writer);
-  if (template_reader_) template_file_name_ = template_reader_->FileName();
+  if (template_reader_) template_file_name_ = template_display_name_ = template_reader_->FileName();
   if (pval_reader_) pval_file_name_ = pval_reader_->FileName();
   if (arrays_reader_) arrays_file_name_ = arrays_reader_->FileName();
 }
 
 void TParameterProcessor::ReadTemplateHeader() {
   std::string line;
+  line_number_ = 1;
   if (!template_reader_->ReadLine(line)) line.clear();
   std::string_view first(line);
   if (first.substr(0, 4) == "ptf " || first.substr(0, 4) == "jtf ") {
     parameter_delimiter_ = HeaderDelimiter(first, "parameter");
+    ++line_number_;
     if (!template_reader_->ReadLine(line)) line.clear();
   } else {
     parameter_delimiter_ = ' ';
@@ -165,6 +182,7 @@ void TParameterProcessor::ProcessTemplate() {
     std::size_t found_to = 0;  // the lines before it have their placeholders in found_lines_
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string_view line = lines[i];
+      ++line_number_;
       const bool has_formula_delimiter = line.find(formula_delimiter_) != std::string_view::npos;
       if (has_formula_delimiter && IsDirective(line)) {
         ReadArraysDirective(line);
@@ -240,6 +258,8 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
   // The side of a field is told by the formula delimiters before it. A line without any needs
   // no count, unless the delimiter is a character that a number written into it can contain.
   const bool count_delimiters = working.find(fd) != std::string::npos || kNumberCharacters.find(fd) != std::string_view::npos;
+  // How far the line has grown where negative values inside formulas were enclosed.
+  std::size_t shift = 0;
   std::size_t s = placeholders_.empty() ? working.find(pd) : placeholders_.front().start;
   while (s != std::string::npos) {
     std::size_t e = 0;
@@ -247,8 +267,8 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
     TParameterKey key;
     if (placeholder < placeholders_.size()) {
       const TPlaceholder& found = placeholders_[placeholder];
-      e = found.end;
-      name = std::string_view(working).substr(found.name_start, found.name_size);
+      e = found.end + shift;
+      name = std::string_view(working).substr(found.name_start + shift, found.name_size);
       key = found.key;
     } else {
       e = working.find(pd, s + 1);
@@ -267,35 +287,64 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
     }
     counted_to = s;
     const bool left = formula_delimiters_before % 2 == 1;
-    // A parameter used again in a field of the same width takes the text checked before.
+    std::size_t written = width;
     if (parameter->TextWidth == width && parameter->TextLeft == left) {
+      // A parameter used again in a field of the same width takes the text checked before. A
+      // negative value inside a formula is never kept, since its text is enclosed.
       CopyKeptText(working.data() + s, parameter->Text, width);
+    } else if (left && parameter->Value < 0.0 && EnclosesNegativeValues()) {
+      written = WriteEnclosedParameterText(*parameter, name, line, working, s, e, shift);
+      shift += written - width;
     } else {
-      WriteParameterText(*parameter, line, working.data(), s, e, left);
+      WriteParameterText(*parameter, name, line, working.data(), s, e, left, shift);
     }
-    s = placeholder < placeholders_.size() ? placeholders_[placeholder].start : working.find(pd, s + width);
+    s = placeholder < placeholders_.size() ? placeholders_[placeholder].start + shift : working.find(pd, s + written);
   }
 }
 
-void TParameterProcessor::WriteParameterText(TIndexedParameter& parameter, std::string_view line, char* working,
-                                             std::size_t s, std::size_t e, bool left) {
+common::TFittedNumber TParameterProcessor::FitParameter(double value, std::string_view name, std::string_view line,
+                                                        std::string_view raw, std::size_t at_s, std::size_t at_e) {
+  const std::size_t width = at_e - at_s + 1;
+  common::TFittedNumber fitted = common::FitNumberWithPrecision(value, static_cast<int>(width));
+  if (fitted.text.size() > width) throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {raw, line, at_s + 1, at_e + 1}));
+  CheckReadsBack(value, fitted.text, line);
+  if (fitted.lost_precision) NotePrecisionLoss(msg::strfewerdigitsparameter, name, value, fitted.text);
+  return fitted;
+}
+
+void TParameterProcessor::WriteParameterText(TIndexedParameter& parameter, std::string_view name,
+                                             std::string_view line, char* working, std::size_t s, std::size_t e,
+                                             bool left, std::size_t shift) {
   const std::size_t width = e - s + 1;
-  const std::string text = common::FitNumber(parameter.Value, static_cast<int>(width));
-  if (text.size() > width) {
-    const std::string_view raw(working + s + 1, e - s - 1);
-    throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {raw, line, s + 1, e + 1}));
-  }
-  CheckReadsBack(parameter.Value, text, line);
+  const common::TFittedNumber fitted =
+      FitParameter(parameter.Value, name, line, std::string_view(working + s + 1, e - s - 1), s - shift, e - shift);
+  const std::string& text = fitted.text;
   // The text padded with blanks to the width of the field, on the right inside a formula.
   char* field = working + s;
   const std::size_t blanks = width - text.size();
   std::memset(left ? field + text.size() : field, ' ', blanks);
   std::memcpy(left ? field : field + blanks, text.data(), text.size());
-  if (width <= TIndexedParameter::kKeptText) {
+  // A text that lost precision is not kept, so that every field it is written into counts.
+  if (width <= TIndexedParameter::kKeptText && !fitted.lost_precision) {
     std::memcpy(parameter.Text, field, width);
     parameter.TextWidth = static_cast<std::uint8_t>(width);
     parameter.TextLeft = left;
   }
+}
+
+// Inside a formula a negative value is one operand only in parentheses: "(-3)^2" is 9 where
+// "-3^2" is -9, and "10^-0.5" does not compile. The parentheses take no digits from the field;
+// where its blanks leave no room for them the line grows, which the formula's own field takes
+// back when it shrinks to its width, so no column of the output moves.
+std::size_t TParameterProcessor::WriteEnclosedParameterText(const TIndexedParameter& parameter, std::string_view name,
+                                                            std::string_view line, std::string& working, std::size_t s,
+                                                            std::size_t e, std::size_t shift) {
+  const std::size_t width = e - s + 1;
+  const common::TFittedNumber fitted = FitParameter(
+      parameter.Value, name, line, std::string_view(working).substr(s + 1, e - s - 1), s - shift, e - shift);
+  const std::string field = common::PadRight("(" + fitted.text + ")", width);
+  working.replace(s, width, field);
+  return field.size();
 }
 
 // A line whose placeholders were all found ahead and which has no formula delimiter (and
@@ -310,7 +359,7 @@ void TParameterProcessor::SubstitutePlainLine(std::string_view line, char* worki
     if (parameter->TextWidth == width && !parameter->TextLeft) {
       CopyKeptText(working + found.start, parameter->Text, width);
     } else {
-      WriteParameterText(*parameter, line, working, found.start, found.end, false);
+      WriteParameterText(*parameter, name, line, working, found.start, found.end, false, 0);
     }
   }
 }
@@ -376,13 +425,15 @@ void TParameterProcessor::SubstituteFormulas(std::string_view line, std::string&
       throw ECompileError(Format(msg::strformulaerror, {formula, line, error.what()}));
     }
     if (!value) throw ECompileError(Format(msg::strformulahasnovalue, {formula, line}));
-    std::string text = common::PadLeft(common::FitNumber(*value, static_cast<int>(width)), width);
+    const common::TFittedNumber fitted = common::FitNumberWithPrecision(*value, static_cast<int>(width));
+    std::string text = common::PadLeft(fitted.text, width);
     if (text.size() > width) {
       // Positions are those of the line as rebuilt so far, where earlier fields have shrunk.
       const std::size_t shift = copied_to - scratch_.size();
       throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {formula, line, s - shift + 1, p - shift + 1}));
     }
     CheckReadsBack(*value, text, line);
+    if (fitted.lost_precision) NotePrecisionLoss(msg::strfewerdigitsformula, formula, *value, fitted.text);
     scratch_.append(working, copied_to, s - copied_to);
     scratch_.append(text);
     copied_to = e + 1;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/FitNumber.h"
 #include "common/SimpleStreamReader.h"
 #include "common/SimpleTextWriter.h"
 #include "varnock/FormulaEvaluator.h"
@@ -75,6 +76,9 @@ class TParameterProcessor {
     parameter_delimiter_ = parameter;
     formula_delimiter_ = formula;
   }
+  /// The warning about the values written with fewer digits than they need, naming the first;
+  /// empty when there was none.
+  std::string PrecisionWarning() const;
 
  private:
   void Process();
@@ -90,8 +94,16 @@ class TParameterProcessor {
   void SubstituteParameters(std::string_view line, std::string& working);
 
   void SubstituteFormulas(std::string_view line, std::string& working);
+  // Counts a value whose text lost precision; the first is described for the warning. `what`
+  // is the message text that names it, filled with `name`.
+  void NotePrecisionLoss(std::string_view what, std::string_view name, double value, std::string_view text);
+  // Whether a negative value inside a formula is enclosed in parentheses: not where they are
+  // the formula delimiter, which they would end the formula at.
+  bool EnclosesNegativeValues() const { return formula_delimiter_ != '(' && formula_delimiter_ != ')'; }
 
   std::string template_file_name_;
+  // The template as the command line names it, for messages.
+  std::string template_display_name_;
   std::string pval_file_name_;
   std::string arrays_file_name_;
   std::unique_ptr<common::TSimpleStreamReader> template_reader_;
@@ -109,6 +121,11 @@ class TParameterProcessor {
   char formula_delimiter_ = ' ';
   char array_delimiter_ = ' ';
   std::unordered_map<std::string, TNamedArray> arrays_;
+  // The template line being processed, counted from 1 (header lines included).
+  std::size_t line_number_ = 0;
+  // The values written with fewer digits than they need, and the first described.
+  std::size_t imprecise_count_ = 0;
+  std::string first_imprecise_;
 
   // Reused between lines so that the line loop allocates nothing once warm.
   std::string working_;
@@ -128,9 +145,20 @@ class TParameterProcessor {
   // Finds the first placeholders of the line; true when they are all of them.
   bool FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found);
   void SubstitutePlainLine(std::string_view line, char* working);
-  // Writes a new text for the parameter into the field from s to e and keeps it.
-  void WriteParameterText(TIndexedParameter& parameter, std::string_view line, char* working, std::size_t s,
-                          std::size_t e, bool left);
+  // The parameter's text for a field whose delimiters messages place at at_s and at_e (0-based),
+  // checked and counted as every written value is.
+  common::TFittedNumber FitParameter(double value, std::string_view name, std::string_view line,
+                                     std::string_view raw, std::size_t at_s, std::size_t at_e);
+  // Writes a new text for the parameter into the field from s to e and keeps it. The field
+  // stands `shift` characters right of where the line had it before negative values inside
+  // formulas were enclosed, which messages leave out.
+  void WriteParameterText(TIndexedParameter& parameter, std::string_view name, std::string_view line,
+                          char* working, std::size_t s, std::size_t e, bool left, std::size_t shift);
+  // Writes a negative value inside a formula, enclosed in parentheses, into the field from s to
+  // e (`shift` as above); returns the length written.
+  std::size_t WriteEnclosedParameterText(const TIndexedParameter& parameter, std::string_view name,
+                                         std::string_view line, std::string& working, std::size_t s,
+                                         std::size_t e, std::size_t shift);
   // The placeholders of the lines ahead of the one substituted, found while the lines before
   // them are; whether placeholders_ already holds those of the line now substituted.
   static constexpr std::size_t kLinesAhead = 1;

@@ -38,6 +38,14 @@ inline constexpr std::string_view strnotenoughspace =
 inline constexpr std::string_view strconversionproblem =
     "There was an error converting \"%0:s\" to a real number in the lined %1:s";
 
+// Values written with fewer digits than they need.
+inline constexpr std::string_view strfewerdigits =
+    "WARNING: %0:d values were written with fewer digits than they need; the first is %1:s. Widen their fields.";
+inline constexpr std::string_view strfewerdigitsfirst = "%0:s in line %1:d of %2:s: %3:g written as %4:s";
+inline constexpr std::string_view strfewerdigitsparameter = "parameter \"%s\"";
+inline constexpr std::string_view strfewerdigitsformula = "the formula \"%s\"";
+inline constexpr std::string_view strfewerdigitsarray = "the array reference \"%s\"";
+
 // Formulas.
 inline constexpr std::string_view strformulaerror =
     "Error evaluating the formula \"%0:s\" in the line \"%1:s\": %2:s";

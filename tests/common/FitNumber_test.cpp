@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -51,6 +52,15 @@ constexpr FitCase kFitCases[] = {
     {-0.001, 4, "-0.001"},
     {-0.001, 5, "-1E-3"},
     {-1e31, 5, "-1E31"},
+    // A negative value whose digits before the point fill the field is the nearest whole
+    // number, not a mantissa of one digit; a carry into one more digit leaves them as they are.
+    {-2880.39, 5, "-2880"},
+    {-2880.5, 5, "-2881"},
+    {-123.4, 4, "-123"},
+    {-12345.678, 6, "-12346"},
+    {-9999.7, 5, "-9999"},
+    {-98.7, 3, "-98.7"},  // no room for a mantissa either: too long, as before
+    {-0.96, 2, "-0.96"},  // the digit before the point is no digit of the value: too long
 };
 
 TEST(FitNumber, Table) {
@@ -71,12 +81,16 @@ TEST(FitNumber, AlwaysWritesANumberThatIsNotZero) {
   }
 }
 
-// Every finite value gives a number text at every width, so that only the texts of values
-// that are not finite need reading back: doubles of every bit pattern, short decimals, whole
-// numbers, subnormals and the extremes.
-TEST(FitNumber, EveryFiniteValueGivesANumberText) {
+// Doubles of every bit pattern, short decimals, whole numbers and subnormals, either sign
+// (not finite values left out), each with a width from 1 to 30.
+struct RandomField {
+  double value;
+  int width;
+};
+template <typename Check>
+void ForRandomFields(int count, Check check) {
   std::mt19937_64 random(21);
-  for (int i = 0; i < 200000; ++i) {
+  for (int i = 0; i < count; ++i) {
     double value = 0.0;
     switch (i % 4) {
       case 0: value = std::bit_cast<double>(random()); break;
@@ -86,14 +100,72 @@ TEST(FitNumber, EveryFiniteValueGivesANumberText) {
     }
     if (!std::isfinite(value)) continue;
     if (random() % 2 != 0) value = -value;
-    const int width = 1 + static_cast<int>(random() % 30);
-    const std::string text = FitNumber(value, width);
-    ASSERT_TRUE(IsNumberText(text)) << value << " at width " << width << ": " << text;
+    check(RandomField{value, 1 + static_cast<int>(random() % 30)});
   }
+}
+
+// Every finite value gives a number text at every width, so that only the texts of values
+// that are not finite need reading back: random values and the extremes.
+TEST(FitNumber, EveryFiniteValueGivesANumberText) {
+  ForRandomFields(200000, [](const RandomField& field) {
+    const std::string text = FitNumber(field.value, field.width);
+    ASSERT_TRUE(IsNumberText(text)) << field.value << " at width " << field.width << ": " << text;
+  });
   for (const double value : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
                              std::numeric_limits<double>::denorm_min(), 0.0, -0.0}) {
     for (int width = 1; width <= 30; ++width) ASSERT_TRUE(IsNumberText(FitNumber(value, width))) << value << " " << width;
   }
+}
+
+struct PrecisionCase {
+  double value;
+  int width;
+  std::string_view text;
+  bool lost_precision;
+};
+
+constexpr PrecisionCase kPrecisionCases[] = {
+    {1.5, 4, "1.5", false},
+    {1.0969100130080565, 4, "1.09", true},  // the fraction is cut
+    {1.0969100130080565, 8, "1.09691", false},
+    {3.14159265358979, 6, "3.1415", false},  // 2.9E-5 away
+    {1.23456789, 5, "1.234", true},          // 4.6E-4 away
+    {1234.4, 4, "1234", true},               // 3.2E-4 away
+    {1234.4, 5, "1234.", true},
+    {12345.678, 6, "12345.", false},
+    {123456, 5, "1.2E5", true},
+    {123456, 2, "1.2E5", true},  // too long, and as far from the value
+    {-2880.39, 5, "-2880", true},  // 1.35E-4 away
+    {-2880.2, 5, "-2880", false},  // 6.9E-5 away
+    {-0.000123456, 6, "-1.E-4", true},
+    {9.99999e9, 5, "1E10", false},
+    {1.0 / 3.0, 12, "0.3333333333", false},
+    {0.0, 1, "0", false},
+};
+
+TEST(FitNumberWithPrecision, Table) {
+  for (const PrecisionCase& c : kPrecisionCases) {
+    SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width));
+    const TFittedNumber fitted = FitNumberWithPrecision(c.value, c.width);
+    EXPECT_EQ(c.text, fitted.text);
+    EXPECT_EQ(c.lost_precision, fitted.lost_precision);
+  }
+  for (const double value : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+    for (int width = 1; width <= 4; ++width) EXPECT_FALSE(FitNumberWithPrecision(value, width).lost_precision);
+  }
+}
+
+// The texts known to be close without being read back (full precision, five rounded digits,
+// six cut ones) are close indeed: the flag is what reading every text back tells.
+TEST(FitNumberWithPrecision, LostPrecisionIsWhatTheTextReadsBack) {
+  ForRandomFields(200000, [](const RandomField& field) {
+    const TFittedNumber fitted = FitNumberWithPrecision(field.value, field.width);
+    const double read = std::strtod(fitted.text.c_str(), nullptr);
+    const bool far = std::fabs(read - field.value) > kPrecisionTolerance * std::fabs(field.value);
+    ASSERT_EQ(far, fitted.lost_precision) << field.value << " at width " << field.width << ": " << fitted.text;
+    ASSERT_EQ(FitNumber(field.value, field.width), fitted.text);
+  });
 }
 
 TEST(Pad, AddsBlanksButNeverShortens) {

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <span>
 #include <sstream>
 
 #include "VarnockFixture.h"
 
 namespace varnock {
 namespace {
+
+struct ReferenceCase {
+  const char* line;
+  const char* output;
+};
 
 class ArrayReferences : public VarnockTest {
  protected:
@@ -15,14 +21,17 @@ class ArrayReferences : public VarnockTest {
     Write("p.pval", "1\nP 2.5\n");
     Write("k1.dat", "1 2 3\n4 5 6\n");
     Write("big.dat", "123456\n");
-    Write("a.arr", "!\nK1 [1 2 3] k1.dat\nBig [1,1,1] big.dat\n");
+    Write("neg.dat", "-3 -0.5\n");
+    Write("a.arr", "!\nK1 [1 2 3] k1.dat\nBig [1,1,1] big.dat\nNeg [1,1,2] neg.dat\n");
   }
 
   /// Runs on model.tpl with the PVAL and arrays files; returns the error message or "".
   std::string RunOn(const std::string& body) {
     Write("model.tpl", "ptf $\netf %\n" + body);
     TParameterProcessor processor;
-    return ErrorOf([&] { processor.Run({"varnock", "model.tpl", "p.pval", "a.arr"}); });
+    std::string message = ErrorOf([&] { processor.Run({"varnock", "model.tpl", "p.pval", "a.arr"}); });
+    warning_ = processor.PrecisionWarning();
+    return message;
   }
   std::string Output() {
     std::ifstream in(dir_ / "model", std::ios::binary);
@@ -30,11 +39,16 @@ class ArrayReferences : public VarnockTest {
     content << in.rdbuf();
     return content.str();
   }
-};
-
-struct ReferenceCase {
-  const char* line;
-  const char* output;
+  /// Runs on each line alone and compares the output line.
+  void ExpectWrittenAs(std::span<const ReferenceCase> cases) {
+    for (const ReferenceCase& c : cases) {
+      SCOPED_TRACE(c.line);
+      ASSERT_EQ("", RunOn(std::string(c.line) + "\n"));
+      EXPECT_EQ(std::string(c.output) + "\r\n", Output());
+    }
+  }
+  /// The precision warning of the last run; "" when there was none.
+  std::string warning_;
 };
 
 TEST_F(ArrayReferences, ReplacedByTheElementInTheRoomBeforeTheName) {
@@ -46,11 +60,34 @@ TEST_F(ArrayReferences, ReplacedByTheElementInTheRoomBeforeTheName) {
       {"$ P $ ! K1[1,1,3]!", "  2.5 3"},
       {"no references", "no references"},
   };
-  for (const ReferenceCase& c : cases) {
-    SCOPED_TRACE(c.line);
-    ASSERT_EQ("", RunOn(std::string(c.line) + "\n"));
-    EXPECT_EQ(std::string(c.output) + "\r\n", Output());
-  }
+  ExpectWrittenAs(cases);
+}
+
+// Inside a formula a negative element stays one operand; outside formulas it is written as it is.
+TEST_F(ArrayReferences, NegativeElementsInsideFormulasAreEnclosed) {
+  const ReferenceCase cases[] = {
+      {"%  !  Neg[1,1,1]!^2%|", "  9|"},
+      {"%                 10^!   Neg[1 1 2]!%|", " 0.316227766016838|"},
+      {"%   ! Neg[1,1,2]!+1%|", " 0.5|"},  // wider than its room: inserted whole, and enclosed
+      {"!  Neg[1,1,1]! %   !  Neg[1,1,1]!*2% !  Neg[1,1,1]!", "-3   -6 -3"},
+      {"%   $ P $ - !  Neg[1,1,1]!%", " 5.5"},
+  };
+  ExpectWrittenAs(cases);
+}
+
+// An element written with fewer digits than it needs counts also when it is inserted whole;
+// a directive line counts as a line of the template.
+TEST_F(ArrayReferences, ElementsWithTooFewDigitsAreCounted) {
+  Write("more.arr", "@\nK3 [1 1 1] big.dat\n");
+  ASSERT_EQ("", RunOn("!  big[1,1,1]! !      Big[1,1,1]!\n%ReadArrays(more.arr)%\n@ K3[1,1,1]@\n"));
+  EXPECT_EQ("1.2E5 123456\r\n1.2E5\r\n", Output());
+  EXPECT_EQ("WARNING: 2 values were written with fewer digits than they need; the first is the array reference "
+            "\"big[1,1,1]\" in line 3 of model.tpl: 123456 written as 1.2E5. Widen their fields.",
+            warning_);
+  ASSERT_EQ("", RunOn("%ReadArrays(more.arr)%\n@ K3[1,1,1]@\n"));
+  EXPECT_EQ("WARNING: 1 values were written with fewer digits than they need; the first is the array reference \"K3[1,1,1]\" "
+            "in line 4 of model.tpl: 123456 written as 1.2E5. Widen their fields.",
+            warning_);
 }
 
 struct ErrorCase {

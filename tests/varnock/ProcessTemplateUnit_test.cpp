@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <span>
 #include <sstream>
 
 #include "VarnockFixture.h"
 
 namespace varnock {
 namespace {
+
+struct LineCase {
+  const char* body;
+  const char* output;
+};
 
 class TemplateRun : public VarnockTest {
  protected:
@@ -19,7 +25,9 @@ class TemplateRun : public VarnockTest {
       arguments.push_back("p.pval");
     }
     TParameterProcessor processor;
-    return ErrorOf([&] { processor.Run(arguments); });
+    std::string message = ErrorOf([&] { processor.Run(arguments); });
+    warning_ = processor.PrecisionWarning();
+    return message;
   }
   std::string Output() {
     std::ifstream in(dir_ / "model", std::ios::binary);
@@ -27,14 +35,19 @@ class TemplateRun : public VarnockTest {
     content << in.rdbuf();
     return content.str();
   }
+  /// Runs on each body line alone, after a header of "$" and "%", and compares the output line.
+  void ExpectWrittenAs(std::span<const LineCase> cases, const std::string& pval_text) {
+    for (const LineCase& c : cases) {
+      SCOPED_TRACE(c.body);
+      ASSERT_EQ("", RunOn(std::string("ptf $\netf %\n") + c.body + "\n", pval_text));
+      EXPECT_EQ(std::string(c.output) + "\r\n", Output());
+    }
+  }
+  /// The precision warning of the last run; "" when there was none.
+  std::string warning_;
 };
 
 constexpr const char* kPval = "5\nK1 1.5\nBIG 123456\nsmall -0.000123456\ns -0.000123456\nb 123456\n";
-
-struct LineCase {
-  const char* body;
-  const char* output;
-};
 
 TEST_F(TemplateRun, ParameterPlaceholders) {
   const LineCase cases[] = {
@@ -47,11 +60,7 @@ TEST_F(TemplateRun, ParameterPlaceholders) {
       {"no placeholders", "no placeholders"},
       {"", ""},
   };
-  for (const LineCase& c : cases) {
-    SCOPED_TRACE(c.body);
-    ASSERT_EQ("", RunOn(std::string("ptf $\netf %\n") + c.body + "\n", kPval));
-    EXPECT_EQ(std::string(c.output) + "\r\n", Output());
-  }
+  ExpectWrittenAs(cases, kPval);
 }
 
 // Lines of placeholders only and lines with formulas in turn: a text kept for a field inside a
@@ -162,6 +171,92 @@ TEST_F(TemplateRun, DirectiveAfterParameterLinesComesAfterTheirOutput) {
   EXPECT_EQ("line 1    1.5\r\nline 2 1.2E5\r\n", Output());
   EXPECT_EQ("No parameter named X was defined in the PVAL file.", RunOn("ptf $\netf %\n$ K1  $\n$ X $\n", kPval));
   EXPECT_EQ("    1.5\r\n", Output());
+}
+
+constexpr const char* kNegativePval = "5\ndh -3\nlk -0.5\nhalf 0.5\nm -0.5\nt 1.5E-7\n";
+
+// Inside a formula a negative value stays one operand; outside formulas it is written as it is.
+TEST_F(TemplateRun, NegativeValuesInsideFormulasAreEnclosed) {
+  const LineCase cases[] = {
+      {"% $ dh $^2%|", " 9|"},
+      {"%                 10^$ lk $%|", " 0.316227766016838|"},
+      // The value fills its placeholder: the parentheses come on top, and no column moves.
+      {"%                 10^$lk$%|", " 0.316227766016838|"},
+      {"%    0 - $dh$%|", "    3|"},
+      {"%   $half$ - $dh$ %|", " 3.5|"},
+      {"$ dh $ %    $ dh $*2% $ dh $", "    -3    -6     -3"},
+      // Placeholders after enclosed values keep their fields, inside formulas and out.
+      {"%    $lk$+$lk$*$lk$ % $ dh $ %   $lk$%", "-0.25     -3 -0.5"},
+  };
+  ExpectWrittenAs(cases, kNegativePval);
+}
+
+// Where parentheses are the formula delimiter they cannot enclose a value inside a formula.
+TEST_F(TemplateRun, ParenthesesAsFormulaDelimiterEncloseNothing) {
+  ASSERT_EQ("", RunOn("ptf $\netf (\n(   $ dh $*2(|\n", kNegativePval));
+  EXPECT_EQ("  -6|\r\n", Output());
+}
+
+// A text kept for a field outside a formula is not taken for the same width inside one, and
+// the enclosed text is not kept for the fields outside.
+TEST_F(TemplateRun, EnclosedValuesAndKeptTexts) {
+  ASSERT_EQ("", RunOn("ptf $\netf %\n$ dh $ %   $ dh $^2%\n%   $ dh $^2% $ dh $\n$ dh $\n", kNegativePval));
+  EXPECT_EQ("    -3    9\r\n   9     -3\r\n    -3\r\n", Output());
+}
+
+// More placeholders than are found ahead of the substitution: those found later are searched
+// for in the line as it has grown.
+TEST_F(TemplateRun, ManyEnclosedValuesInOneFormula) {
+  std::string formula;
+  for (int i = 0; i < 100; ++i) formula += i == 0 ? "$lk$" : "+$lk$";
+  ASSERT_EQ("", RunOn("ptf $\netf %\n%    " + formula + "% $ dh $\n", kNegativePval));
+  EXPECT_EQ("  -50     -3\r\n", Output());
+}
+
+TEST_F(TemplateRun, PositionsInMessagesAreThoseWithoutTheParentheses) {
+  const ErrorCase cases[] = {
+      {"ptf $\netf %\n% $lk$ + $m$ %\n", "There was not enough space to replace m with the parameter value in "
+                                          "\"% $lk$ + $m$ %. The available space starts at position 10 and ends at "
+                                          "position 12."},
+      {"ptf $\netf %\n% $lk$ + $t$ %\n", "There was not enough space to replace t with the parameter value in "
+                                          "\"% $lk$ + $t$ %. The available space starts at position 10 and ends at "
+                                          "position 12."},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.template_text);
+    EXPECT_EQ(c.message, RunOn(c.template_text, kNegativePval));
+  }
+}
+
+struct WarningCase {
+  const char* body;
+  const char* warning;
+};
+
+// Each value written with fewer digits than it needs counts, every time it is written; the
+// first is named by its kind, line (header lines counted) and texts.
+TEST_F(TemplateRun, ValuesWithTooFewDigitsAreCountedAndTheFirstNamed) {
+  const WarningCase cases[] = {
+      {"$ K1 $ $big  $\n%       2/3%\n", ""},
+      {"$big$ $big$\n$big$\n",
+       "WARNING: 3 values were written with fewer digits than they need; the first is parameter \"big\" in line 3 "
+       "of model.tpl: 123456 written as 1.2E5. Widen their fields."},
+      {"x\n$K1$ $b $\n",
+       "WARNING: 1 values were written with fewer digits than they need; the first is parameter \"b\" in line 4 of model.tpl: "
+       "123456 written as 1.E5. Widen their fields."},
+      {"%   1/3%\n",
+       "WARNING: 1 values were written with fewer digits than they need; the first is the formula \"1/3\" in line 3 of "
+       "model.tpl: 0.333333333333333 written as 0.33. Widen their fields."},
+      // A value written into a formula counts, though the formula's own value fits.
+      {"%       $big$*2%\n",
+       "WARNING: 1 values were written with fewer digits than they need; the first is parameter \"big\" in line 3 of "
+       "model.tpl: 123456 written as 1.2E5. Widen their fields."},
+  };
+  for (const WarningCase& c : cases) {
+    SCOPED_TRACE(c.body);
+    ASSERT_EQ("", RunOn(std::string("ptf $\netf %\n") + c.body, kPval));
+    EXPECT_EQ(c.warning, warning_);
+  }
 }
 
 TEST_F(TemplateRun, ManyPlaceholdersOnOneLine) {
