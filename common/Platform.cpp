@@ -226,4 +226,41 @@ std::int64_t TellFile(std::FILE* file) {
 #endif
 }
 
+#ifdef _WIN32
+
+namespace {
+
+// The volume and the file ID of an existing file or folder; false when it cannot be opened.
+// No access right is asked for, so a file that another program holds open is told too.
+bool FileIdOf(const std::string& file_name, BY_HANDLE_FILE_INFORMATION& information) {
+  const HANDLE handle = CreateFileW(WidenText(file_name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool told = GetFileInformationByHandle(handle, &information) != 0;
+  CloseHandle(handle);
+  return told;
+}
+
+}  // namespace
+
+bool IsSameFile(const std::string& first, const std::string& second) {
+  BY_HANDLE_FILE_INFORMATION a{};
+  BY_HANDLE_FILE_INFORMATION b{};
+  if (first.empty() || second.empty() || !FileIdOf(first, a) || !FileIdOf(second, b)) return false;
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+#else
+
+bool IsSameFile(const std::string& first, const std::string& second) {
+  // stat follows symbolic links, so a link and the file it leads to are one file.
+  struct stat a {};
+  struct stat b {};
+  if (first.empty() || second.empty() || ::stat(first.c_str(), &a) != 0 || ::stat(second.c_str(), &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+#endif
+
 }  // namespace common

@@ -55,6 +55,10 @@ int SeekFile(std::FILE* file, std::int64_t offset, int origin);
 /// The position of an open file, also beyond 2 GiB; -1 on failure.
 std::int64_t TellFile(std::FILE* file);
 
+/// Whether the two names lead to one existing file, by whatever names, links or case: the
+/// same device and inode, or on Windows the same volume and file ID.
+bool IsSameFile(const std::string& first, const std::string& second);
+
 #ifdef _WIN32
 /// The UTF-16 form of a text; one that is not valid UTF-8 is read in the ANSI code page.
 std::wstring WidenText(std::string_view text);

@@ -2,12 +2,18 @@
 
 #include "common/Console.h"
 
+#ifndef AQUAVEX_VERSION
+#error "AQUAVEX_VERSION comes from the project's version in CMakeLists.txt"
+#endif
+
 namespace common {
+
+std::string_view ProgramVersion() { return AQUAVEX_VERSION; }
 
 const std::array<std::string_view, 12>& ReleaseNotice() {
   static constexpr std::array<std::string_view, 12> kNotice = {
       "Varnock and Quillet, model utilities for the AQUAVEX groundwater-flow model",
-      "Release 1.0.0",
+      "Release " AQUAVEX_VERSION,
       "",
       "Varnock writes model input files from templates, parameter values,",
       "formulas and arrays; Quillet extracts simulated values at observation",

@@ -5,6 +5,9 @@
 
 namespace common {
 
+/// The version of both programs, as the project's build defines it ("1.0.0.0").
+std::string_view ProgramVersion();
+
 /// The fixed release notice, 12 lines, written by both programs at start-up.
 const std::array<std::string_view, 12>& ReleaseNotice();
 

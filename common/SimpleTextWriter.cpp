@@ -56,4 +56,12 @@ void TSimpleStreamWriter::Close() {
   }
 }
 
+void TSimpleStreamWriter::Discard() {
+  buffer_.clear();
+  if (!file_) return;
+  // Closed without being cut where the writing stands, so that the text of the run before stays.
+  std::fclose(file_);
+  file_ = nullptr;
+}
+
 }  // namespace common

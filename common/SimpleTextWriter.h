@@ -31,6 +31,9 @@ class TSimpleStreamWriter {
 
   /// Writes what is buffered and closes the file; throws EFileError when writing failed.
   void Close();
+  /// Drops the text not yet written and closes the file as it stands, so that a run that
+  /// must not write leaves the file of the run before unchanged; nothing is written after.
+  void Discard();
 
  private:
   static constexpr std::size_t kFlushSize = 1 << 18;

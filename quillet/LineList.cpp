@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "common/FileErrors.h"
@@ -58,7 +57,7 @@ bool TLineList::WriteAsItGrows(const std::string& file_name) {
 }
 
 bool TLineList::CreatedFile(const std::string& file_name) const {
-  return created_file_ && !file_name_.empty() && IsSameFile(file_name, file_name_);
+  return created_file_ && !file_name_.empty() && common::IsSameFile(file_name, file_name_);
 }
 
 void TLineList::WritePiece() {
@@ -153,19 +152,6 @@ void TLineList::SaveToFile(const std::string& file_name) {
     ThrowWriteError(file_name, errno);
   }
   if (const int error = common::CloseWrittenFile(file.release()); error != 0) ThrowWriteError(file_name, error);
-}
-
-bool IsSameFile(const std::string& first, const std::string& second) {
-  // Names are UTF-8 inside the programs; Windows takes them as UTF-16.
-  const auto path_of = [](const std::string& name) {
-#ifdef _WIN32
-    return std::filesystem::path(common::WidenText(name));
-#else
-    return std::filesystem::path(name);
-#endif
-  };
-  std::error_code error;
-  return std::filesystem::equivalent(path_of(first), path_of(second), error);
 }
 
 }  // namespace quillet

@@ -60,7 +60,4 @@ class TLineList {
   bool created_file_ = false;
 };
 
-/// Whether the two names are of one existing file.
-bool IsSameFile(const std::string& first, const std::string& second);
-
 }  // namespace quillet

@@ -49,7 +49,7 @@ std::string CheckLongOption(std::string_view argument, int position) {
   const std::size_t equals = rest.find('=');
   const std::string_view name = rest.substr(0, equals);
   const bool has_value = equals != std::string_view::npos;
-  if (name == "help") return has_value ? Format(rsOptionNoArgument, {position, name}) : "";
+  if (name == "help" || name == "version") return has_value ? Format(rsOptionNoArgument, {position, name}) : "";
   if (name == "file") return has_value ? "" : Format(rsOptionNeedsArgument, {position, name});
   return Format(rsInvalidOption, {position, name});
 }
@@ -80,7 +80,7 @@ std::string CheckOptions(const std::vector<std::string>& arguments,
     }
     for (std::size_t k = 1; k < argument.size(); ++k) {
       const char letter = argument[k];
-      if (letter == 'h') continue;
+      if (letter == 'h' || letter == 'v') continue;
       if (letter != 'f') return Format(rsInvalidOption, {position, letter});
       const bool has_value = k + 1 == argument.size() && i + 1 < arguments.size() &&
                              !arguments[i + 1].empty() && !StartsWithDash(arguments[i + 1]);
@@ -95,6 +95,13 @@ std::string CheckOptions(const std::vector<std::string>& arguments,
 bool HelpRequested(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     if (argument == "-h" || argument == "--help") return true;
+  }
+  return false;
+}
+
+bool VersionRequested(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "-v" || argument == "--version") return true;
   }
   return false;
 }
@@ -172,7 +179,11 @@ void TQuillet::WriteHelp() const {
 
 void TQuillet::WriteError(std::string_view text) {
   common::WriteConsoleLine(text);
-  error_written_ = true;
+  failed_ = true;
+}
+
+void TQuillet::WriteClosingLine() const {
+  if (closing_line_owed_) common::WriteConsoleLine(failed_ ? rsTerminatedWithErrors : rsNormalTermination);
 }
 
 void TQuillet::ShowException(const std::exception& failure) {
@@ -190,9 +201,16 @@ void TQuillet::DoRun() {
     WriteHelp();
     return;
   }
+  if (VersionRequested(arguments_)) {
+    common::WriteConsoleLine(Format(rsVersionLine, {common::ProgramVersion()}));
+    return;
+  }
   const std::string name = UnquoteFileName(ChosenFileName(arguments_, non_options));
   if (name.empty()) {
+    // Help that was not asked for: a name lost on the way (an empty variable, a name with a
+    // blank split in two) must not pass for a run that did its work.
     WriteHelp();
+    failed_ = true;
     return;
   }
   if (!common::FileExists(name)) {
@@ -200,27 +218,30 @@ void TQuillet::DoRun() {
     return;
   }
   common::WriteConsoleLine(std::string(rsProcessing) + name);
+  closing_line_owed_ = true;
 
   auto reader = std::make_unique<TNameFileReader>();
   try {
     reader->ReadControlFile(name);
     reader->ProcessInputs();
   } catch (const std::exception& failure) {
-    // The output file and the listing are still saved with what they hold.
+    // The output file and the listing are still saved with what they hold, and the listing
+    // ends by saying that the run failed.
     WriteError(failure.what());
+    reader->ErrorWritten = true;
   }
   try {
     reader->Release();
   } catch (...) {
-    error_written_ = error_written_ || reader->ErrorWritten;
+    failed_ = failed_ || reader->ErrorWritten;
     throw;
   }
-  error_written_ = error_written_ || reader->ErrorWritten;
+  failed_ = failed_ || reader->ErrorWritten;
 }
 
 int RunQuillet(const std::vector<std::string>& command_line) {
   const auto start = std::chrono::steady_clock::now();
-  bool error_written = false;
+  bool failed = false;
   {
     std::vector<std::string> arguments;
     if (command_line.size() > 1) arguments.assign(command_line.begin() + 1, command_line.end());
@@ -232,10 +253,12 @@ int RunQuillet(const std::vector<std::string>& command_line) {
     } catch (...) {
       application.ShowException(EQuilletError("Unknown failure"));
     }
-    error_written = application.ErrorWritten();
+    // Only now are both output files saved and closed, or known to be lost.
+    application.WriteClosingLine();
+    failed = application.Failed();
   }
   common::WriteConsoleLine(common::ElapsedTimeLine(start));
-  return error_written ? 1 : 0;
+  return failed ? 1 : 0;
 }
 
 }  // namespace quillet

@@ -8,7 +8,7 @@
 namespace quillet {
 
 /// Checks the command-line arguments (the program's path not included) against the options
-/// -h, --help, -f <name> and --file=<name>. Returns the error text of the first bad argument,
+/// -h, --help, -v, --version, -f <name> and --file=<name>. Returns the error text of the first bad argument,
 /// or "" when all are fine; the arguments that are neither options nor option values are
 /// appended to `non_options`.
 std::string CheckOptions(const std::vector<std::string>& arguments,
@@ -16,6 +16,9 @@ std::string CheckOptions(const std::vector<std::string>& arguments,
 
 /// Whether an argument asks for the help text.
 bool HelpRequested(const std::vector<std::string>& arguments);
+
+/// Whether an argument asks for the version (-v or --version).
+bool VersionRequested(const std::vector<std::string>& arguments);
 
 /// The control-file name the arguments give, still quoted as written: the value of the last
 /// -f, else of the last --file=, else the only non-option argument; "" when none.
@@ -39,8 +42,12 @@ class TQuillet {
   void DoRun();
   /// Writes the report of a failure that ended the run step.
   void ShowException(const std::exception& failure);
-  /// Whether an error was written to standard output or to the listing.
-  bool ErrorWritten() const { return error_written_; }
+  /// Writes "normal termination", or "terminated with errors" after a failure, once a control
+  /// file was processed; called when the run step has ended.
+  void WriteClosingLine() const;
+  /// Whether the run failed: an error was written to standard output or to the listing, or
+  /// the help text was written without being asked for.
+  bool Failed() const { return failed_; }
 
  private:
   void WriteHelp() const;
@@ -48,11 +55,12 @@ class TQuillet {
 
   std::string program_path_;
   std::vector<std::string> arguments_;
-  bool error_written_ = false;
+  bool failed_ = false;
+  bool closing_line_owed_ = false;
 };
 
 /// The main sequence for the command line (the program's path first): runs quillet once and
-/// writes the elapsed time; returns the exit status, 1 when an error was written and 0 otherwise.
+/// writes the elapsed time; returns the exit status, 1 when the run failed and 0 otherwise.
 int RunQuillet(const std::vector<std::string>& command_line);
 
 }  // namespace quillet

@@ -13,11 +13,15 @@ inline constexpr std::string_view rsOptionNeedsArgument =
     "Option at position %d needs an argument : %s";
 inline constexpr std::string_view rsWasNotFound = " was not found.";
 inline constexpr std::string_view rsProcessing = "Processing ";
+inline constexpr std::string_view rsVersionLine = "Quillet %s";
+// Closing lines, on standard output and last in the listing: the first after a run that wrote
+// no error, the second after any other.
 inline constexpr std::string_view rsNormalTermination = "normal termination";
+inline constexpr std::string_view rsTerminatedWithErrors = "terminated with errors";
 
 // Control file.
 inline constexpr std::string_view rsTitle = "AQUAVEX Observation Extractor";
-inline constexpr std::string_view rsVersion = "Version 1.0.0.0";
+inline constexpr std::string_view rsVersion = "Version %s";
 inline constexpr std::string_view rsLineNotRecognized =
     "On line %0:d of %1:s, the following line was not recognized. \"%2:s\"";
 inline constexpr std::string_view rsDuplicateListing =

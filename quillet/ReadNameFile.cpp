@@ -74,7 +74,7 @@ bool TakeLine(const TLineList& lines, std::int32_t& line_index, TLineList& listi
 
 TNameFileReader::TNameFileReader() {
   ListingLines.Add(rsTitle);
-  ListingLines.Add(rsVersion);
+  ListingLines.Add(Format(rsVersion, {common::ProgramVersion()}));
   ListingLines.Add("");
   for (std::string_view line : common::ReleaseNotice()) ListingLines.Add(line);
   ListingLines.Add("");
@@ -180,7 +180,6 @@ void TNameFileReader::ProcessInputs() {
     processor->ReadDerivedObservations();
     processor->WriteObservations();
   }
-  common::WriteConsoleLine(rsNormalTermination);
 }
 
 void TNameFileReader::WriteOutputsAsTheyGrow() {
@@ -190,7 +189,7 @@ void TNameFileReader::WriteOutputsAsTheyGrow() {
   // save the output leaves the listing unsaved, and when both names are of one file, since
   // the listing then replaces the output.
   if (!OutputLines.WriteAsItGrows(OutputFileName)) return;
-  if (IsSameFile(OutputFileName, ListingFileName)) return;
+  if (common::IsSameFile(OutputFileName, ListingFileName)) return;
   ListingLines.WriteAsItGrows(ListingFileName);
 }
 
@@ -207,7 +206,8 @@ void TNameFileReader::Release() {
     ErrorWritten = true;
     throw;
   }
-  ListingLines.Add(rsNormalTermination);
+  // The listing's closing line is the last thing known before it is saved.
+  ListingLines.Add(ErrorWritten ? rsTerminatedWithErrors : rsNormalTermination);
   try {
     ListingLines.SaveToFile(ListingFileName);
   } catch (const std::exception&) {

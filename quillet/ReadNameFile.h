@@ -79,8 +79,9 @@ class TNameFileReader {
   void ReadControlFile(const std::string& file_name);
   /// Reads, derives and writes the observations of every input file in order.
   void ProcessInputs();
-  /// Saves the output file and then the listing file; throws when one cannot be saved,
-  /// after writing why.
+  /// Saves the output file and then the listing file, which ends with the closing line of
+  /// the run ("terminated with errors" once ErrorWritten is set); throws when one cannot be
+  /// saved, after writing why.
   void Release();
 
   bool InstructionFileMode = false;
@@ -93,7 +94,8 @@ class TNameFileReader {
   TLineList ControlLines;
   std::string ControlFileName;
   TObservationDictionary ObservationsByName;
-  /// Set when an error was written to standard output or to the listing.
+  /// Set when an error was written to standard output or to the listing, also by the caller
+  /// for an error that stopped the run.
   bool ErrorWritten = false;
 
  private:

@@ -162,7 +162,7 @@ bool ReadingSparesFiles(const std::vector<TInputFileLink>& links, bool instructi
     if (!names_no_file && !instruction_file_mode) return false;
     // A missing file would be found once the output file of its name is created.
     if (!common::FileExists(link.FileName)) return false;
-    if (IsSameFile(link.FileName, output_file_name) || IsSameFile(link.FileName, listing_file_name)) return false;
+    if (common::IsSameFile(link.FileName, output_file_name) || common::IsSameFile(link.FileName, listing_file_name)) return false;
   }
   return true;
 }

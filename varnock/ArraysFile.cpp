@@ -78,9 +78,9 @@ void TParameterProcessor::ReadArrayDefinition(std::string_view line) {
   SplitValues(files_text, data_files);
   for (std::string& data_file : data_files) {
     data_file = common::ExpandFileName(data_file);
+    CheckNotOutput("data file", data_file);
     if (!common::FileExists(data_file)) throw EReadArrayError(Format(msg::rswhilereading3, {file, data_file, line}));
   }
-
   std::vector<std::string> dimensions;
   SplitValues(line.substr(b + 1, c - b - 1), dimensions);
   if (dimensions.size() != 3) throw EReadArrayError(Format(msg::rswhilereading4, {name, line, file}));
@@ -153,7 +153,9 @@ void TParameterProcessor::ReadArraysDirective(std::string_view line) {
     name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string_view();
   }
   if (name.empty()) throw EReadArrayError(Format(msg::rsnoarraysfilename, {line}));
-  OpenArraysFile(common::ExpandFileName(std::string(name)));
+  const std::string file_name = common::ExpandFileName(std::string(name));
+  CheckNotOutput("arrays file", file_name);
+  OpenArraysFile(file_name);
   ReadArraysFile();
 }
 

@@ -79,8 +79,18 @@ TParameterProcessor::~TParameterProcessor() = default;
 
 bool TParameterProcessor::Run(const std::vector<std::string>& arguments) {
   const std::size_t count = arguments.size() - 1;
-  if (count == 0 || (count <= 3 && arguments[1] == "?")) {
+  if (count == 0) {
+    // Nothing named, as when a script passes an empty variable: the usage, and a failed run.
     WriteUsage();
+    return false;
+  }
+  const std::string& first = arguments[1];
+  if (count <= 3 && (first == "?" || first == "-h" || first == "--help")) {
+    WriteUsage();
+    return true;
+  }
+  if (count <= 3 && (first == "-v" || first == "--version")) {
+    common::WriteConsoleLine(Format(msg::strversion, {common::ProgramVersion()}));
     return true;
   }
   if (count >= 4) {
@@ -101,8 +111,12 @@ void TParameterProcessor::Process() {
   if (common::ExtractFileExt(template_file_name_).empty()) throw EBadFileName(std::string(msg::strtemplatefilesmust));
   template_reader_ = std::make_unique<common::TSimpleStreamReader>(template_file_name_);
   if (!pval_file_name_.empty()) OpenPvalFile(pval_file_name_);
-  output_writer_ = std::make_unique<common::TSimpleStreamWriter>(
-      std::string(common::RemoveFileExt(template_file_name_)));
+  output_file_name_ = common::RemoveFileExt(template_file_name_);
+  // The inputs known now are checked before the output is touched.
+  CheckNotOutput("template", template_file_name_);
+  if (!pval_file_name_.empty()) CheckNotOutput("PVAL file", pval_file_name_);
+  if (!arrays_file_name_.empty()) CheckNotOutput("arrays file", arrays_file_name_);
+  output_writer_ = std::make_unique<common::TSimpleStreamWriter>(output_file_name_);
   if (!arrays_file_name_.empty()) OpenArraysFile(arrays_file_name_);
   ReadPvalFile();
   ReadArraysFile();
@@ -122,6 +136,17 @@ void TParameterProcessor::NotePrecisionLoss(std::string_view what, std::string_v
   if (imprecise_count_++ != 0) return;
   first_imprecise_ = Format(msg::strfewerdigitsfirst, {Format(what, {name}), line_number_, template_display_name_,
                                                        value, common::Trim(text)});
+}
+
+// An input that is the output would be read while it is written (a template that is the
+// output never ends), or give the text of the run before. A name that is the output's counts
+// even while no such file exists, since the output is created under it.
+void TParameterProcessor::CheckNotOutput(std::string_view kind, const std::string& file_name) {
+  if (output_file_name_.empty()) return;
+  if (file_name != output_file_name_ && !common::IsSameFile(file_name, output_file_name_)) return;
+  // Met while the output is written: the output of the run before stays as it was.
+  if (output_writer_) output_writer_->Discard();
+  throw EInputIsOutput(Format(msg::strinputisoutput, {kind, file_name, output_file_name_}));
 }
 
 void TParameterProcessor::OpenPvalFile(const std::string& file_name) {

@@ -45,7 +45,8 @@ class TParameterProcessor {
   TParameterProcessor& operator=(const TParameterProcessor&) = delete;
 
   /// Runs for the command-line arguments (arguments[0] is the program's own path); throws the
-  /// first error. Returns false when the usage text was written for too many arguments.
+  /// first error. Returns false when the usage text was written without being asked for (no
+  /// argument, or too many).
   bool Run(const std::vector<std::string>& arguments);
 
   /// Reads the PVAL file into Parameters; does nothing without one.
@@ -82,6 +83,8 @@ class TParameterProcessor {
 
  private:
   void Process();
+  // Refuses an input file that is the output file; `kind` names the input in the message.
+  void CheckNotOutput(std::string_view kind, const std::string& file_name);
   void ReadTemplateHeader();
   void ReadPvalLines();
   void IndexParameters();
@@ -106,6 +109,7 @@ class TParameterProcessor {
   std::string template_display_name_;
   std::string pval_file_name_;
   std::string arrays_file_name_;
+  std::string output_file_name_;
   std::unique_ptr<common::TSimpleStreamReader> template_reader_;
   std::unique_ptr<common::TSimpleStreamReader> pval_reader_;
   std::unique_ptr<common::TSimpleStreamReader> arrays_reader_;

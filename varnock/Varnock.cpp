@@ -7,6 +7,7 @@
 #include "common/Console.h"
 #include "common/ElapsedTime.h"
 #include "varnock/ProcessTemplateUnit.h"
+#include "varnock/VarnockMessages.h"
 
 namespace varnock {
 namespace {
@@ -34,7 +35,8 @@ int RunStep(const std::vector<std::string>& arguments) {
 int RunVarnock(const std::vector<std::string>& arguments) {
   const auto start = std::chrono::steady_clock::now();
   const int status = RunStep(arguments);
-  common::WriteConsoleLine("Normal termination");
+  // The closing line says what the exit status says, for the modeller who reads the screen.
+  common::WriteConsoleLine(status == 0 ? messages::strnormaltermination : messages::strterminatedwithanerror);
   common::WriteConsoleLine(common::ElapsedTimeLine(start));
   return status;
 }

@@ -26,6 +26,8 @@ VARNOCK_ERROR(EBadParamName, ETemplateError);
 VARNOCK_ERROR(ECompileError, ETemplateError);
 VARNOCK_ERROR(ESubstituteArrayError, ETemplateError);
 VARNOCK_ERROR(EReadArrayError, EVarnockError);
+/// An input file that is the output file, by any name or link.
+VARNOCK_ERROR(EInputIsOutput, EVarnockError);
 /// A substituted value that does not read back as a number.
 VARNOCK_ERROR(EConvertError, std::runtime_error);
 /// A map that already holds the name.

@@ -8,6 +8,16 @@ namespace varnock::messages {
 // Command line.
 inline constexpr std::string_view strtemplatefilesmust = "Template files must have an extension";
 inline constexpr std::string_view strfilenamesonthecom = "File names on the command line";
+inline constexpr std::string_view strversion = "Varnock %s";
+
+// Closing lines: the first after a run that wrote no error, the second after any other.
+inline constexpr std::string_view strnormaltermination = "Normal termination";
+inline constexpr std::string_view strterminatedwithanerror = "Terminated with an error";
+
+// An input file that is the output file.
+inline constexpr std::string_view strinputisoutput =
+    "The %0:s \"%1:s\" is the same file as the output file \"%2:s\"; varnock cannot read the "
+    "file that it writes.";
 
 // PVAL file.
 inline constexpr std::string_view strunabletoreadthen =

@@ -203,6 +203,32 @@ TEST_F(PlatformFiles, PositionsBeyondTwoGibibytes) {
   EXPECT_EQ(0, TellFile(file.get()));
 }
 
+TEST_F(PlatformFiles, SameFileByAnyNameOrLink) {
+  const std::string file = NameOf("a.txt");
+  const std::string copy = NameOf("b.txt");
+  for (const std::string& name : {file, copy}) File(CreateForWriting(name)).reset();
+  const std::string hard_link = NameOf("hard");
+  std::filesystem::create_hard_link(PathOf(file), PathOf(hard_link));
+  EXPECT_TRUE(IsSameFile(file, file));
+  EXPECT_TRUE(IsSameFile(file, NameOf("./a.txt")));
+  EXPECT_TRUE(IsSameFile(hard_link, file));
+  EXPECT_FALSE(IsSameFile(file, copy));  // the same bytes, another file
+  EXPECT_FALSE(IsSameFile(file, NameOf("missing.txt")));
+  EXPECT_FALSE(IsSameFile(NameOf("missing.txt"), NameOf("missing.txt")));
+  EXPECT_FALSE(IsSameFile("", ""));
+#ifdef _WIN32
+  EXPECT_TRUE(IsSameFile(file, NameOf("A.TXT")));  // names differ in case only
+  // A file held open by a program that lets nobody write it is told all the same.
+  File held(OpenForSharedReading(file));
+  EXPECT_TRUE(IsSameFile(hard_link, file));
+#else
+  // Symbolic links are made only with rights that Windows gives to few accounts.
+  const std::string symbolic_link = NameOf("symbolic");
+  std::filesystem::create_symlink(PathOf(file), PathOf(symbolic_link));
+  EXPECT_TRUE(IsSameFile(symbolic_link, file));
+#endif
+}
+
 TEST(PlatformLineBreak, IsThePlatformsOwn) {
 #ifdef _WIN32
   EXPECT_EQ("\r\n", PlatformLineBreak());

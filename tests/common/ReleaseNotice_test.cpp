@@ -20,5 +20,11 @@ TEST(ReleaseNotice, TwelveLinesMatchingTheTestCopy) {
   EXPECT_FALSE(std::getline(copy, line));
 }
 
+// The version is set once, in the project's CMakeLists.txt, and the notice shows it.
+TEST(ReleaseNotice, CarriesTheProjectsVersion) {
+  EXPECT_EQ(PROJECT_VERSION_TEXT, ProgramVersion());
+  EXPECT_EQ("Release " PROJECT_VERSION_TEXT, ReleaseNotice()[1]);
+}
+
 }  // namespace
 }  // namespace common

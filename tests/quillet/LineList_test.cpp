@@ -191,16 +191,6 @@ TEST_F(LineListFile, WritingAsItGrowsFailures) {
 #endif
 }
 
-TEST_F(LineListFile, SameFileByAnyName) {
-  const std::string file = WriteFile("a.txt", "a");
-  WriteFile("b.txt", "a");
-  EXPECT_TRUE(IsSameFile(file, "a.txt"));
-  EXPECT_TRUE(IsSameFile("./a.txt", PathOf("a.txt")));
-  EXPECT_FALSE(IsSameFile("a.txt", "b.txt"));  // the same bytes, another file
-  EXPECT_FALSE(IsSameFile("a.txt", "missing.txt"));
-  EXPECT_FALSE(IsSameFile("missing.txt", "missing.txt"));
-}
-
 TEST_F(LineListFile, FileErrors) {
   TLineList list;
   try {

@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "TestSupport.h"
 #include "common/FileErrors.h"
+#include "common/ReleaseNotice.h"
 #include "quillet/CheckFailure.h"
 
 namespace quillet {
@@ -27,7 +29,10 @@ TEST(CheckOptions, AcceptedCommandLines) {
       {{"--file=a=b"}, {}},
       {{"-h"}, {}},
       {{"--help"}, {}},
+      {{"-v"}, {}},
+      {{"--version"}, {}},
       {{"-hh"}, {}},
+      {{"-hv"}, {}},
       {{"-hf", "run.nam"}, {}},
       {{"-h", "-f", "run.nam"}, {}},
       {{"a", "b"}, {"a", "b"}},
@@ -59,6 +64,8 @@ TEST(CheckOptions, Errors) {
       {{"-f", "a", "-f"}, "Option at position 3 needs an argument : f"},
       {{"--file"}, "Option at position 1 needs an argument : file"},
       {{"--help=yes"}, "Option at position 1 does not allow an argument: help"},
+      {{"--version="}, "Option at position 1 does not allow an argument: version"},
+      {{"-V"}, "Invalid option at position 1: \"V\""},
       {{"--Help"}, "Invalid option at position 1: \"Help\""},
       {{"--files=a"}, "Invalid option at position 1: \"files\""},
       {{"--"}, "Invalid option at position 1: \"\""},
@@ -104,6 +111,65 @@ TEST(HelpRequested, OnlyTheExactOptions) {
   EXPECT_TRUE(HelpRequested({"--help"}));
   EXPECT_FALSE(HelpRequested({"-hh"}));
   EXPECT_FALSE(HelpRequested({"run.nam"}));
+}
+
+TEST(VersionRequested, OnlyTheExactOptions) {
+  EXPECT_TRUE(VersionRequested({"run.nam", "-v"}));
+  EXPECT_TRUE(VersionRequested({"--version"}));
+  EXPECT_FALSE(VersionRequested({"-hv"}));
+  EXPECT_FALSE(VersionRequested({"-h"}));
+}
+
+// The exit status is 0 only for a run that did what was asked: help that was not asked for
+// comes from a name lost on the way (an empty variable, a name split at a blank).
+class CommandLineOutcome : public testing::ScratchFolder {
+ protected:
+  struct Outcome {
+    int status;
+    std::string text;  // standard output, line breaks as LF
+  };
+  static Outcome RunWith(const Arguments& arguments) {
+    Arguments command_line = {"quillet"};
+    command_line.insert(command_line.end(), arguments.begin(), arguments.end());
+    ::testing::internal::CaptureStdout();
+    const int status = RunQuillet(command_line);
+    std::string text = ::testing::internal::GetCapturedStdout();
+    std::erase(text, '\r');
+    return {status, text};
+  }
+};
+
+TEST_F(CommandLineOutcome, ExitStatusTellsHelpAskedForFromHelpForLackOfAName) {
+  WriteFile("my run.nam", "");
+  struct Case {
+    Arguments arguments;
+    int status;
+    std::string_view shown;  // a text standard output holds
+  };
+  const Case cases[] = {
+      {{"-h"}, 0, "Usage: quillet -h Displays this help message\n"},
+      {{"--help", "-f", "my run.nam"}, 0, "Usage: quillet -h"},
+      {{"-v"}, 0, "\nQuillet "},
+      {{"--version"}, 0, "\nQuillet "},
+      {{"-v", "-h"}, 0, "Usage: quillet -h"},  // help wins
+      {{}, 1, "Usage: quillet -h"},
+      {{""}, 1, "Usage: quillet -h"},
+      {{"--file="}, 1, "Usage: quillet -h"},
+      {{"my", "run.nam"}, 1, "Usage: quillet -h"},
+      {{"-x"}, 1, "Invalid option at position 1: \"x\"."},
+      {{"none.nam"}, 1, "none.nam was not found.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const Outcome outcome = RunWith(c.arguments);
+    EXPECT_EQ(c.status, outcome.status);
+    EXPECT_NE(std::string::npos, outcome.text.find(c.shown)) << outcome.text;
+    // Nothing was processed, so there is no closing line.
+    EXPECT_EQ(std::string::npos, outcome.text.find("termination")) << outcome.text;
+    EXPECT_EQ(std::string::npos, outcome.text.find("terminated")) << outcome.text;
+  }
+  const std::string version_line = "\nQuillet " + std::string(common::ProgramVersion()) + "\n";
+  EXPECT_NE(std::string::npos, RunWith({"-v"}).text.find(version_line));
 }
 
 TEST(UnquoteFileName, Table) {

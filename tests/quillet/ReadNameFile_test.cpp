@@ -290,6 +290,21 @@ TEST_F(SavingAtRelease, BothFilesAreWritten) {
   EXPECT_EQ(listing.size() - last.size(), listing.rfind(last));
 }
 
+TEST_F(SavingAtRelease, ListingEndsWithTheClosingLineOfTheRun) {
+  const std::string eol(common::PlatformLineBreak());
+  for (const bool error_written : {false, true}) {
+    SCOPED_TRACE(error_written);
+    TNameFileReader reader;
+    reader.OutputFileName = PathOf("run.obs");
+    reader.ListingFileName = PathOf("run.lst");
+    reader.ErrorWritten = error_written;
+    EXPECT_EQ("", ReleaseFailure(reader));
+    const std::string listing = ReadFile("run.lst");
+    const std::string last = eol + (error_written ? "terminated with errors" : "normal termination") + eol;
+    EXPECT_EQ(listing.size() - last.size(), listing.rfind(last));
+  }
+}
+
 TEST_F(SavingAtRelease, NoOutputFileName) {
   TNameFileReader reader;
   reader.ListingFileName = PathOf("run.lst");

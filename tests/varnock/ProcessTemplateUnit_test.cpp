@@ -270,5 +270,95 @@ TEST_F(TemplateRun, ManyPlaceholdersOnOneLine) {
   EXPECT_EQ(expected + "\r\n", Output());
 }
 
+// varnock never reads the file it writes: an input that is the output, by its name, a link or
+// another name, is refused before it is read, and the output of the run before stays as it was.
+struct InputCase {
+  std::vector<std::string> names;
+  const char* template_body;
+  const char* arrays_file;
+  const char* kind;
+  const char* input;
+};
+
+class InputIsOutput : public TemplateRun {
+ protected:
+  std::string RunWith(const std::vector<std::string>& names) {
+    std::vector<std::string> arguments = {"varnock"};
+    arguments.insert(arguments.end(), names.begin(), names.end());
+    TParameterProcessor processor;
+    return ErrorOf([&] { processor.Run(arguments); });
+  }
+  // Runs with an output of an earlier run in place, and with "linked" a hard link to it.
+  void ExpectRefusedAndOutputKept(const InputCase& c);
+  std::string Refusal(const std::string& kind, const std::string& input) const {
+    return "The " + kind + " \"" + (dir_ / input).string() + "\" is the same file as the output file \"" +
+           (dir_ / "model").string() + "\"; varnock cannot read the file that it writes.";
+  }
+};
+
+void InputIsOutput::ExpectRefusedAndOutputKept(const InputCase& c) {
+  SCOPED_TRACE(c.input + std::string(" as ") + c.kind);
+  std::filesystem::remove(dir_ / "linked");
+  Write("model", "earlier run\r\n");
+  std::filesystem::create_hard_link(dir_ / "model", dir_ / "linked");
+  Write("model.tpl", std::string("etf %\n") + c.template_body);
+  Write("p.pval", "0\n");
+  Write("a.arr", c.arrays_file);
+  Write("d.txt", "1\n");
+  EXPECT_EQ(Refusal(c.kind, c.input), RunWith(c.names));
+  EXPECT_EQ("earlier run\r\n", Output());
+}
+
+TEST_F(InputIsOutput, InputsOfTheCommandLine) {
+  const InputCase cases[] = {
+      {{"model.tpl", "model"}, "", "", "PVAL file", "model"},
+      {{"model.tpl", "p.pval", "model"}, "", "", "arrays file", "model"},
+      {{"model.tpl", "linked", "a.arr"}, "", "", "PVAL file", "linked"},
+  };
+  for (const InputCase& c : cases) ExpectRefusedAndOutputKept(c);
+}
+
+TEST_F(InputIsOutput, InputsMetWhileTheOutputIsWritten) {
+  const InputCase cases[] = {
+      {{"model.tpl", "p.pval", "a.arr"}, "", "@\nA [1 1 1] model\n", "data file", "model"},
+      {{"model.tpl", "p.pval", "a.arr"}, "", "@\nA [1 1 2] d.txt linked\n", "data file", "linked"},
+      // Met after lines were written: those are dropped with the rest.
+      {{"model.tpl"}, "line 1\n%ReadArrays(model)\nline 2\n", "", "arrays file", "model"},
+      {{"model.tpl"}, "line 1\n%ReadArrays(\"./linked\")\n", "", "arrays file", "linked"},
+  };
+  for (const InputCase& c : cases) ExpectRefusedAndOutputKept(c);
+}
+
+TEST_F(InputIsOutput, TemplateThatIsTheOutputByALink) {
+  const std::string template_text = "etf %\nline\n";
+  Write("model.tpl", template_text);
+  std::filesystem::create_hard_link(dir_ / "model.tpl", dir_ / "model");
+  EXPECT_EQ(Refusal("template", "model.tpl"), RunWith({"model.tpl"}));
+  EXPECT_EQ(template_text, Output());
+#ifndef _WIN32
+  // Symbolic links are made only with rights that Windows gives to few accounts.
+  std::filesystem::remove(dir_ / "model");
+  std::filesystem::create_symlink("model.tpl", dir_ / "model");
+  EXPECT_EQ(Refusal("template", "model.tpl"), RunWith({"model.tpl"}));
+  EXPECT_EQ(template_text, Output());
+#endif
+}
+
+TEST_F(InputIsOutput, NameOfTheOutputBeforeTheOutputExists) {
+  Write("model.tpl", "etf %\nline\n");
+  Write("p.pval", "0\n");
+  EXPECT_EQ(Refusal("arrays file", "model"), RunWith({"model.tpl", "p.pval", "model"}));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "model"));
+}
+
+TEST_F(InputIsOutput, OtherFilesOfTheSameContentAreRead) {
+  Write("model", "1\n");
+  Write("model.tpl", "etf %\n%ReadArrays(a.arr)\n");
+  Write("a.arr", "@\nA [1 1 1] copy.txt\n");
+  Write("copy.txt", "1\n");
+  EXPECT_EQ("", RunWith({"model.tpl"}));
+  EXPECT_EQ("", Output());
+}
+
 }  // namespace
 }  // namespace varnock
