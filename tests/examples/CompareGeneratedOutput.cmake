@@ -1,0 +1,33 @@
+# Runs the generator of the examples' model output into a scratch folder and compares every
+# file it writes with the one committed under examples/, byte for byte.
+#
+# Called with -DGENERATOR=<executable> -DEXAMPLES_DIR=<examples folder> -DWORK_DIR=<scratch folder>.
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${WORK_DIR}")
+execute_process(COMMAND "${GENERATOR}" "${WORK_DIR}" RESULT_VARIABLE exit_status OUTPUT_VARIABLE output)
+if(NOT exit_status EQUAL 0)
+  message(FATAL_ERROR "the generator failed (${exit_status}):\n${output}")
+endif()
+
+file(GLOB_RECURSE generated RELATIVE "${WORK_DIR}" "${WORK_DIR}/*")
+if(generated STREQUAL "")
+  message(FATAL_ERROR "the generator wrote no file")
+endif()
+set(failures "")
+foreach(name ${generated})
+  if(NOT EXISTS "${EXAMPLES_DIR}/${name}")
+    string(APPEND failures "examples/${name} is not committed\n")
+    continue()
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK_DIR}/${name}" "${EXAMPLES_DIR}/${name}"
+                  RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    string(APPEND failures "examples/${name} differs from what the generator writes\n")
+  endif()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "${failures}To write them again: build/bin/generate_example_output examples")
+endif()
+list(LENGTH generated count)
+message(STATUS "${count} generated files match")
