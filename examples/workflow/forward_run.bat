@@ -24,7 +24,8 @@ rem The model's messages go to model.out; they are shown when it fails.
 call "%AQUAVEX%" tarn.nam > model.out 2>&1
 set status=%errorlevel%
 if not "%status%"=="0" goto model_failed
-findstr /i /c:"normal termination" model.out > nul
+rem "ormal termination" finds both "Normal termination" and "normal termination".
+find "ormal termination" model.out > nul
 if errorlevel 1 goto model_not_finished
 
 rem quillet writes what it could also after an error: that file must not be read.

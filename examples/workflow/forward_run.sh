@@ -31,7 +31,8 @@ if [ "$model_status" -ne 0 ]; then
   cat model.out
   fail "the model ended with exit status $model_status"
 fi
-if ! grep -qi "normal termination" model.out; then
+# "ormal termination" finds both "Normal termination" and "normal termination".
+if ! grep -q "ormal termination" model.out; then
   cat model.out
   fail "the model ended without its \"normal termination\" line"
 fi

@@ -9,6 +9,8 @@ echo stand-in model: the model input tarn.lpf is missing
 exit /b 1
 
 :run
-copy /y model-output\tarn.hob . > nul || exit /b 1
-copy /y model-output\tarn_lake.gag . > nul || exit /b 1
+copy /y model-output\tarn.hob . > nul
+if errorlevel 1 exit /b 1
+copy /y model-output\tarn_lake.gag . > nul
+if errorlevel 1 exit /b 1
 echo  Normal termination of simulation
