@@ -3,6 +3,7 @@
 #
 # Called with -DGENERATOR=<executable> -DEXAMPLES_DIR=<examples folder> -DWORK_DIR=<scratch folder>.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../CompareCopies.cmake)
 
 file(REMOVE_RECURSE "${WORK_DIR}")
 execute_process(COMMAND "${GENERATOR}" "${WORK_DIR}" RESULT_VARIABLE exit_status OUTPUT_VARIABLE output)
@@ -15,17 +16,7 @@ if(generated STREQUAL "")
   message(FATAL_ERROR "the generator wrote no file")
 endif()
 set(failures "")
-foreach(name ${generated})
-  if(NOT EXISTS "${EXAMPLES_DIR}/${name}")
-    string(APPEND failures "examples/${name} is not committed\n")
-    continue()
-  endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK_DIR}/${name}" "${EXAMPLES_DIR}/${name}"
-                  RESULT_VARIABLE differs)
-  if(NOT differs EQUAL 0)
-    string(APPEND failures "examples/${name} differs from what the generator writes\n")
-  endif()
-endforeach()
+compare_copies(NAMES ${generated} ORIGINALS "${WORK_DIR}" COPIES "${EXAMPLES_DIR}" LABEL examples OUT failures)
 if(failures)
   message(FATAL_ERROR "${failures}To write them again: build/bin/generate_example_output examples")
 endif()

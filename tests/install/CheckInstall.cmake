@@ -5,6 +5,7 @@
 # Called with -DBUILD_DIR=<build folder> -DSOURCE_DIR=<source folder> -DPREFIX=<scratch prefix>
 # -DEXECUTABLE_SUFFIX=<.exe or nothing>.
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../CompareCopies.cmake)
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -25,17 +26,9 @@ set(doc_dir "${PREFIX}/share/doc/varnock-quillet")
 file(GLOB_RECURSE documents RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/docs/*" "${SOURCE_DIR}/examples/*")
 list(FILTER documents EXCLUDE REGEX "(^|/)\\.gitattributes$")
 list(APPEND documents README.md)
-foreach(name ${documents})
-  if(NOT EXISTS "${doc_dir}/${name}")
-    string(APPEND failures "share/doc/varnock-quillet/${name} is missing\n")
-    continue()
-  endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${SOURCE_DIR}/${name}" "${doc_dir}/${name}"
-                  RESULT_VARIABLE differs)
-  if(NOT differs EQUAL 0)
-    string(APPEND failures "share/doc/varnock-quillet/${name} differs from the source\n")
-  endif()
-endforeach()
+compare_copies(NAMES ${documents} ORIGINALS "${SOURCE_DIR}" COPIES "${doc_dir}" LABEL share/doc/varnock-quillet
+               OUT failures)
+
 # The shell scripts of the examples can be run as they are.
 if(NOT CMAKE_HOST_WIN32)
   foreach(name ${documents})

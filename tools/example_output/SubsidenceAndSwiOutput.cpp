@@ -1,6 +1,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ExampleModelOutput.h"
@@ -47,16 +48,23 @@ ArrayRecord YearEndArray(int year, std::string_view label, std::int32_t layer, s
   return {4 * year, year, kYear, kYear * year, label, kColumns, kRows, layer, std::move(values)};
 }
 
+// The records of one year: subsidence and the compaction of each layer, which both packages
+// save, then the package's own.
+std::vector<ArrayRecord> YearEndArrays(int year, std::vector<ArrayRecord> package_records) {
+  std::vector<ArrayRecord> records{YearEndArray(year, "      SUBSIDENCE", 1, Subsidence(year)),
+                                   YearEndArray(year, "LAYER COMPACTION", 1, Compaction(0, year)),
+                                   YearEndArray(year, "LAYER COMPACTION", 2, Compaction(1, year))};
+  for (ArrayRecord& record : package_records) records.push_back(std::move(record));
+  return records;
+}
+
 // The SUB package's file, saved in single precision without record markers.
 std::string SubArrays() {
   std::string file;
   for (int year = 1; year <= kYears; ++year) {
+    // the no-delay interbeds of system 1, in layer 1, give most of its compaction
     for (const ArrayRecord& record :
-         {YearEndArray(year, "      SUBSIDENCE", 1, Subsidence(year)),
-          YearEndArray(year, "LAYER COMPACTION", 1, Compaction(0, year)),
-          YearEndArray(year, "LAYER COMPACTION", 2, Compaction(1, year)),
-          // the no-delay interbeds of system 1, in layer 1, give most of its compaction
-          YearEndArray(year, "NDSYS COMPACTION", 1, Compaction(0, year, 0.6))}) {
+         YearEndArrays(year, {YearEndArray(year, "NDSYS COMPACTION", 1, Compaction(0, year, 0.6))})) {
       AppendArrayRecord(file, record, Precision::kSingle, Layout::kPlain);
     }
   }
@@ -68,15 +76,12 @@ std::string SubArrays() {
 std::string SwtArrays() {
   std::string file;
   for (int year = 1; year <= kYears; ++year) {
+    // one interbed system in each layer
     for (const ArrayRecord& record :
-         {YearEndArray(year, "      SUBSIDENCE", 1, Subsidence(year)),
-          YearEndArray(year, "LAYER COMPACTION", 1, Compaction(0, year)),
-          YearEndArray(year, "LAYER COMPACTION", 2, Compaction(1, year)),
-          // one interbed system in each layer
-          YearEndArray(year, "SYSTM COMPACTION", 1, Compaction(0, year, 0.9)),
-          YearEndArray(year, "SYSTM COMPACTION", 2, Compaction(1, year, 0.9)),
-          YearEndArray(year, "      VOID RATIO", 1, VoidRatio(0, year)),
-          YearEndArray(year, "      VOID RATIO", 2, VoidRatio(1, year))}) {
+         YearEndArrays(year, {YearEndArray(year, "SYSTM COMPACTION", 1, Compaction(0, year, 0.9)),
+                              YearEndArray(year, "SYSTM COMPACTION", 2, Compaction(1, year, 0.9)),
+                              YearEndArray(year, "      VOID RATIO", 1, VoidRatio(0, year)),
+                              YearEndArray(year, "      VOID RATIO", 2, VoidRatio(1, year))})) {
       AppendArrayRecord(file, record, Precision::kDouble, Layout::kFramed);
     }
   }
