@@ -1,0 +1,33 @@
+# `cmake --install` puts the two programs into bin/ and the README, the docs and the examples
+# into share/doc/varnock-quillet/; `cpack` packs the same files into the release archive of
+# the platform built for (scripts/release).
+set(CMAKE_INSTALL_DOCDIR share/doc/varnock-quillet CACHE PATH "Documentation and examples")
+include(GNUInstallDirs)
+
+# A tree built without one of the programs installs the other.
+foreach(program varnock quillet)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The examples' scripts stay executable.
+install(DIRECTORY docs examples DESTINATION ${CMAKE_INSTALL_DOCDIR} USE_SOURCE_PERMISSIONS
+        PATTERN .gitattributes EXCLUDE)
+
+# varnock-quillet-<version>-linux-x86_64.tar.gz, varnock-quillet-<version>-windows-x86_64.zip
+string(TOLOWER "${CMAKE_SYSTEM_NAME}" package_system)
+string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" package_processor)
+if(package_processor MATCHES "^(x86_64|amd64)$")
+  set(package_processor x86_64)
+endif()
+set(CPACK_PACKAGE_NAME varnock-quillet)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME varnock-quillet-${PROJECT_VERSION}-${package_system}-${package_processor})
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_GENERATOR TGZ)
+  set(CPACK_STRIP_FILES ON)
+endif()
+include(CPack)
