@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,9 @@ class GageFileTest : public ::testing::Test {
 
   void WriteFile(std::string_view content) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    file_name_ = ::testing::TempDir() + "gage_" + info->name() + ".gag";
+    // A number drawn once per test process keeps runs from several build folders apart.
+    static const std::string run = std::to_string(std::random_device{}());
+    file_name_ = ::testing::TempDir() + "gage_" + run + "_" + info->name() + ".gag";
     std::ofstream out(file_name_, std::ios::binary);
     out << content;
   }

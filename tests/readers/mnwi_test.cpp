@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,9 @@ class MnwiFileTest : public ::testing::Test {
 
   void WriteFile(std::string_view content) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    file_name_ = ::testing::TempDir() + "mnwi_" + info->name() + ".txt";
+    // A number drawn once per test process keeps runs from several build folders apart.
+    static const std::string run = std::to_string(std::random_device{}());
+    file_name_ = ::testing::TempDir() + "mnwi_" + run + "_" + info->name() + ".txt";
     std::ofstream out(file_name_, std::ios::binary);
     out << content;
   }
