@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 #include "common/FileErrors.h"
 #include "common/Format.h"
@@ -71,8 +72,13 @@ std::string_view TLineList::operator[](std::size_t line) const {
 }
 
 void TLineList::Reserve(std::size_t bytes, std::size_t lines) {
-  text_.reserve(text_.size() + bytes);
-  starts_.reserve(starts_.size() + lines);
+  // Room made early saves copies; where memory is short the list grows as it goes instead.
+  try {
+    text_.reserve(text_.size() + bytes);
+    starts_.reserve(starts_.size() + lines);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
 }
 
 void TLineList::Clear() {
@@ -89,11 +95,11 @@ void TLineList::LoadFromFile(const std::string& file_name, std::size_t most_byte
     Clear();
     throw;
   } catch (const std::bad_alloc&) {
-    const std::size_t held = text_.size();
     // The memory goes back first, so that the message can be made.
     text_ = std::string();
     starts_ = std::vector<std::size_t>();
-    throw common::EOutOfMemory(file_name, common::Format("its text (%d bytes read)", {held}));
+    const std::int64_t size = common::FileSize(file_name);
+    throw common::EOutOfMemory(file_name, size >= 0 ? common::Format("its text of %d bytes", {size}) : "its text");
   }
 }
 

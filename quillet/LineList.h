@@ -26,7 +26,8 @@ class TLineList {
   /// The i-th line (0-based), without its line break; only a line not yet written to the file.
   std::string_view operator[](std::size_t i) const;
   /// Makes room for `bytes` more characters (line breaks included) in `lines` more lines, so
-  /// that a list known to grow large is not copied again and again as it grows.
+  /// that a list known to grow large is not copied again and again as it grows; where memory
+  /// is short, no room is made.
   void Reserve(std::size_t bytes, std::size_t lines);
   /// Removes every line.
   void Clear();
