@@ -3,15 +3,9 @@
 #include <atomic>
 #include <csignal>
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
+#include "common/WindowsApi.h"
+
+#ifndef _WIN32
 #include <unistd.h>
 #endif
 

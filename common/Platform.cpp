@@ -6,17 +6,11 @@
 #include <system_error>
 
 #include "common/FileErrors.h"
+#include "common/WindowsApi.h"
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <io.h>
 #include <share.h>
-#include <windows.h>
 #include <shellapi.h>
 #else
 #include <fcntl.h>

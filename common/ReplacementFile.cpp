@@ -8,17 +8,11 @@
 
 #include "common/FileErrors.h"
 #include "common/Platform.h"
+#include "common/WindowsApi.h"
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #else
 #include <fcntl.h>
 #include <stdio.h>
@@ -29,25 +23,33 @@
 namespace common {
 namespace {
 
+using TNativeName = std::basic_string<TNativeChar>;
+
 // A temporary name is the file's own name, the process number and a count, so that neither
 // two runs nor two files of one run can meet on it; it is created only if it does not exist.
 constexpr int kNameAttempts = 100;
 unsigned temporary_count = 0;
 
-template <class Char>
-std::basic_string<Char> NextTemporaryName(const std::basic_string<Char>& target, unsigned long process) {
+TNativeName NextTemporaryName(const TNativeName& target, unsigned long process) {
   std::string suffix(1, '.');
   suffix.append(std::to_string(process)).append(1, '-').append(std::to_string(++temporary_count)).append(".tmp");
-  std::basic_string<Char> name = target;
+  TNativeName name = target;
   name.append(suffix.begin(), suffix.end());
   return name;
 }
 
+// What became of creating a file that must not exist yet.
+struct TCreated {
+  std::FILE* file = nullptr;
+  bool name_taken = false;
+  std::string reason;  // when neither created nor taken
+};
+
 #ifdef _WIN32
 
-[[noreturn]] void ThrowSystemCreateError(const std::string& file_name, DWORD error) {
-  ThrowCreateError(file_name, WindowsErrorText(error));
-}
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+unsigned long ProcessNumber() { return GetCurrentProcessId(); }
 
 std::FILE* StreamOf(HANDLE handle) {
   const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
@@ -60,7 +62,39 @@ std::FILE* StreamOf(HANDLE handle) {
   return file;
 }
 
+HANDLE OpenExisting(const TNativeName& name, DWORD access) {
+  return CreateFileW(name.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Others may read the new text while it is written, and the stop handler may remove it.
+TCreated CreateExclusive(const TNativeName& name) {
+  HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return {nullptr, error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS, WindowsErrorText(error)};
+  }
+  std::FILE* file = StreamOf(handle);
+  if (!file) {
+    const int stream_error = errno;
+    DeleteFileW(name.c_str());
+    return {nullptr, false, SystemErrorText(stream_error)};
+  }
+  return {file, false, {}};
+}
+
+void RemoveFile(const TNativeName& name) { DeleteFileW(name.c_str()); }
+
+// The error text, or empty when the new text is in place.
+std::string PutInPlace(const TNativeName& temporary_name, const TNativeName& target_name) {
+  if (MoveFileExW(temporary_name.c_str(), target_name.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
+  // Most often another program has opened the file since the run began.
+  return WindowsErrorText(GetLastError());
+}
+
 #else
+
+unsigned long ProcessNumber() { return static_cast<unsigned long>(::getpid()); }
 
 std::FILE* StreamOf(int descriptor) {
   std::FILE* file = ::fdopen(descriptor, "wb");
@@ -72,19 +106,35 @@ std::FILE* StreamOf(int descriptor) {
   return file;
 }
 
+TCreated CreateExclusive(const TNativeName& name) {
+  const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (descriptor < 0) return {nullptr, errno == EEXIST, SystemErrorText(errno)};
+  std::FILE* file = StreamOf(descriptor);
+  if (!file) {
+    const int stream_error = errno;
+    ::unlink(name.c_str());
+    return {nullptr, false, SystemErrorText(stream_error)};
+  }
+  return {file, false, {}};
+}
+
+void RemoveFile(const TNativeName& name) { ::unlink(name.c_str()); }
+
 // The new text takes the file's place by one atomic step. Where the file exists the two are
 // exchanged and the old text, now under the temporary name, is removed: renaming over an
 // existing file makes ext4 write the new one to disk at once (auto_da_alloc), which costs more
 // than the writing, while an exchanged file is written back later like any other, or never
 // when the next run replaces it first. Where exchanging is not supported, a plain rename.
-int PutInPlace(const std::string& temporary_name, const std::string& target_name) {
+// The error text, or empty when the new text is in place.
+std::string PutInPlace(const TNativeName& temporary_name, const TNativeName& target_name) {
 #ifdef RENAME_EXCHANGE
   if (::renameat2(AT_FDCWD, temporary_name.c_str(), AT_FDCWD, target_name.c_str(), RENAME_EXCHANGE) == 0) {
     ::unlink(temporary_name.c_str());
-    return 0;
+    return {};
   }
 #endif
-  return std::rename(temporary_name.c_str(), target_name.c_str()) == 0 ? 0 : errno;
+  if (std::rename(temporary_name.c_str(), target_name.c_str()) == 0) return {};
+  return SystemErrorText(errno);
 }
 
 #endif
@@ -93,130 +143,84 @@ int PutInPlace(const std::string& temporary_name, const std::string& target_name
 
 #ifdef _WIN32
 
-TReplacementFile::TReplacementFile(const std::string& file_name) : file_name_(file_name) {
-  if (file_name.empty()) ThrowCreateError(file_name, ENOENT);
-  target_name_ = WidenText(file_name);
+// The file must be one this run may replace: not read-only, and not held open by a program
+// that lets nobody write or remove it. That is told now, before anything is written. A device
+// (NUL, CON) can be written but not removed.
+bool TReplacementFile::OpenTarget() {
+  target_name_ = WidenText(file_name_);
   const DWORD attributes = GetFileAttributesW(target_name_.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) ThrowCreateError(file_name, EISDIR);
-    // The file must be one this run may replace: not read-only, and not held open by a
-    // program that lets nobody write or remove it. Told now, before anything is written.
-    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE existing = CreateFileW(target_name_.c_str(), GENERIC_WRITE | DELETE, kShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (existing == INVALID_HANDLE_VALUE) {
-      const DWORD error = GetLastError();
-      // A device (NUL, CON) cannot be removed, only written.
-      HANDLE device = CreateFileW(target_name_.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (device == INVALID_HANDLE_VALUE) ThrowSystemCreateError(file_name, error);
-      if (GetFileType(device) == FILE_TYPE_DISK) {
-        CloseHandle(device);
-        ThrowSystemCreateError(file_name, error);
-      }
-      existing = device;
-    }
-    if (GetFileType(existing) != FILE_TYPE_DISK) {
-      file_ = StreamOf(existing);
-      if (!file_) ThrowCreateError(file_name, errno);
-      return;
-    }
-    CloseHandle(existing);
-  }
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    temporary_name_ = NextTemporaryName(target_name_, GetCurrentProcessId());
-    AddPendingFile(temporary_name_.c_str());
-    HANDLE handle = CreateFileW(temporary_name_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-      file_ = StreamOf(handle);
-      if (file_) return;
-      DeleteFileW(temporary_name_.c_str());
-      ForgetTemporary();
-      ThrowCreateError(file_name, errno);
-    }
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) ThrowCreateError(file_name_, EISDIR);
+  HANDLE existing = OpenExisting(target_name_, GENERIC_WRITE | DELETE);
+  if (existing == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    ForgetTemporary();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) ThrowSystemCreateError(file_name, error);
+    existing = OpenExisting(target_name_, GENERIC_WRITE);
+    if (existing == INVALID_HANDLE_VALUE || GetFileType(existing) == FILE_TYPE_DISK) {
+      if (existing != INVALID_HANDLE_VALUE) CloseHandle(existing);
+      ThrowCreateError(file_name_, WindowsErrorText(error));
+    }
   }
-  ThrowCreateError(file_name, EEXIST);
-}
-
-void TReplacementFile::Commit() {
-  if (!file_) return;
-  std::FILE* file = std::exchange(file_, nullptr);
-  int error = std::fflush(file) != 0 ? errno : 0;
-  if (std::fclose(file) != 0 && error == 0) error = errno;
-  if (temporary_name_.empty()) {
-    if (error != 0) ThrowWriteError(file_name_, error);
-    return;
+  if (GetFileType(existing) != FILE_TYPE_DISK) {
+    file_ = StreamOf(existing);
+    if (!file_) ThrowCreateError(file_name_, errno);
+    return true;
   }
-  if (error != 0) {
-    DeleteFileW(temporary_name_.c_str());
-    ForgetTemporary();
-    ThrowWriteError(file_name_, error);
-  }
-  if (!MoveFileExW(temporary_name_.c_str(), target_name_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    // Most often another program has opened the file since the run began.
-    const DWORD move_error = GetLastError();
-    DeleteFileW(temporary_name_.c_str());
-    ForgetTemporary();
-    ThrowWriteError(file_name_, WindowsErrorText(move_error));
-  }
-  ForgetTemporary();
-}
-
-void TReplacementFile::Discard() {
-  if (file_) std::fclose(std::exchange(file_, nullptr));
-  if (temporary_name_.empty()) return;
-  DeleteFileW(temporary_name_.c_str());
-  ForgetTemporary();
+  CloseHandle(existing);
+  return false;
 }
 
 #else
 
-TReplacementFile::TReplacementFile(const std::string& file_name) : file_name_(file_name), target_name_(file_name) {
-  if (file_name.empty()) ThrowCreateError(file_name, ENOENT);
+// A link's file is replaced; replacing the link would cut it off from that file. A device or
+// a pipe has no text of its own to keep and is written as it is. A file the user may not
+// write is not replaced either, though the folder may allow it. The new text keeps the old
+// file's permissions.
+bool TReplacementFile::OpenTarget() {
+  target_name_ = file_name_;
   struct stat status {};
-  bool exists = ::lstat(file_name.c_str(), &status) == 0;
+  bool exists = ::lstat(file_name_.c_str(), &status) == 0;
   if (exists && S_ISLNK(status.st_mode)) {
-    // The file the link names is replaced; replacing the link would cut it off from that file.
     std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(file_name, error);
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(file_name_, error);
     if (!error) target_name_ = resolved.string();
     exists = ::stat(target_name_.c_str(), &status) == 0;
   }
-  if (exists && S_ISDIR(status.st_mode)) ThrowCreateError(file_name, EISDIR);
-  if (exists && !S_ISREG(status.st_mode)) {
-    // A device or a pipe has no text of its own to keep: it is written as it is.
+  if (!exists) return false;
+  if (S_ISDIR(status.st_mode)) ThrowCreateError(file_name_, EISDIR);
+  if (!S_ISREG(status.st_mode)) {
     const int descriptor = ::open(target_name_.c_str(), O_WRONLY | O_CLOEXEC);
-    if (descriptor < 0 || !(file_ = StreamOf(descriptor))) ThrowCreateError(file_name, errno);
-    return;
+    if (descriptor < 0 || !(file_ = StreamOf(descriptor))) ThrowCreateError(file_name_, errno);
+    return true;
   }
-  // A file the user may not write is not replaced either (the folder may allow it).
-  if (exists && ::faccessat(AT_FDCWD, target_name_.c_str(), W_OK, AT_EACCESS) != 0) {
-    ThrowCreateError(file_name, errno);
-  }
+  if (::faccessat(AT_FDCWD, target_name_.c_str(), W_OK, AT_EACCESS) != 0) ThrowCreateError(file_name_, errno);
+  keep_mode_ = static_cast<unsigned>(status.st_mode & 07777);
+  return false;
+}
+
+#endif
+
+TReplacementFile::TReplacementFile(const std::string& file_name) : file_name_(file_name) {
+  if (file_name.empty()) ThrowCreateError(file_name, ENOENT);
+  if (OpenTarget()) return;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    temporary_name_ = NextTemporaryName(target_name_, static_cast<unsigned long>(::getpid()));
+    temporary_name_ = NextTemporaryName(target_name_, ProcessNumber());
+    // Noted before it exists, so that no moment is left in which a stop would miss it.
     AddPendingFile(temporary_name_.c_str());
-    const int descriptor = ::open(temporary_name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor >= 0) {
-      // The new text keeps the permissions of the old.
-      if (exists) ::fchmod(descriptor, status.st_mode & 07777);
-      file_ = StreamOf(descriptor);
-      if (file_) return;
-      const int stream_error = errno;
-      ::unlink(temporary_name_.c_str());
-      ForgetTemporary();
-      ThrowCreateError(file_name, stream_error);
+    const TCreated created = CreateExclusive(temporary_name_);
+    if (created.file) {
+      file_ = created.file;
+#ifndef _WIN32
+      if (keep_mode_ != kNoMode) ::fchmod(::fileno(file_), static_cast<mode_t>(keep_mode_));
+#endif
+      return;
     }
-    const int open_error = errno;
     ForgetTemporary();
-    if (open_error != EEXIST) ThrowCreateError(file_name, open_error);
+    if (!created.name_taken) ThrowCreateError(file_name, created.reason);
   }
   ThrowCreateError(file_name, EEXIST);
 }
+
+TReplacementFile::~TReplacementFile() { Discard(); }
 
 void TReplacementFile::Commit() {
   if (!file_) return;
@@ -227,22 +231,18 @@ void TReplacementFile::Commit() {
     if (error != 0) ThrowWriteError(file_name_, error);
     return;
   }
-  if (error == 0) error = PutInPlace(temporary_name_, target_name_);
-  if (error != 0) ::unlink(temporary_name_.c_str());
+  const std::string reason = error != 0 ? SystemErrorText(error) : PutInPlace(temporary_name_, target_name_);
+  if (!reason.empty()) RemoveFile(temporary_name_);
   ForgetTemporary();
-  if (error != 0) ThrowWriteError(file_name_, error);
+  if (!reason.empty()) ThrowWriteError(file_name_, reason);
 }
 
 void TReplacementFile::Discard() {
   if (file_) std::fclose(std::exchange(file_, nullptr));
   if (temporary_name_.empty()) return;
-  ::unlink(temporary_name_.c_str());
+  RemoveFile(temporary_name_);
   ForgetTemporary();
 }
-
-#endif
-
-TReplacementFile::~TReplacementFile() { Discard(); }
 
 void TReplacementFile::ForgetTemporary() {
   RemovePendingFile(temporary_name_.c_str());

@@ -32,10 +32,15 @@ class TReplacementFile {
   const std::basic_string<TNativeChar>& TemporaryName() const { return temporary_name_; }
 
  private:
+  /// Finds the file replaced; true when the name is written directly, file_ then open on it.
+  bool OpenTarget();
   void ForgetTemporary();
+
+  static constexpr unsigned kNoMode = ~0u;
 
   std::string file_name_;
   std::FILE* file_ = nullptr;
+  unsigned keep_mode_ = kNoMode;                    // the old file's permissions
   std::basic_string<TNativeChar> target_name_;     // the file replaced (a link's target)
   std::basic_string<TNativeChar> temporary_name_;  // empty when written directly
 };

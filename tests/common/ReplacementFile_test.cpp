@@ -12,16 +12,9 @@
 #include <vector>
 
 #include "common/FileErrors.h"
+#include "common/WindowsApi.h"
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
