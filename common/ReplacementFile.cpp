@@ -62,6 +62,30 @@ std::FILE* StreamOf(HANDLE handle) {
   return file;
 }
 
+// The system's reason as the C library words it where there is such a word (as a file opened
+// by the C library would report it); the system's own text for the rest, such as a file held
+// open by another program.
+std::string FileErrorText(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+      return SystemErrorText(ENOENT);
+    case ERROR_ACCESS_DENIED:
+      return SystemErrorText(EACCES);
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return SystemErrorText(EEXIST);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return SystemErrorText(ENOSPC);
+    default:
+      return WindowsErrorText(error);
+  }
+}
+
 HANDLE OpenExisting(const TNativeName& name, DWORD access) {
   return CreateFileW(name.c_str(), access, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
@@ -72,7 +96,7 @@ TCreated CreateExclusive(const TNativeName& name) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    return {nullptr, error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS, WindowsErrorText(error)};
+    return {nullptr, error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS, FileErrorText(error)};
   }
   std::FILE* file = StreamOf(handle);
   if (!file) {
@@ -89,7 +113,7 @@ void RemoveFile(const TNativeName& name) { DeleteFileW(name.c_str()); }
 std::string PutInPlace(const TNativeName& temporary_name, const TNativeName& target_name) {
   if (MoveFileExW(temporary_name.c_str(), target_name.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
   // Most often another program has opened the file since the run began.
-  return WindowsErrorText(GetLastError());
+  return FileErrorText(GetLastError());
 }
 
 #else
@@ -157,7 +181,7 @@ bool TReplacementFile::OpenTarget() {
     existing = OpenExisting(target_name_, GENERIC_WRITE);
     if (existing == INVALID_HANDLE_VALUE || GetFileType(existing) == FILE_TYPE_DISK) {
       if (existing != INVALID_HANDLE_VALUE) CloseHandle(existing);
-      ThrowCreateError(file_name_, WindowsErrorText(error));
+      ThrowCreateError(file_name_, FileErrorText(error));
     }
   }
   if (GetFileType(existing) != FILE_TYPE_DISK) {

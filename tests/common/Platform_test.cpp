@@ -192,8 +192,8 @@ TEST_F(PlatformFiles, DevicesAreRefusedAndPipesRead) {
   const std::string device = "NUL";
 #else
   const std::string device = "/dev/zero";
-#endif
   EXPECT_TRUE(FileExists(device));
+#endif
   try {
     File(OpenForSharedReading(device)).reset();
     ADD_FAILURE() << "no error";
