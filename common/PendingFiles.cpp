@@ -64,7 +64,7 @@ void InstallStopHandlers() {
     struct sigaction action {};
     action.sa_handler = StopHandler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
     ::sigaction(signal_number, &action, nullptr);
   }
 }
