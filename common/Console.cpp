@@ -4,15 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "common/WindowsApi.h"
 
+#ifdef _WIN32
 #include "common/Platform.h"
 #endif
 

@@ -11,12 +11,31 @@ std::string SystemErrorText(int error_number) {
   return std::generic_category().message(error_number);
 }
 
+EOutOfMemory::EOutOfMemory(const std::string& file_name, std::string_view held)
+    : message_(Format("Out of memory while reading file \"%s\" and holding %s", {file_name, held})) {}
+
 void ThrowOpenError(const std::string& file_name, int error_number) {
-  throw EFileError(Format("Unable to open file \"%s\": %s", {file_name, SystemErrorText(error_number)}));
+  ThrowOpenError(file_name, SystemErrorText(error_number));
+}
+
+void ThrowOpenError(const std::string& file_name, std::string_view reason) {
+  throw EFileError(Format("Unable to open file \"%s\": %s", {file_name, reason}));
 }
 
 void ThrowCreateError(const std::string& file_name, int error_number) {
-  throw EFileError(Format("Unable to create file \"%s\": %s", {file_name, SystemErrorText(error_number)}));
+  ThrowCreateError(file_name, SystemErrorText(error_number));
+}
+
+void ThrowCreateError(const std::string& file_name, std::string_view reason) {
+  throw EFileError(Format("Unable to create file \"%s\": %s", {file_name, reason}));
+}
+
+void ThrowWriteError(const std::string& file_name, int error_number) {
+  ThrowWriteError(file_name, SystemErrorText(error_number));
+}
+
+void ThrowWriteError(const std::string& file_name, std::string_view reason) {
+  throw EFileError(Format("Unable to write file \"%s\": %s", {file_name, reason}));
 }
 
 }  // namespace common

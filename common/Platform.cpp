@@ -6,16 +6,11 @@
 #include <system_error>
 
 #include "common/FileErrors.h"
+#include "common/WindowsApi.h"
 
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
+#include <io.h>
 #include <share.h>
-#include <windows.h>
 #include <shellapi.h>
 #else
 #include <fcntl.h>
@@ -66,64 +61,53 @@ std::string NarrowText(std::wstring_view text) {
   return narrow;
 }
 
+std::string WindowsErrorText(unsigned long error) {
+  wchar_t* buffer = nullptr;
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text(buffer != nullptr ? buffer : L"", length);
+  if (buffer != nullptr) LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L'.' || text.back() == L' ')) {
+    text.pop_back();
+  }
+  if (text.empty()) return "Windows error " + std::to_string(error);
+  return NarrowText(text);
+}
+
 #endif
+
+// Reading a device never ends (/dev/zero, /dev/random) or waits for a person (a console):
+// neither is a file of the model's.
+constexpr std::string_view kDeviceReason = "it is a device, not a file";
 
 std::FILE* OpenForSharedReading(const std::string& file_name) {
+#ifdef _WIN32
   std::error_code error;
   if (fs::is_directory(PathOf(file_name), error)) ThrowOpenError(file_name, EISDIR);
-#ifdef _WIN32
   // Others may go on reading the file while it is open here, but nobody may change it.
   std::FILE* file = _wfsopen(WidenText(file_name).c_str(), L"rb", _SH_DENYWR);
-#else
-  std::FILE* file = std::fopen(file_name.c_str(), "rb");
-#endif
   if (!file) ThrowOpenError(file_name, errno);
-  return file;
-}
-
-std::FILE* CreateForWriting(const std::string& file_name) {
-  std::error_code error;
-  if (fs::is_directory(PathOf(file_name), error)) ThrowCreateError(file_name, EISDIR);
-#ifdef _WIN32
-  std::FILE* file = _wfsopen(WidenText(file_name).c_str(), L"wb", _SH_DENYWR);
+  if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) == FILE_TYPE_CHAR) {
+    std::fclose(file);
+    ThrowOpenError(file_name, kDeviceReason);
+  }
 #else
-  // An existing file is written over where it stands and cut at the end of the new text when
-  // it is closed, not emptied first: emptying makes the system free every page and block of the
-  // old text and (on ext4) write the new one to disk at the close, which costs more than the
-  // writing itself when a run replaces the file of the run before, as it does thousands of times.
-  std::FILE* file = nullptr;
-  const int descriptor = ::open(file_name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (descriptor >= 0) {
-    file = ::fdopen(descriptor, "wb");
-    if (!file) {
-      const int fdopen_error = errno;
-      ::close(descriptor);
-      errno = fdopen_error;
-    }
-  }
-#endif
-  if (!file) ThrowCreateError(file_name, errno);
-  return file;
-}
-
-int CloseWrittenFile(std::FILE* file) {
-  int error = std::fflush(file) != 0 ? errno : 0;
-#ifndef _WIN32
-  // Only a regular file has old contents to cut; a device or a pipe has none.
   struct stat status {};
-  const off_t end = ftello(file);
-  if (end >= 0 && ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > end &&
-      ::ftruncate(::fileno(file), end) != 0 && error == 0) {
-    error = errno;
+  if (::stat(file_name.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) ThrowOpenError(file_name, EISDIR);
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) ThrowOpenError(file_name, kDeviceReason);
   }
+  std::FILE* file = std::fopen(file_name.c_str(), "rb");
+  if (!file) ThrowOpenError(file_name, errno);
 #endif
-  if (std::fclose(file) != 0 && error == 0) error = errno;
-  return error;
+  return file;
 }
 
 bool FileExists(const std::string& file_name) {
   std::error_code error;
-  return fs::is_regular_file(PathOf(file_name), error);
+  const fs::file_status status = fs::status(PathOf(file_name), error);
+  return fs::exists(status) && !fs::is_directory(status);
 }
 
 std::int64_t FileSize(const std::string& file_name) {

@@ -9,24 +9,12 @@
 namespace common {
 
 /// Opens a file for reading in binary mode, letting other processes read it too. Throws
-/// EFileError with the open-error text when it does not exist, is a folder or cannot be read.
+/// EFileError with the open-error text when it does not exist, is a folder or a device, or
+/// cannot be read. A pipe is read like a file.
 std::FILE* OpenForSharedReading(const std::string& file_name);
 
-/// Creates a file for writing in binary mode, or opens an existing one to be written over from
-/// its start. Throws EFileError with the create-error text on failure. Close it with
-/// CloseWrittenFile, which cuts off whatever remains of the old contents.
-std::FILE* CreateForWriting(const std::string& file_name);
-
-/// Flushes and closes a file from CreateForWriting, cut where the writing ended. Returns 0, or
-/// the error number of the first step that failed.
-int CloseWrittenFile(std::FILE* file);
-
-/// Closes a file from CreateForWriting when its owner goes (errors are dropped).
-struct TWrittenFileCloser {
-  void operator()(std::FILE* file) const { CloseWrittenFile(file); }
-};
-
-/// Whether a file (not a folder) of that name exists.
+/// Whether a file of that name exists: anything but a folder (a pipe or a device too, which
+/// OpenForSharedReading then reads or refuses).
 bool FileExists(const std::string& file_name);
 
 /// The size in bytes of a file; -1 when it cannot be told.
@@ -65,6 +53,9 @@ std::wstring WidenText(std::string_view text);
 
 /// The UTF-8 form of a UTF-16 text from the system.
 std::string NarrowText(std::wstring_view text);
+
+/// The system's text for a Windows error code, without the final period and line break.
+std::string WindowsErrorText(unsigned long error);
 #endif
 
 }  // namespace common

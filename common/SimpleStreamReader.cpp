@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "common/FileErrors.h"
+#include "common/Format.h"
 #include "common/Platform.h"
 
 namespace common {
@@ -89,6 +91,7 @@ bool TSimpleStreamReader::EndOfStream() {
 
 bool TSimpleStreamReader::ReadLine(std::string_view& line) {
   if (EndOfStream()) return false;
+  ++line_number_;
   long_line_.clear();
   bool spans_buffers = false;
   while (true) {
@@ -102,17 +105,33 @@ bool TSimpleStreamReader::ReadLine(std::string_view& line) {
         line = std::string_view(start, length);
         return true;
       }
-      long_line_.append(start, length);
+      AppendToLongLine(start, length);
       line = long_line_;
       return true;
     }
-    long_line_.append(start, available);
+    AppendToLongLine(start, available);
     spans_buffers = true;
     begin_ = end_;
     if (!Fill()) {
       line = long_line_;
       return true;
     }
+  }
+}
+
+// A line that spans buffers is gathered in long_line_, within the longest a line may be.
+void TSimpleStreamReader::AppendToLongLine(const char* start, std::size_t length) {
+  if (long_line_.size() + length > kMaxLineLength) {
+    long_line_ = std::string();
+    throw EFileError(Format("Unable to read file \"%s\": line %d is longer than %d characters, the most a line may be",
+                            {file_name_, line_number_, kMaxLineLength}));
+  }
+  try {
+    long_line_.append(start, length);
+  } catch (const std::bad_alloc&) {
+    const std::size_t held = long_line_.size();
+    long_line_ = std::string();
+    throw EOutOfMemory(file_name_, Format("line %d (%d characters so far)", {line_number_, held}));
   }
 }
 
@@ -140,17 +159,26 @@ bool TSimpleStreamReader::NextLineInBuffer(std::string_view& line) {
   const char* start = buffer_.data() + begin_;
   skip_lf_ = start[length] == '\r';
   begin_ += length + 1;
+  ++line_number_;
   line = std::string_view(start, length);
   return true;
 }
 
-void TSimpleStreamReader::ReadRest(std::string& text) {
+void TSimpleStreamReader::ReadRest(std::string& text, std::size_t most_bytes) {
+  const std::size_t first = text.size();
+  const auto check_size = [&] {
+    if (text.size() - first <= most_bytes) return;
+    text = std::string();
+    throw EFileError(Format("Unable to read file \"%s\": it is longer than %d bytes, the most a file read whole may be",
+                            {file_name_, most_bytes}));
+  };
   text.append(buffer_.data() + begin_, end_ - begin_);
   begin_ = end_;
   if (!file_) {
     text.append(memory_);
     memory_ = {};
     eof_ = true;
+    check_size();
     return;
   }
   // Straight into the text, without the buffer, in blocks that stay in the cache between
@@ -163,6 +191,7 @@ void TSimpleStreamReader::ReadRest(std::string& text) {
     text.resize(start + block);
     const std::size_t count = std::fread(text.data() + start, 1, block, file_);
     text.resize(start + count);
+    check_size();
     if (count < block) {
       if (std::ferror(file_)) {
         int error_number = errno;

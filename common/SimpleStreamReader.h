@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -8,8 +10,14 @@
 
 namespace common {
 
+/// The longest line a reader gives, in characters. A line is held whole, so a file without
+/// line ends (an endless pipe, a file of the wrong kind) would otherwise take all memory; a
+/// line of a model file is shorter by far.
+inline constexpr std::size_t kMaxLineLength = std::size_t{1} << 26;
+
 /// Buffered line reader over a file opened for reading. A line ends at LF, CR or CR LF; the
-/// line end is not part of the line; a last line without a line end is still returned.
+/// line end is not part of the line; a last line without a line end is still returned. A
+/// line longer than kMaxLineLength is an error naming the file and the line.
 class TSimpleStreamReader {
  public:
   /// Opens the file; throws EFileError ("Unable to open file ...") when it cannot be read.
@@ -35,8 +43,8 @@ class TSimpleStreamReader {
   bool EndOfStream();
 
   /// Appends every byte not read yet to `text`, line ends as they are; for a reader from which
-  /// no line has been read.
-  void ReadRest(std::string& text);
+  /// no line has been read. Throws EFileError when there are more than `most_bytes`.
+  void ReadRest(std::string& text, std::size_t most_bytes);
 
   const std::string& FileName() const { return file_name_; }
 
@@ -44,6 +52,7 @@ class TSimpleStreamReader {
   TSimpleStreamReader() = default;
   bool Fill();
   bool NextLineInBuffer(std::string_view& line);
+  void AppendToLongLine(const char* start, std::size_t length);
   std::size_t LineEndAfter(std::size_t from);
 
   static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
@@ -61,6 +70,7 @@ class TSimpleStreamReader {
   std::size_t next_lf_ = kUnknown;
   std::size_t next_cr_ = kUnknown;
   std::string long_line_;
+  std::int64_t line_number_ = 0;  // of the last line given
 };
 
 }  // namespace common

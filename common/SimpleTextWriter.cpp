@@ -3,23 +3,26 @@
 #include <cerrno>
 
 #include "common/FileErrors.h"
-#include "common/Platform.h"
 
 namespace common {
 
 // The lines are gathered in buffer_ and handed to the system in blocks of kFlushSize; a
 // buffer of the stream itself would only split each block in two writes and copy a part.
-TSimpleStreamWriter::TSimpleStreamWriter(const std::string& file_name) : file_name_(file_name) {
-  file_ = CreateForWriting(file_name);
+TSimpleStreamWriter::TSimpleStreamWriter(const std::string& file_name)
+    : file_name_(file_name), output_(file_name), file_(output_.File()) {
   std::setvbuf(file_, nullptr, _IONBF, 0);
   buffer_.reserve(kFlushSize + 256);
 }
 
 TSimpleStreamWriter::~TSimpleStreamWriter() {
   if (!file_) return;
-  // Errors cannot be reported from here; Close reports them where the caller can.
-  std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-  CloseWrittenFile(file_);
+  // Errors cannot be reported from here; Close reports them where the caller can. A text cut
+  // short by a failed write does not take the old text's place.
+  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) return;
+  try {
+    output_.Commit();
+  } catch (const EFileError&) {
+  }
 }
 
 void TSimpleStreamWriter::WriteLine(std::string_view text) {
@@ -37,31 +40,29 @@ char* TSimpleStreamWriter::BeginLine(std::string_view text) {
 
 void TSimpleStreamWriter::Flush() {
   if (buffer_.empty() || !file_) return;
-  std::size_t written = std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-  if (written != buffer_.size()) {
-    int error_number = errno;
-    buffer_.clear();
-    throw EFileError("Unable to write file \"" + file_name_ + "\": " + SystemErrorText(error_number));
-  }
+  const std::size_t size = buffer_.size();
+  const std::size_t written = std::fwrite(buffer_.data(), 1, size, file_);
   buffer_.clear();
+  if (written != size) {
+    const int error_number = errno;
+    // A text cut short (a full disk) does not take the old text's place.
+    file_ = nullptr;
+    output_.Discard();
+    ThrowWriteError(file_name_, error_number);
+  }
 }
 
 void TSimpleStreamWriter::Close() {
   if (!file_) return;
   Flush();
-  std::FILE* file = file_;
   file_ = nullptr;
-  if (const int error_number = CloseWrittenFile(file); error_number != 0) {
-    throw EFileError("Unable to write file \"" + file_name_ + "\": " + SystemErrorText(error_number));
-  }
+  output_.Commit();
 }
 
 void TSimpleStreamWriter::Discard() {
-  buffer_.clear();
-  if (!file_) return;
-  // Closed without being cut where the writing stands, so that the text of the run before stays.
-  std::fclose(file_);
   file_ = nullptr;
+  buffer_.clear();
+  output_.Discard();
 }
 
 }  // namespace common

@@ -4,10 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/ReplacementFile.h"
+
 namespace common {
 
-/// Line writer over a file created (or truncated) for writing; every line ends with CR LF on
-/// every platform. The file is closed by Close or by the destructor.
+/// Line writer of a file's new text; every line ends with CR LF on every platform. The text
+/// takes the file's place only when it is closed, by Close or by the destructor (so after an
+/// error the file holds the lines written before it); until then the file keeps its old text.
 class TSimpleStreamWriter {
  public:
   /// Creates the file; throws EFileError ("Unable to create file ...") on failure.
@@ -29,10 +32,10 @@ class TSimpleStreamWriter {
   }
   void CancelLine() { buffer_.resize(line_start_); }
 
-  /// Writes what is buffered and closes the file; throws EFileError when writing failed.
+  /// Writes what is buffered, closes the file and puts it in place; throws EFileError when
+  /// writing failed, and the file then keeps its old text.
   void Close();
-  /// Drops the text not yet written and closes the file as it stands, so that a run that
-  /// must not write leaves the file of the run before unchanged; nothing is written after.
+  /// Closes and removes the new text: the file stays exactly as it was before the writer.
   void Discard();
 
  private:
@@ -40,7 +43,8 @@ class TSimpleStreamWriter {
   void Flush();
 
   std::string file_name_;
-  std::FILE* file_ = nullptr;
+  TReplacementFile output_;
+  std::FILE* file_ = nullptr;  // null once closed, discarded or failed
   std::string buffer_;
   std::size_t line_start_ = 0;  // of the line given by BeginLine
 };

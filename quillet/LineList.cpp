@@ -1,12 +1,16 @@
 #include "quillet/LineList.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "common/FileErrors.h"
+#include "common/Format.h"
 #include "common/Platform.h"
 #include "common/SimpleStreamReader.h"
 
@@ -16,11 +20,6 @@ namespace {
 // A list written as it grows holds about this much before it writes: a piece that stays in
 // the caches, where a whole listing held to the end would take fresh memory for every line.
 constexpr std::size_t kPieceSize = std::size_t{1} << 19;
-
-[[noreturn]] void ThrowWriteError(const std::string& file_name, int error_number) {
-  throw common::EFileError("Unable to write file \"" + file_name + "\": " +
-                           common::SystemErrorText(error_number));
-}
 
 }  // namespace
 
@@ -44,24 +43,18 @@ void TLineList::Add(std::string_view line) {
 }
 
 bool TLineList::WriteAsItGrows(const std::string& file_name) {
-  const bool existed = common::FileExists(file_name);
   try {
-    file_.reset(common::CreateForWriting(file_name));
+    file_ = std::make_unique<common::TReplacementFile>(file_name);
   } catch (const common::EFileError&) {
     return false;
   }
   file_name_ = file_name;
   write_error_ = 0;
-  created_file_ = !existed;
   return true;
 }
 
-bool TLineList::CreatedFile(const std::string& file_name) const {
-  return created_file_ && !file_name_.empty() && common::IsSameFile(file_name, file_name_);
-}
-
 void TLineList::WritePiece() {
-  if (write_error_ == 0 && std::fwrite(text_.data(), 1, text_.size(), file_.get()) != text_.size()) {
+  if (write_error_ == 0 && std::fwrite(text_.data(), 1, text_.size(), file_->File()) != text_.size()) {
     write_error_ = errno;
   }
   written_lines_ += starts_.size();
@@ -78,8 +71,13 @@ std::string_view TLineList::operator[](std::size_t line) const {
 }
 
 void TLineList::Reserve(std::size_t bytes, std::size_t lines) {
-  text_.reserve(text_.size() + bytes);
-  starts_.reserve(starts_.size() + lines);
+  // Room made early saves copies; where memory is short the list grows as it goes instead.
+  try {
+    text_.reserve(text_.size() + bytes);
+    starts_.reserve(starts_.size() + lines);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
 }
 
 void TLineList::Clear() {
@@ -88,22 +86,43 @@ void TLineList::Clear() {
   written_lines_ = 0;
 }
 
-void TLineList::LoadFromFile(const std::string& file_name) {
+void TLineList::LoadFromFile(const std::string& file_name, std::size_t most_bytes) {
   Clear();
+  try {
+    LoadText(file_name, most_bytes);
+  } catch (const common::EOutOfMemory&) {
+    Clear();
+    throw;
+  } catch (const std::bad_alloc&) {
+    // The memory goes back first, so that the message can be made.
+    text_ = std::string();
+    starts_ = std::vector<std::size_t>();
+    const std::int64_t size = common::FileSize(file_name);
+    throw common::EOutOfMemory(file_name, size >= 0 ? common::Format("its text of %d bytes", {size}) : "its text");
+  }
+}
+
+void TLineList::LoadText(const std::string& file_name, std::size_t most_bytes) {
   common::TSimpleStreamReader reader(file_name);
   // Room for the file as it is, so that a large file is not copied again and again as the
   // buffer grows.
   const std::int64_t size = common::FileSize(file_name);
-  if (size > 0) text_.reserve(static_cast<std::size_t>(size) + 2);
+  const std::size_t room =
+      size > 0 ? static_cast<std::size_t>(std::min(static_cast<std::uint64_t>(size), std::uint64_t{most_bytes})) + 2 : 0;
   if (common::PlatformLineBreak() != "\n") {
     // Lines that end in LF alone grow where the line break is CR LF: added one by one.
+    std::string raw;
+    raw.reserve(room);
+    reader.ReadRest(raw, most_bytes);
+    text_.reserve(room);
     std::string_view line;
-    while (reader.ReadLine(line)) Add(line);
+    for (auto lines = common::TSimpleStreamReader::FromText(raw, file_name); lines->ReadLine(line);) Add(line);
     return;
   }
+  text_.reserve(room);
   // The file is read into the buffer as it is, and its lines are found there: a line ends at
   // LF, CR or CR LF, and every line end becomes the LF that ends the lines of the list.
-  reader.ReadRest(text_);
+  reader.ReadRest(text_, most_bytes);
   starts_.reserve(text_.size() / 32 + 1);
   char* const text = text_.data();
   const std::size_t end = text_.size();
@@ -142,16 +161,17 @@ void TLineList::LoadFromFile(const std::string& file_name) {
 void TLineList::SaveToFile(const std::string& file_name) {
   if (file_) {
     WritePiece();
-    const int error = write_error_ != 0 ? write_error_ : common::CloseWrittenFile(file_.release());
-    file_.reset();
-    if (error != 0) ThrowWriteError(file_name_, error);
+    const std::unique_ptr<common::TReplacementFile> file = std::move(file_);
+    // A text cut short by a failed write (a full disk) does not take the old text's place.
+    if (write_error_ != 0) common::ThrowWriteError(file_name_, write_error_);
+    file->Commit();
     return;
   }
-  std::unique_ptr<std::FILE, common::TWrittenFileCloser> file(common::CreateForWriting(file_name));
-  if (!text_.empty() && std::fwrite(text_.data(), 1, text_.size(), file.get()) != text_.size()) {
-    ThrowWriteError(file_name, errno);
+  common::TReplacementFile file(file_name);
+  if (!text_.empty() && std::fwrite(text_.data(), 1, text_.size(), file.File()) != text_.size()) {
+    common::ThrowWriteError(file_name, errno);
   }
-  if (const int error = common::CloseWrittenFile(file.release()); error != 0) ThrowWriteError(file_name, error);
+  file.Commit();
 }
 
 }  // namespace quillet

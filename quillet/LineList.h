@@ -7,14 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "common/Platform.h"
+#include "common/ReplacementFile.h"
 
 namespace quillet {
 
 /// An ordered list of text lines kept in one buffer: the lines read from an input file, or
 /// the lines of an output file being built. A line handed out stays valid until the next Add.
-/// An output list can be written to its file as it grows: it then keeps only the lines not
-/// yet written, and the file is complete once SaveToFile is called.
+/// An output list can be written to its file's new text as it grows: it then keeps only the
+/// lines not yet written. The new text takes the file's place at SaveToFile; until then the
+/// file keeps its old text, and a list dropped without SaveToFile leaves it so.
 class TLineList {
  public:
   /// Appends one line.
@@ -25,39 +26,42 @@ class TLineList {
   /// The i-th line (0-based), without its line break; only a line not yet written to the file.
   std::string_view operator[](std::size_t i) const;
   /// Makes room for `bytes` more characters (line breaks included) in `lines` more lines, so
-  /// that a list known to grow large is not copied again and again as it grows.
+  /// that a list known to grow large is not copied again and again as it grows; where memory
+  /// is short, no room is made.
   void Reserve(std::size_t bytes, std::size_t lines);
   /// Removes every line.
   void Clear();
   /// Replaces the lines by those of a text file (line ends CR, LF or CR LF); throws
-  /// EFileError when the file cannot be read.
-  void LoadFromFile(const std::string& file_name);
+  /// EFileError when the file cannot be read or holds more than `most_bytes`, and
+  /// common::EOutOfMemory when its text does not fit in memory.
+  void LoadFromFile(const std::string& file_name, std::size_t most_bytes = kMaxLoadedFileBytes);
+  /// The most a file read whole may hold: far more than a model's observation files, and
+  /// little enough that an endless input (a pipe) cannot take all memory.
+  static constexpr std::size_t kMaxLoadedFileBytes = std::size_t{1} << 30;
   /// Creates or replaces the file with every line followed by the platform's line break;
   /// throws EFileError when it cannot be created or written.
   void SaveToFile(const std::string& file_name);
-  /// Creates or replaces the file and from now on writes the lines to it in large pieces as
-  /// they are added, the last ones at SaveToFile (which must name the same file). False, and
-  /// the list goes on as before, when the file cannot be created.
+  /// From now on writes the lines in large pieces as they are added to the new text of the
+  /// file, the last ones at SaveToFile (which must name the same file). False, and the list
+  /// goes on as before, when the new text cannot be created.
   bool WriteAsItGrows(const std::string& file_name);
   /// Whether the lines go to their file as the list grows.
   bool WritingAsItGrows() const { return file_ != nullptr; }
-  /// Whether WriteAsItGrows created that file, which did not exist before it.
-  bool CreatedFile(const std::string& file_name) const;
   /// The lines not yet written to the file, each followed by the platform's line break.
   const std::string& Text() const { return text_; }
 
  private:
   void WritePiece();
+  void LoadText(const std::string& file_name, std::size_t most_bytes);
 
   std::string text_;
   std::vector<std::size_t> starts_;
-  // While the lines are written as the list grows: the file, its name, the number of lines
-  // written and the error number of the first failed write.
-  std::unique_ptr<std::FILE, common::TWrittenFileCloser> file_;
+  // While the lines are written as the list grows: the new text, the file's name, the number
+  // of lines written and the error number of the first failed write.
+  std::unique_ptr<common::TReplacementFile> file_;
   std::string file_name_;
   std::size_t written_lines_ = 0;
   int write_error_ = 0;
-  bool created_file_ = false;
 };
 
 }  // namespace quillet

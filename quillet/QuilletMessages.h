@@ -43,6 +43,8 @@ inline constexpr std::string_view rsErrorSavingListing = "Error saving listing f
 
 // Instruction files and observation output files.
 inline constexpr std::string_view rsErrorProcessingLine = "Error processing line %0:d of %1:s";
+/// What an input file's processor holds when memory runs out (after "and holding").
+inline constexpr std::string_view rsObservationsHeld = "its observations and the listing lines read so far";
 inline constexpr std::string_view rsReadingObservations = "READING OBSERVATIONS";
 inline constexpr std::string_view rsEndReadingObservations = "END READING OBSERVATIONS";
 inline constexpr std::string_view rsNoObservationsSpecified = "No observations were specified";

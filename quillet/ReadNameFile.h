@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Platform.h"
 #include "quillet/LineList.h"
 #include "quillet/ObExtractorTypes.h"
 

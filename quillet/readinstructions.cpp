@@ -223,7 +223,11 @@ void TObsProcessor::ReadInstructions() {
     }
     CheckObservationsRead(observations_read);
   } catch (const std::exception& error) {
-    ReportError(error.what());
+    // Running out of memory is told with the file and what was held, not as "std::bad_alloc".
+    const bool bare_out_of_memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr &&
+                                    dynamic_cast<const common::EOutOfMemory*>(&error) == nullptr;
+    ReportError(bare_out_of_memory ? common::EOutOfMemory(InputFileLink.FileName, rsObservationsHeld).what()
+                                   : error.what());
     ReportError(Format(rsErrorProcessingLine, {LineIndex, InputFileLink.FileName}));
     if (LineIndex >= 1 && static_cast<std::size_t>(LineIndex) <= InstructionLines.Count()) {
       ListingLines->Add(InstructionLines[static_cast<std::size_t>(LineIndex - 1)]);
@@ -290,10 +294,7 @@ bool TObsProcessor::ReadKeywordLine(TBlock& block) {
 void TObsProcessor::StartSection(TBlock& block) {
   block.FinishExtractor();
   const std::string file_name = ExtractQuotedText(tokens_[1]);
-  // An output file this run created early is not a model file that was there.
-  const bool exists = common::FileExists(file_name) && !ListingLines->CreatedFile(file_name) &&
-                      !OutputLines->CreatedFile(file_name);
-  CheckOutputFileExists(exists, file_name, LineIndex);
+  CheckOutputFileExists(common::FileExists(file_name), file_name, LineIndex);
   ListingLines->Add(Format(rsObservationsReadFrom, {file_name}));
   ListingLines->Add(rsObservationColumns);
   if (InstructionFileMode) return;

@@ -8,6 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "common/FileErrors.h"
 #include "quillet/LineList.h"
 #include "quillet/ObExtractorTypes.h"
 #include "quillet/ReadNameFile.h"

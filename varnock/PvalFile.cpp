@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <limits>
+#include <new>
 
+#include "common/FileErrors.h"
 #include "common/Format.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
@@ -78,12 +80,20 @@ void TParameterProcessor::ReadPvalFile() {
   if (!pval_reader_) return;
   parameters_current_ = false;
   try {
-    ReadPvalLines();
-  } catch (const std::exception&) {
+    try {
+      ReadPvalLines();
+    } catch (const std::exception&) {
+      IndexParameters();
+      throw;
+    }
     IndexParameters();
+  } catch (const common::EOutOfMemory&) {
     throw;
+  } catch (const std::bad_alloc&) {
+    const std::size_t count = parameter_list_.size();
+    parameter_list_ = {};
+    throw common::EOutOfMemory(pval_file_name_, Format("%d parameters", {count}));
   }
-  IndexParameters();
 }
 
 void TParameterProcessor::IndexParameters() {

@@ -12,6 +12,13 @@
 #include <vector>
 
 #include "common/FileErrors.h"
+#include "common/ReplacementFile.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace common {
 namespace {
@@ -114,17 +121,20 @@ class PlatformFiles : public ::testing::Test {
   };
   using File = std::unique_ptr<std::FILE, Closer>;
 
+  /// Creates or replaces a file with the text.
+  static void Write(const std::string& name, std::string_view text) {
+    TReplacementFile file(name);
+    std::fwrite(text.data(), 1, text.size(), file.File());
+    file.Commit();
+  }
+
   std::filesystem::path dir_;
 };
 
 TEST_F(PlatformFiles, NamesBeyondAsciiAreTheSystemsOwn) {
   // Umlauts and a Greek capital delta: UTF-8 names reach the system as the same letters.
   const std::string name = NameOf("Grundwasser \xC3\x96l \xC3\x84rger \xCE\x94.txt");
-  {
-    File file(CreateForWriting(name));
-    ASSERT_NE(nullptr, file);
-    std::fputs("head\r\n", file.get());
-  }
+  Write(name, "head\r\n");
   EXPECT_TRUE(FileExists(name));
   EXPECT_TRUE(std::filesystem::exists(PathOf(name)));
   File file(OpenForSharedReading(name));
@@ -136,17 +146,17 @@ TEST_F(PlatformFiles, NamesBeyondAsciiAreTheSystemsOwn) {
 
 TEST_F(PlatformFiles, ReadersShareTheFileWithReadersOnly) {
   const std::string name = NameOf("shared.txt");
-  File(CreateForWriting(name)).reset();
+  Write(name, "");
   File first(OpenForSharedReading(name));
   File second(OpenForSharedReading(name));
   EXPECT_NE(nullptr, second);
 #ifdef _WIN32
-  // Nobody may change a file while it is being read.
+  // Nobody may replace a file while it is being read.
   try {
-    File(CreateForWriting(name)).reset();
+    TReplacementFile replacement(name);
     ADD_FAILURE() << "the file was opened for writing while it was being read";
   } catch (const EFileError& error) {
-    EXPECT_EQ("Unable to create file \"" + name + "\": Permission denied", std::string(error.what()));
+    EXPECT_TRUE(std::string(error.what()).starts_with("Unable to create file \"" + name + "\": ")) << error.what();
   }
 #endif
 }
@@ -175,26 +185,45 @@ TEST_F(PlatformFiles, MissingFilesAndFoldersAreOpenErrors) {
   EXPECT_FALSE(FileExists(folder));
 }
 
-// An existing file is written over and cut where the writing ended; a device has nothing to cut.
-TEST_F(PlatformFiles, AWrittenFileEndsWhereTheWritingEnded) {
-  const std::string name = NameOf("rewritten.txt");
-  for (const std::string& text : {std::string(100000, 'a'), std::string("bb"), std::string(), std::string("ccc")}) {
-    std::FILE* file = CreateForWriting(name);
-    ASSERT_NE(nullptr, file);
-    std::fwrite(text.data(), 1, text.size(), file);
-    ASSERT_EQ(0, CloseWrittenFile(file));
-    EXPECT_EQ(static_cast<std::int64_t>(text.size()), FileSize(name));
+// A device is no file of the model's: reading /dev/zero would never end and a console waits for
+// a person. A pipe is read like a file.
+TEST_F(PlatformFiles, DevicesAreRefusedAndPipesRead) {
+#ifdef _WIN32
+  const std::string device = "NUL";
+#else
+  const std::string device = "/dev/zero";
+  EXPECT_TRUE(FileExists(device));
+#endif
+  try {
+    File(OpenForSharedReading(device)).reset();
+    ADD_FAILURE() << "no error";
+  } catch (const EFileError& error) {
+    EXPECT_EQ("Unable to open file \"" + device + "\": it is a device, not a file", std::string(error.what()));
   }
 #ifndef _WIN32
-  std::FILE* device = CreateForWriting("/dev/null");
-  std::fputs("nothing", device);
-  EXPECT_EQ(0, CloseWrittenFile(device));
+  const std::string pipe = NameOf("pipe");
+  ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+  EXPECT_TRUE(FileExists(pipe));
+  const pid_t writer = ::fork();
+  ASSERT_LE(0, writer);
+  if (writer == 0) {
+    std::FILE* out = std::fopen(pipe.c_str(), "wb");
+    std::fputs("through a pipe\n", out);
+    std::fclose(out);
+    ::_exit(0);
+  }
+  File in(OpenForSharedReading(pipe));
+  char text[32] = {};
+  EXPECT_EQ(15u, std::fread(text, 1, sizeof text, in.get()));
+  EXPECT_EQ("through a pipe\n", std::string(text));
+  int status = 0;
+  ::waitpid(writer, &status, 0);
 #endif
 }
 
 TEST_F(PlatformFiles, PositionsBeyondTwoGibibytes) {
   const std::string name = NameOf("small.bin");
-  File(CreateForWriting(name)).reset();
+  Write(name, "");
   File file(OpenForSharedReading(name));
   const std::int64_t far = (std::int64_t{1} << 32) + 5;
   ASSERT_EQ(0, SeekFile(file.get(), far, SEEK_SET));
@@ -206,7 +235,7 @@ TEST_F(PlatformFiles, PositionsBeyondTwoGibibytes) {
 TEST_F(PlatformFiles, SameFileByAnyNameOrLink) {
   const std::string file = NameOf("a.txt");
   const std::string copy = NameOf("b.txt");
-  for (const std::string& name : {file, copy}) File(CreateForWriting(name)).reset();
+  for (const std::string& name : {file, copy}) Write(name, "");
   const std::string hard_link = NameOf("hard");
   std::filesystem::create_hard_link(PathOf(file), PathOf(hard_link));
   EXPECT_TRUE(IsSameFile(file, file));

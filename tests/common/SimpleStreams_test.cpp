@@ -148,6 +148,38 @@ TEST_F(SimpleStreams, OpenErrorsNameTheFile) {
   }
 }
 
+// A line is held whole, so one longer than the most a line may be (a file without line ends,
+// an endless pipe) is an error naming the file and the line; a file read whole is bounded too.
+TEST_F(SimpleStreams, LinesAndFilesHeldWholeHaveALimit) {
+  const std::string text = "short\n" + std::string(kMaxLineLength, 'a') + "\n" + std::string(kMaxLineLength + 1, 'b');
+  auto reader = TSimpleStreamReader::FromText(text, "endless.txt");
+  std::string_view line;
+  ASSERT_TRUE(reader->ReadLine(line));
+  ASSERT_TRUE(reader->ReadLine(line));
+  EXPECT_EQ(kMaxLineLength, line.size());
+  try {
+    reader->ReadLine(line);
+    ADD_FAILURE() << "no error";
+  } catch (const EFileError& error) {
+    EXPECT_EQ("Unable to read file \"endless.txt\": line 3 is longer than 67108864 characters, the most a line may be",
+              std::string(error.what()));
+  }
+  const std::string name = Write(std::string(100000, 'x'));
+  for (const std::size_t most : {std::size_t{100000}, std::size_t{99999}}) {
+    SCOPED_TRACE(most);
+    TSimpleStreamReader whole(name);
+    std::string read;
+    try {
+      whole.ReadRest(read, most);
+      EXPECT_EQ(100000u, read.size());
+    } catch (const EFileError& error) {
+      EXPECT_EQ(99999u, most);
+      EXPECT_EQ("Unable to read file \"" + name + "\": it is longer than 99999 bytes, the most a file read whole may be",
+                std::string(error.what()));
+    }
+  }
+}
+
 TEST_F(SimpleStreams, WriterEndsEveryLineWithCrLf) {
   std::string name = (dir_ / "out.txt").string();
   {
@@ -183,23 +215,30 @@ TEST_F(SimpleStreams, WriterKeepsLinesAcrossItsBlocks) {
   }
 }
 
-// A file of an earlier run is replaced: only the new lines remain, whatever the old file's
-// length and whether the writer was closed or dropped on an error.
+// A file of an earlier run keeps its old text while the new lines are written, and is then
+// replaced: only the new lines remain, whatever the old file's length and whether the writer
+// was closed or dropped on an error. A discarded writer leaves the old text byte for byte.
 TEST_F(SimpleStreams, WriterReplacesTheFileOfAnEarlierRun) {
   const std::string new_text = "new\r\n" + std::string(300000, 'n') + "\r\n";
+  enum class End { kClose, kDrop, kDiscard };
   for (const std::size_t old_size : {std::size_t{0}, std::size_t{5}, new_text.size(), std::size_t{1000000}}) {
-    for (const bool close : {true, false}) {
-      SCOPED_TRACE(std::to_string(old_size) + (close ? " closed" : " dropped"));
-      const std::string name = Write(std::string(old_size, 'o'));
+    for (const End end : {End::kClose, End::kDrop, End::kDiscard}) {
+      SCOPED_TRACE(std::to_string(old_size) + " " + std::to_string(static_cast<int>(end)));
+      const std::string old_text(old_size, 'o');
+      const std::string name = Write(old_text);
       {
         TSimpleStreamWriter writer(name);
         writer.WriteLine("new");
         writer.WriteLine(std::string(300000, 'n'));
-        if (close) writer.Close();
+        EXPECT_TRUE(old_text == Contents(name));
+        if (end == End::kClose) writer.Close();
+        if (end == End::kDiscard) writer.Discard();
       }
       const std::string content = Contents(name);
-      EXPECT_EQ(new_text.size(), content.size());
-      EXPECT_TRUE(new_text == content);
+      const std::string& expected = end == End::kDiscard ? old_text : new_text;
+      EXPECT_EQ(expected.size(), content.size());
+      EXPECT_TRUE(expected == content);
+      EXPECT_EQ(1, std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
   }
 }

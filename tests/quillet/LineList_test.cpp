@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -160,14 +162,43 @@ TEST_F(LineListFile, WrittenAsItGrows) {
   EXPECT_EQ(expected, ReadFile("out.txt"));
 }
 
+// The file of an earlier run keeps its old text while the list grows and is replaced at
+// saving; a list dropped without saving leaves the old text.
 TEST_F(LineListFile, WrittenAsItGrowsOverALongerFile) {
-  WriteFile("out.txt", std::string(2000000, 'o'));
+  const std::string old_text(2000000, 'o');
+  for (const bool save : {true, false}) {
+    SCOPED_TRACE(save);
+    WriteFile("out.txt", old_text);
+    {
+      TLineList list;
+      ASSERT_TRUE(list.WriteAsItGrows(PathOf("out.txt")));
+      for (int i = 0; i < 100000; ++i) list.Add("a line that fills more than one piece");
+      EXPECT_TRUE(old_text == ReadFile("out.txt"));
+      list.Clear();
+      list.Add("only line");
+      if (save) list.SaveToFile(PathOf("out.txt"));
+    }
+    const std::string content = ReadFile("out.txt");
+    EXPECT_TRUE((save ? "a line that fills" : old_text.substr(0, 17)) == content.substr(0, 17));
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()));
+  }
+}
+
+// A file read whole may not be longer than the most a list takes, so that an endless input
+// cannot take all memory.
+TEST_F(LineListFile, ALoadedFileHasALimit) {
+  const std::string name = WriteFile("big.txt", std::string(5000, 'x') + "\n" + std::string(5000, 'y'));
   TLineList list;
-  ASSERT_TRUE(list.WriteAsItGrows(PathOf("out.txt")));
-  EXPECT_FALSE(list.CreatedFile(PathOf("out.txt")));
-  list.Add("only line");
-  list.SaveToFile(PathOf("out.txt"));
-  EXPECT_EQ("only line" + std::string(common::PlatformLineBreak()), ReadFile("out.txt"));
+  list.LoadFromFile(name, 10001);
+  EXPECT_EQ(2u, list.Count());
+  try {
+    list.LoadFromFile(name, 10000);
+    FAIL() << "no failure";
+  } catch (const common::EFileError& error) {
+    EXPECT_EQ("Unable to read file \"" + name + "\": it is longer than 10000 bytes, the most a file read whole may be",
+              std::string(error.what()));
+  }
+  EXPECT_EQ(0u, list.Count());
 }
 
 TEST_F(LineListFile, WritingAsItGrowsFailures) {
