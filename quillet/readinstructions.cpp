@@ -600,7 +600,9 @@ void TObsProcessor::ReadDifference() {
   const TCustomWeightedObsValue* second = ObservationsByName->Find(tokens_[3]);
   if (second == nullptr) ReportNotFound(tokens_[3]);
   if (first == nullptr || second == nullptr) return;
-  if (first->SimulatedValue == MissingValue && second->SimulatedValue == MissingValue) return;
+  // A missing operand leaves the difference missing: a number computed from -1E31 would
+  // read as a value (+1E31 for a missing second operand).
+  if (first->SimulatedValue == MissingValue || second->SimulatedValue == MissingValue) return;
   observation->SimulatedValue = first->SimulatedValue - second->SimulatedValue;
 }
 
@@ -635,18 +637,25 @@ void TObsProcessor::ReadSum() {
   line_ += print ? ", PRINT" : ", NO_PRINT";
   ListingLines->Add(line_);
 
+  // Every operand is looked up, so that one that is not found stops the run even after a
+  // missing one; a missing operand leaves the sum missing.
+  bool operand_missing = false;
+  double sum = 0.0;
   for (std::size_t i = first_operand; i < end_operands; ++i) {
     const TCustomWeightedObsValue* operand = ObservationsByName->Find(tokens_[i]);
     if (operand == nullptr) {
       const std::string message = ReportNotFound(tokens_[i]);
       throw EInstructionError(message);
     }
-    if (i == first_operand) {
-      observation->SimulatedValue = operand->SimulatedValue;
+    if (operand->SimulatedValue == MissingValue) {
+      operand_missing = true;
+    } else if (i == first_operand) {
+      sum = operand->SimulatedValue;
     } else {
-      observation->SimulatedValue += operand->SimulatedValue;
+      sum += operand->SimulatedValue;
     }
   }
+  observation->SimulatedValue = operand_missing ? MissingValue : sum;
 }
 
 std::string TObsProcessor::ReportNotFound(std::string_view operand) {

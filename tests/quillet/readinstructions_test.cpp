@@ -410,8 +410,9 @@ TEST_F(Processing, DerivedObservationsFollowTheObservationsBlock) {
     bool print;
   };
   const Expected expected[] = {
-      {"D1", 2, true},           {"D2", -1e31 - 3, false}, {"D3", 3 + 1e31, true}, {"D4", MissingValue, true},
-      {"S1", 10, true},          {"S2", 8, true},          {"S3", 5, false},      {"S4", -1e31 + 5, true},
+      // A missing operand (M) makes a difference or a sum missing, whichever operand it is.
+      {"D1", 2, true},  {"D2", MissingValue, false}, {"D3", MissingValue, true}, {"D4", MissingValue, true},
+      {"S1", 10, true}, {"S2", 8, true},             {"S3", 5, false},           {"S4", MissingValue, true},
   };
   ASSERT_EQ(9u, derived.Observations.size());
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -449,6 +450,7 @@ TEST_F(Processing, DerivedFailuresStopTheRun) {
   const Case cases[] = {
       {"SUM S1 A X 0 1", "ERROR: X not found among the direct observations", ""},
       {"SUM S1 X A 0 1", "ERROR: X not found among the direct observations", ""},
+      {"SUM S1 M X 0 1", "ERROR: X not found among the direct observations", ""},
       {"DIFFERENCE h1 A B 0 1", "On line 2 of derived.ins, \"h1\" is a duplicate of a previous observation.", ""},
       {"SUM H1 A B 0 1", "On line 2 of derived.ins, \"H1\" is a duplicate of a previous observation.", ""},
       {"DIFFERENCE D A B 0 1 YES", "Assertion failed", "readinstructions"},
@@ -464,7 +466,7 @@ TEST_F(Processing, DerivedFailuresStopTheRun) {
     SCOPED_TRACE(c.line);
     listing_.Clear();
     dictionary_.Clear();
-    TObsProcessor& heads = Make(iftHOB, "heads.hob", "header\n1 0 A\n2 0 B\n3 0 H1\n");
+    TObsProcessor& heads = Make(iftHOB, "heads.hob", "header\n1 0 A\n2 0 B\n3 0 H1\n-1E31 0 M\n");
     TObsProcessor& derived =
         Make(iftDerived, "derived.ins", "BEGIN DERIVED_OBSERVATIONS\n" + std::string(c.line) + "\n");
     ReadInstructions(heads);
