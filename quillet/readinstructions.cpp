@@ -1,7 +1,7 @@
 #include "quillet/readinstructions.h"
 
+#include <cmath>
 #include <limits>
-#include <optional>
 #include <stdexcept>
 
 #include "common/Console.h"
@@ -12,7 +12,7 @@
 #include "common/Text.h"
 #include "quillet/CheckFailure.h"
 #include "quillet/QuilletMessages.h"
-#include "quillet/readers/SubsidenceObsExtractor.h"
+#include "quillet/readers/MissingValueReasons.h"
 #include "quillet/readers/SwiOutputReaderUnit.h"
 #include "quillet/readers/SwtObsExtractor.h"
 #include "quillet/readers/readgageoutput.h"
@@ -174,13 +174,32 @@ struct TObsProcessor::TBlock {
   std::unique_ptr<TCustomObsExtractor> extractor;
   TCustomWeightedObsValue* observation = nullptr;
   std::string kind;
-
-  /// Runs the reader of the current section, if any, and releases it.
-  void FinishExtractor() {
-    std::unique_ptr<TCustomObsExtractor> finished = std::move(extractor);
-    if (finished) finished->ReadSimulatedValues();
-  }
 };
+
+void TObsProcessor::FinishExtractor(TBlock& block) {
+  std::unique_ptr<TCustomObsExtractor> finished = std::move(block.extractor);
+  if (!finished) return;
+  // A reader that fails keeps the values it set, and with them what it noted about them.
+  try {
+    finished->ReadSimulatedValues();
+  } catch (...) {
+    TakeNotes(*finished);
+    throw;
+  }
+  TakeNotes(*finished);
+}
+
+void TObsProcessor::TakeNotes(TCustomObsExtractor& extractor) {
+  for (TMissingValueNote& note : extractor.MissingValueNotes) {
+    if (note.error) RejectValue(*note.observation, note.reason);
+  }
+  extractor.MissingValueNotes.clear();
+}
+
+void TObsProcessor::RejectValue(TCustomWeightedObsValue& observation, std::string_view reason) {
+  observation.SimulatedValue = MissingValue;
+  ReportError(Format(reasons::strvaluenotcomputed, {observation.ObsName, reason}));
+}
 
 TObsProcessor::TObsProcessor(const TInputFileLink& link, bool instruction_file_mode)
     : InputFileLink(link), InstructionFileMode(instruction_file_mode) {}
@@ -271,7 +290,7 @@ void TObsProcessor::ReadObservations() {
 bool TObsProcessor::ReadKeywordLine(TBlock& block) {
   const std::string keyword = common::UpperCase(tokens_[0]);
   if (keyword == "END" && common::SameText(tokens_[1], "OBSERVATIONS")) {
-    block.FinishExtractor();
+    FinishExtractor(block);
     ListingLines->Add(rsEndReadingObservations);
     ListingLines->Add("");
     return true;
@@ -288,7 +307,7 @@ bool TObsProcessor::ReadKeywordLine(TBlock& block) {
 }
 
 void TObsProcessor::StartSection(TBlock& block) {
-  block.FinishExtractor();
+  FinishExtractor(block);
   const std::string file_name = ExtractQuotedText(tokens_[1]);
   // An output file this run created early is not a model file that was there.
   const bool exists = common::FileExists(file_name) && !ListingLines->CreatedFile(file_name) &&
@@ -604,6 +623,11 @@ void TObsProcessor::ReadDifference() {
   // read as a value (+1E31 for a missing second operand).
   if (first->SimulatedValue == MissingValue || second->SimulatedValue == MissingValue) return;
   observation->SimulatedValue = first->SimulatedValue - second->SimulatedValue;
+  // No value is written to an instruction file, so none is checked there.
+  if (!InstructionFileMode && !std::isfinite(observation->SimulatedValue)) {
+    RejectValue(*observation, Format(reasons::strdifferenceoverflows, {LineIndex, InputFileLink.FileName,
+                                                                       first->SimulatedValue, second->SimulatedValue}));
+  }
 }
 
 void TObsProcessor::ReadSum() {
@@ -641,6 +665,7 @@ void TObsProcessor::ReadSum() {
   // missing one; a missing operand leaves the sum missing.
   bool operand_missing = false;
   double sum = 0.0;
+  std::size_t overflowing = 0;  // the operand whose addition overflows
   for (std::size_t i = first_operand; i < end_operands; ++i) {
     const TCustomWeightedObsValue* operand = ObservationsByName->Find(tokens_[i]);
     if (operand == nullptr) {
@@ -653,9 +678,17 @@ void TObsProcessor::ReadSum() {
       sum = operand->SimulatedValue;
     } else {
       sum += operand->SimulatedValue;
+      if (overflowing == 0 && !std::isfinite(sum)) overflowing = i;
     }
   }
-  observation->SimulatedValue = operand_missing ? MissingValue : sum;
+  if (operand_missing) return;
+  observation->SimulatedValue = sum;
+  // No value is written to an instruction file, so none is checked there.
+  if (!InstructionFileMode && overflowing != 0) {
+    const double addend = ObservationsByName->Find(tokens_[overflowing])->SimulatedValue;
+    RejectValue(*observation,
+                Format(reasons::strsumoverflows, {LineIndex, InputFileLink.FileName, tokens_[overflowing], addend}));
+  }
 }
 
 std::string TObsProcessor::ReportNotFound(std::string_view operand) {

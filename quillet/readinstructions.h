@@ -60,6 +60,11 @@ class TObsProcessor {
   struct TBlock;
 
   void ReadObservations();
+  // Runs the reader of the current section, if any, releases it and takes what it noted.
+  void FinishExtractor(TBlock& block);
+  void TakeNotes(TCustomObsExtractor& extractor);
+  // Gives the observation MissingValue for a value that cannot be computed, and reports it.
+  void RejectValue(TCustomWeightedObsValue& observation, std::string_view reason);
   void ReadObservationOutput();
   bool ReadKeywordLine(TBlock& block);
   void StartSection(TBlock& block);

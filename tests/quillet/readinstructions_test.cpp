@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -439,6 +440,54 @@ TEST_F(Processing, DifferenceWithAnOperandNotFound) {
   EXPECT_EQ(MissingValue, derived.Observations[0]->SimulatedValue);
   // Reported in the listing only, yet an error of the run.
   EXPECT_TRUE(error_written_);
+}
+
+TEST_F(Processing, ValuesThatCannotBeComputedAreErrorsOfTheRun) {
+  WriteFile("lake.gag", "title\nDATA: Time Stage(H)\n1 1E308\n2 -1E308\n");
+  TObsProcessor& lake = Make(iftLAK, "lake.ins",
+                             "BEGIN OBSERVATIONS\nFILENAME lake.gag\nOBSERVATION L1 Stage(H) 1.5 0 1\n"
+                             "OBSERVATION L2 Stage(H) 2 0 1\nEND OBSERVATIONS\n",
+                             false);
+  TObsProcessor& heads = Make(iftHOB, "heads.hob", "header\n1.7E308 0 A\n1.7E308 0 B\n-1.7E308 0 C\n", false);
+  TObsProcessor& derived = Make(iftDerived, "derived.ins",
+                                "BEGIN DERIVED_OBSERVATIONS\nSUM S A B 0 1\nDIFFERENCE D A C 0 1\n"
+                                "SUM S_in_range A C 0 1\nEND DERIVED_OBSERVATIONS\n",
+                                false);
+  const std::string lake_error =
+      "The simulated value of \"L1\" cannot be computed: interpolating column \"Stage(H)\" of \"lake.gag\" between "
+      "1E308 at time 1 and -1E308 at time 2 overflows; it is set to -1E31.";
+  EXPECT_EQ(lake_error + "\n", ReadInstructions(lake));
+  EXPECT_TRUE(error_written_);
+  EXPECT_EQ("", ReadInstructions(heads));
+  EXPECT_EQ("", ReadInstructions(derived));
+  ::testing::internal::CaptureStdout();
+  derived.ReadDerivedObservations();
+  const std::string derived_errors[] = {
+      "The simulated value of \"S\" cannot be computed: the sum on line 2 of \"derived.ins\" overflows when \"B\" "
+      "(1.7E308) is added; it is set to -1E31.",
+      "The simulated value of \"D\" cannot be computed: the difference on line 3 of \"derived.ins\", 1.7E308 - "
+      "-1.7E308, overflows; it is set to -1E31."};
+  EXPECT_EQ(derived_errors[0] + "\n" + derived_errors[1] + "\n", ::testing::internal::GetCapturedStdout());
+  const std::vector<std::string> listing = Listing();
+  for (const std::string& error : {lake_error, derived_errors[0], derived_errors[1]}) {
+    EXPECT_NE(listing.end(), std::find(listing.begin(), listing.end(), error)) << error;
+  }
+  EXPECT_EQ(MissingValue, lake.Observations[0]->SimulatedValue);
+  EXPECT_EQ(-1e308, lake.Observations[1]->SimulatedValue);
+  const double expected[] = {MissingValue, MissingValue, 0};
+  for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(expected[i], derived.Observations[i]->SimulatedValue);
+}
+
+TEST_F(Processing, NoValueIsCheckedForAnInstructionFile) {
+  TObsProcessor& heads = Make(iftHOB, "heads.hob", "header\n1.7E308 0 A\n1.7E308 0 B\n");
+  TObsProcessor& derived =
+      Make(iftDerived, "derived.ins", "BEGIN DERIVED_OBSERVATIONS\nSUM S A B 0 1\nDIFFERENCE D A B 0 1\n");
+  ReadInstructions(heads);
+  ReadInstructions(derived);
+  ::testing::internal::CaptureStdout();
+  derived.ReadDerivedObservations();
+  EXPECT_EQ("", ::testing::internal::GetCapturedStdout());
+  EXPECT_FALSE(error_written_);
 }
 
 TEST_F(Processing, DerivedFailuresStopTheRun) {
