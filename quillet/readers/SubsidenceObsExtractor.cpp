@@ -10,6 +10,7 @@
 #include "common/Format.h"
 #include "common/Text.h"
 #include "quillet/CheckFailure.h"
+#include "quillet/RealListUnit.h"
 #include "quillet/readers/MissingValueReasons.h"
 #include "quillet/readers/ReadAquavexArrayUnit.h"
 #include "quillet/readers/WeightedMean.h"
@@ -90,9 +91,17 @@ void CheckCellsInside(const TSubsidenceObsValue& observation, const TAquavexArra
   }
 }
 
+// The time a record at time t counts as for the observation: a record within the time
+// tolerance of the observation time counts as at that time, so that a run whose clock
+// summed to 10959.999999999998 serves an observation at 10960.
+double CountedTime(const TSubsidenceObsValue& observation, double t) {
+  return std::fabs(t - observation.ObsTime) <= kTimeTolerance ? observation.ObsTime : t;
+}
+
 // Whether the record at time t gives values to the observation.
 bool WantsRecord(const TSubsidenceObsValue& observation, double t) {
-  return observation.ObsTime >= t || (t >= observation.ObsTime && observation.LaterTime == MissingValue);
+  const double time = CountedTime(observation, t);
+  return observation.ObsTime >= time || (time >= observation.ObsTime && observation.LaterTime == MissingValue);
 }
 
 // The missing value as a single-precision file holds it: -1e31 has no exact float, so it
@@ -106,7 +115,9 @@ void TakeValues(const std::vector<TCellID>& cells, const TAquavexDoubleArray& va
   }
 }
 
-void UseRecord(TSubsidenceObsValue& observation, double t, int record_number, const TAquavexDoubleArray& values) {
+void UseRecord(TSubsidenceObsValue& observation, double record_time, int record_number,
+               const TAquavexDoubleArray& values) {
+  const double t = CountedTime(observation, record_time);
   if (observation.ObsTime >= t) {
     // A later record at or before the observation time replaces an earlier one.
     observation.EarlierTime = t;

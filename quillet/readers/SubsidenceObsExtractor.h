@@ -34,8 +34,10 @@ class TSubsidenceObsValue : public TCustomWeightedObsValue {
 
   std::string ObsType;  ///< quantity, upper-cased
   std::vector<TCellID> Cells;
-  double EarlierTime = 0.0;  ///< time of the last matching record at or before ObsTime
-  double LaterTime = 0.0;    ///< time of the first matching record at or after ObsTime
+  /// Time of the last matching record at or before ObsTime; a record within the time tolerance
+  /// of ObsTime counts as at ObsTime.
+  double EarlierTime = 0.0;
+  double LaterTime = 0.0;  ///< time of the first matching record at or after ObsTime, likewise
   std::vector<double> EarlierValues;
   std::vector<double> LaterValues;
   int EarlierRecord = 0;  ///< 1-based number of the record of EarlierTime in its file

@@ -10,6 +10,7 @@
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "quillet/CheckFailure.h"
+#include "quillet/RealListUnit.h"
 #include "quillet/readers/MissingValueReasons.h"
 #include "quillet/readers/SwiObsReaderUnit.h"
 #include "quillet/readers/WeightedMean.h"
@@ -154,10 +155,13 @@ double SimulatedValueOf(const TPointTrack& track, const TSwiObs& file, const std
   const double tk = file.Time(k);
   int lo = k;
   int hi = k;
-  if (tk > t) {
-    lo = k - 1;
-  } else if (tk < t) {
-    hi = k + 1;
+  // A time within the time tolerance counts as the observation time.
+  if (std::fabs(tk - t) > kTimeTolerance) {
+    if (tk > t) {
+      lo = k - 1;
+    } else {
+      hi = k + 1;
+    }
   }
   if (lo < 0) lo = 0;
   if (hi >= file.TimeCount()) hi = file.TimeCount() - 1;

@@ -361,5 +361,40 @@ TEST_F(SubsidenceFile, ARecordTimeThatIsNoNumberIsAnErrorOfTheFile) {
   EXPECT_EQ(10, Extract({At(1, 10), At(nan, 20, 1, "COMPACTION")}, {{"SUBSIDENCE", 1, {kCell}}})[0]);
 }
 
+// A record within the time tolerance (1e-6, absolute) of the observation time counts as at
+// that time, as a row of a gage or well file does.
+TEST_F(SubsidenceFile, ARecordWithinTheTimeToleranceCountsAsAtTheObservationTime) {
+  struct Case {
+    const char* name;
+    std::vector<TRecord> records;
+    double time;
+    double expected;
+  };
+  const Case cases[] = {
+      {"the last record of a double-precision run just before the end", {At(1, 10), At(10959.999999999998, 30)},
+       10960, 30},
+      {"the last record just after the time", {At(1, 10), At(10960.0000005, 30)}, 10960, 30},
+      {"just after the last record", {At(1, 10), At(3, 30)}, 3.0000009, 30},
+      {"just before the first record", {At(1, 10), At(3, 30)}, 0.9999991, 10},
+      {"two records that count as at the time: the last one's values", {At(2 - 5e-7, 10), At(2 + 5e-7, 20)}, 2, 20},
+      {"beyond the tolerance", {At(1, 10), At(3, 30)}, 3.000002, MissingValue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.expected, Extract(c.records, {{"SUBSIDENCE", c.time, {kCell}}})[0]);
+    EXPECT_EQ(c.expected, Extract<TSwtObsExtractor>(c.records, {{"SUBSIDENCE", c.time, {kCell}}})[0]);
+  }
+  // A single-precision run that ends short of the time by more stays missing and says by how much.
+  const std::string path = Write("sub.bin", ArrayFile({At(1, 10), At(365.25, 30)}, true));
+  // The float nearest 365.25 is 365.25 itself; one that sums its steps ends at 365.24997.
+  const std::string short_path = Write("short.bin", ArrayFile({At(1, 10), At(365.24997f, 30)}, true));
+  EXPECT_EQ(30, ExtractFile(path, {{"SUBSIDENCE", 365.25, {kCell}}})[0]);
+  EXPECT_EQ(MissingValue, ExtractFile(short_path, {{"SUBSIDENCE", 365.25, {kCell}}})[0]);
+  ASSERT_EQ(1u, notes_.size());
+  EXPECT_EQ("the observation time 365.25 lies after the last time of \"SUBSIDENCE\" in \"" + short_path +
+                "\" (365.2499694824219)",
+            notes_[0].reason);
+}
+
 }  // namespace
 }  // namespace quillet

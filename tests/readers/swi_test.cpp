@@ -432,5 +432,12 @@ TEST_F(SwiFile, ABinaryTimeThatIsNoNumberIsAnErrorOfTheFile) {
             MessageOf([&] { Extract(path, 1, {{0, 1, {kA}}}, 1, 1); }));
 }
 
+TEST_F(SwiFile, ATimeWithinTheTimeToleranceCountsAsTheObservationTime) {
+  // Times only 5E-5 apart, so that 8E-7 is more than 1 % of the interval.
+  const std::string path = Write("swi.txt", "TIME A001\n0 2\n5E-5 4\n1E-4 6\n");
+  EXPECT_EQ(4, Extract(path, 0, {{5e-5 + 8e-7, 1, {kA}}})[0]);
+  EXPECT_DOUBLE_EQ(4.08, Extract(path, 0, {{5e-5 + 2e-6, 1, {kA}}})[0]);
+}
+
 }  // namespace
 }  // namespace quillet
