@@ -170,6 +170,7 @@ void TNameFileReader::ProcessInputs() {
     processor->ListingLines = &ListingLines;
     processor->OutputLines = &OutputLines;
     processor->ErrorWritten = &ErrorWritten;
+    processor->MissingValueWarnings = &MissingValueWarnings;
     processors.push_back(std::move(processor));
   }
   // The output files are created as soon as no input file is read after that.
@@ -180,6 +181,7 @@ void TNameFileReader::ProcessInputs() {
     processor->ReadDerivedObservations();
     processor->WriteObservations();
   }
+  MissingValueWarnings.WriteSummary();
   common::WriteConsoleLine(rsNormalTermination);
 }
 
@@ -207,6 +209,7 @@ void TNameFileReader::Release() {
     ErrorWritten = true;
     throw;
   }
+  MissingValueWarnings.AppendTo(ListingLines);
   ListingLines.Add(rsNormalTermination);
   try {
     ListingLines.SaveToFile(ListingFileName);

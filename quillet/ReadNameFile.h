@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "quillet/LineList.h"
+#include "quillet/MissingValueWarnings.h"
 #include "quillet/ObExtractorTypes.h"
 
 namespace quillet {
@@ -95,6 +96,8 @@ class TNameFileReader {
   TObservationDictionary ObservationsByName;
   /// Set when an error was written to standard output or to the listing.
   bool ErrorWritten = false;
+  /// The observations written with the missing value, for the warnings before the closing lines.
+  TMissingValueWarnings MissingValueWarnings;
 
  private:
   void ReadOutputFiles();

@@ -191,14 +191,28 @@ void TObsProcessor::FinishExtractor(TBlock& block) {
 
 void TObsProcessor::TakeNotes(TCustomObsExtractor& extractor) {
   for (TMissingValueNote& note : extractor.MissingValueNotes) {
-    if (note.error) RejectValue(*note.observation, note.reason);
+    if (note.error) {
+      RejectValue(*note.observation, note.reason);
+    } else {
+      NoteMissing(*note.observation, std::move(note.reason));
+    }
   }
   extractor.MissingValueNotes.clear();
+  // A value the reader took as it stands in the file, which holds -1E31 there.
+  for (const TCustomWeightedObsValue* observation : extractor.Observations) {
+    if (observation->SimulatedValue != MissingValue || missing_reasons_.contains(observation)) continue;
+    missing_reasons_.emplace(observation, Format(reasons::strfilegivesmissing, {extractor.ModelOutputFileName}));
+  }
 }
 
 void TObsProcessor::RejectValue(TCustomWeightedObsValue& observation, std::string_view reason) {
   observation.SimulatedValue = MissingValue;
   ReportError(Format(reasons::strvaluenotcomputed, {observation.ObsName, reason}));
+  NoteMissing(observation, std::string(reason));
+}
+
+void TObsProcessor::NoteMissing(const TCustomWeightedObsValue& observation, std::string reason) {
+  missing_reasons_.insert_or_assign(&observation, std::move(reason));
 }
 
 TObsProcessor::TObsProcessor(const TInputFileLink& link, bool instruction_file_mode)
@@ -613,15 +627,22 @@ void TObsProcessor::ReadDifference() {
   p = Put(p, print ? ", PRINT" : ", NO_PRINT");
   ListingLines->Add(Written(begin, p));
 
-  // A missing operand is reported and leaves the value missing; the run goes on.
+  // An operand that is not found is reported and leaves the value missing; the run goes on.
   const TCustomWeightedObsValue* first = ObservationsByName->Find(tokens_[2]);
   if (first == nullptr) ReportNotFound(tokens_[2]);
   const TCustomWeightedObsValue* second = ObservationsByName->Find(tokens_[3]);
   if (second == nullptr) ReportNotFound(tokens_[3]);
-  if (first == nullptr || second == nullptr) return;
+  if (first == nullptr || second == nullptr) {
+    NoteMissing(*observation, Format(reasons::stroperandnotfound, {tokens_[first == nullptr ? 2 : 3]}));
+    return;
+  }
   // A missing operand leaves the difference missing: a number computed from -1E31 would
   // read as a value (+1E31 for a missing second operand).
-  if (first->SimulatedValue == MissingValue || second->SimulatedValue == MissingValue) return;
+  if (first->SimulatedValue == MissingValue || second->SimulatedValue == MissingValue) {
+    NoteMissing(*observation,
+                Format(reasons::stroperandnovalue, {tokens_[first->SimulatedValue == MissingValue ? 2 : 3]}));
+    return;
+  }
   observation->SimulatedValue = first->SimulatedValue - second->SimulatedValue;
   // No value is written to an instruction file, so none is checked there.
   if (!InstructionFileMode && !std::isfinite(observation->SimulatedValue)) {
@@ -663,7 +684,7 @@ void TObsProcessor::ReadSum() {
 
   // Every operand is looked up, so that one that is not found stops the run even after a
   // missing one; a missing operand leaves the sum missing.
-  bool operand_missing = false;
+  std::size_t missing_operand = 0;  // the first operand without a value
   double sum = 0.0;
   std::size_t overflowing = 0;  // the operand whose addition overflows
   for (std::size_t i = first_operand; i < end_operands; ++i) {
@@ -673,7 +694,7 @@ void TObsProcessor::ReadSum() {
       throw EInstructionError(message);
     }
     if (operand->SimulatedValue == MissingValue) {
-      operand_missing = true;
+      if (missing_operand == 0) missing_operand = i;
     } else if (i == first_operand) {
       sum = operand->SimulatedValue;
     } else {
@@ -681,7 +702,10 @@ void TObsProcessor::ReadSum() {
       if (overflowing == 0 && !std::isfinite(sum)) overflowing = i;
     }
   }
-  if (operand_missing) return;
+  if (missing_operand != 0) {
+    NoteMissing(*observation, Format(reasons::stroperandnovalue, {tokens_[missing_operand]}));
+    return;
+  }
   observation->SimulatedValue = sum;
   // No value is written to an instruction file, so none is checked there.
   if (!InstructionFileMode && overflowing != 0) {
@@ -730,9 +754,19 @@ void TObsProcessor::WriteObservations() {
       OutputLines->Add(line);
     }
     ListingLines->Add(line);
+    if (!InstructionFileMode && observation->SimulatedValue == MissingValue) WarnMissing(*observation);
   }
   ListingLines->Add("");
   CheckObservationsPrinted(printed);
+}
+
+void TObsProcessor::WarnMissing(const TCustomWeightedObsValue& observation) {
+  if (MissingValueWarnings == nullptr) return;
+  const auto noted = missing_reasons_.find(&observation);
+  // Else the value is the file's own: the observation output files are read as they stand.
+  MissingValueWarnings->Add(observation.ObsName, noted != missing_reasons_.end()
+                                                     ? noted->second
+                                                     : Format(reasons::strfilegivesmissing, {InputFileLink.FileName}));
 }
 
 }  // namespace quillet

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "quillet/LineList.h"
@@ -52,6 +53,8 @@ class TObsProcessor {
   bool InstructionFileMode = false;
   /// Set when this processor writes an error to standard output or to the listing.
   bool* ErrorWritten = nullptr;
+  /// Where the observations written with MissingValue are noted.
+  TMissingValueWarnings* MissingValueWarnings = nullptr;
 
  /// A block of records of one reader's type.
   struct TTypedBlock;
@@ -65,6 +68,10 @@ class TObsProcessor {
   void TakeNotes(TCustomObsExtractor& extractor);
   // Gives the observation MissingValue for a value that cannot be computed, and reports it.
   void RejectValue(TCustomWeightedObsValue& observation, std::string_view reason);
+  // Notes why a derived observation has no value.
+  void NoteMissing(const TCustomWeightedObsValue& observation, std::string reason);
+  // Notes an observation written with MissingValue for the warnings.
+  void WarnMissing(const TCustomWeightedObsValue& observation);
   void ReadObservationOutput();
   bool ReadKeywordLine(TBlock& block);
   void StartSection(TBlock& block);
@@ -99,6 +106,9 @@ class TObsProcessor {
   const std::type_info* typed_type_ = nullptr;
   std::vector<std::unique_ptr<TCustomWeightedObsValue[]>> plain_blocks_;
   std::size_t plain_used_ = 0;
+  // Why each observation that got MissingValue has no value, as the readers and the derived
+  // observations noted it.
+  std::unordered_map<const TCustomWeightedObsValue*, std::string> missing_reasons_;
 };
 
 }  // namespace quillet

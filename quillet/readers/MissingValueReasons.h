@@ -12,6 +12,12 @@ namespace quillet::reasons {
 inline constexpr std::string_view strvaluenotcomputed =
     "The simulated value of \"%0:s\" cannot be computed: %1:s; it is set to -1E31.";
 
+// The warnings of the observations written with MissingValue: one line each in the listing,
+// and their count on standard output.
+inline constexpr std::string_view strnosimulatedvalue = "WARNING: \"%0:s\" has no simulated value: %1:s";
+inline constexpr std::string_view strnosimulatedvalues =
+    "WARNING: %d observations have no simulated value (-1E31); the listing names them.";
+
 // Why a value is missing.
 inline constexpr std::string_view strafterlastrow =
     "the observation time %0:s lies after the last time of \"%1:s\" (%2:s)";

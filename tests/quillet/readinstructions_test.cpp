@@ -34,6 +34,7 @@ class Processing : public testing::ScratchFolder {
     processor->ListingLines = &listing_;
     processor->OutputLines = &output_;
     processor->ErrorWritten = &error_written_;
+    processor->MissingValueWarnings = &warnings_;
     processors_.push_back(std::move(processor));
     return *processors_.back();
   }
@@ -76,6 +77,7 @@ class Processing : public testing::ScratchFolder {
   TLineList listing_;
   TLineList output_;
   bool error_written_ = false;
+  TMissingValueWarnings warnings_;
   std::vector<std::unique_ptr<TObsProcessor>> processors_;
 };
 
@@ -563,6 +565,58 @@ TEST_F(Processing, ObservationsFileLines) {
                                       "Observation_Name, Simulated_Value, Observed_Value, Weight",
                                       "\"Q\", 0.001, 0, 1", ""}),
             tail);
+}
+
+// Every observation written with the missing value gets a warning with why, printed or not;
+// their count goes to standard output. The values are missing for a reader's reasons, a
+// derived observation's, or the observation output file's own -1E31.
+TEST_F(Processing, MissingValuesAreWarnedWithTheirReasons) {
+  WriteFile("lake.gag", "title\nDATA: Time Stage(H)\n1 10\n2 20\n");
+  TObsProcessor& lake = Make(iftLAK, "lake.ins",
+                             "BEGIN OBSERVATIONS\nFILENAME lake.gag\nOBSERVATION L_late Stage(H) 3 0 1 NO_PRINT\n"
+                             "OBSERVATION L_found Stage(H) 2 0 1\nOBSERVATION L_volume Volume 2 0 1\nEND OBSERVATIONS\n",
+                             false);
+  TObsProcessor& heads = Make(iftHOB, "heads.hob", "header\n1 0 A\n-1E31 0 M\n", false);
+  TObsProcessor& derived = Make(iftDerived, "derived.ins",
+                                "BEGIN DERIVED_OBSERVATIONS\nDIFFERENCE D1 A M 0 1\nDIFFERENCE D2 X A 0 1\n"
+                                "DIFFERENCE D3 A Y 0 1\nSUM S1 A A M 0 1\nSUM S2 A A 0 1\nEND DERIVED_OBSERVATIONS\n",
+                                false);
+  for (TObsProcessor* processor : {&lake, &heads, &derived}) {
+    ReadInstructions(*processor);
+    processor->ReadDerivedObservations();
+    processor->WriteObservations();
+  }
+  TLineList warnings;
+  warnings_.AppendTo(warnings);
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < warnings.Count(); ++i) lines.emplace_back(warnings[i]);
+  EXPECT_EQ((std::vector<std::string>{
+                "WARNING: \"L_late\" has no simulated value: the observation time 3 lies after the last time of "
+                "\"lake.gag\" (2)",
+                "WARNING: \"L_volume\" has no simulated value: the file \"lake.gag\" has no column \"Volume\"",
+                "WARNING: \"M\" has no simulated value: \"heads.hob\" gives -1E31 for it",
+                "WARNING: \"D1\" has no simulated value: the operand \"M\" has no value",
+                "WARNING: \"D2\" has no simulated value: the operand \"X\" was not found",
+                "WARNING: \"D3\" has no simulated value: the operand \"Y\" was not found",
+                "WARNING: \"S1\" has no simulated value: the operand \"M\" has no value"}),
+            lines);
+  ::testing::internal::CaptureStdout();
+  warnings_.WriteSummary();
+  EXPECT_EQ("WARNING: 7 observations have no simulated value (-1E31); the listing names them.\n",
+            ::testing::internal::GetCapturedStdout());
+}
+
+TEST_F(Processing, NoWarningWithoutMissingValuesOrForAnInstructionFile) {
+  TObsProcessor& heads = Make(iftHOB, "heads.hob", "header\n1 0 A\n-1E31 0 M\n");
+  ReadInstructions(heads);
+  heads.WriteObservations();
+  EXPECT_EQ(0u, warnings_.Count());
+  ::testing::internal::CaptureStdout();
+  warnings_.WriteSummary();
+  EXPECT_EQ("", ::testing::internal::GetCapturedStdout());
+  TLineList listing;
+  warnings_.AppendTo(listing);
+  EXPECT_EQ(0u, listing.Count());
 }
 
 TEST_F(Processing, InstructionFileLines) {
