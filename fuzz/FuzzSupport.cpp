@@ -74,6 +74,14 @@ void ReportForeignException(std::string_view when, const std::type_info* type, s
   std::abort();
 }
 
+void ReportValueThatIsNoNumber(double value) {
+  std::fprintf(stderr, "==%d== FUZZ DEFECT: a simulated value that is no number: %g\n", static_cast<int>(getpid()),
+               value);
+  __sanitizer_print_stack_trace();
+  std::fflush(stderr);
+  std::abort();
+}
+
 const TSection* TInput::Find(std::string_view name) const {
   for (const TSection& section : sections) {
     if (section.name == name) return &section;

@@ -4,6 +4,7 @@
 // input, the splitting of one input into several files, and a scratch folder in memory for
 // the readers that open their input by name.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -88,6 +89,18 @@ bool IsOwnError(const std::type_info& type);
 /// Aborts with a report of an exception that is not one of the system's own errors, so that
 /// libFuzzer keeps the input as a crash.
 [[noreturn]] void ReportForeignException(std::string_view when, const std::type_info* type, std::string_view text);
+
+/// Reports a simulated value that is no number and stops.
+[[noreturn]] void ReportValueThatIsNoNumber(double value);
+
+/// Stops with a report when a reader gave an observation a value that is no number: a value
+/// that cannot be computed must be the missing value, reported as an error.
+template <typename Observations>
+void ExpectNumbers(const Observations& observations) {
+  for (const auto& observation : observations) {
+    if (!std::isfinite(observation->SimulatedValue)) ReportValueThatIsNoNumber(observation->SimulatedValue);
+  }
+}
 
 /// Runs `body`. An error of the system's own is the expected outcome of bad input and ends
 /// the run quietly; any other exception that leaves `body` is a defect. (An exception of

@@ -61,6 +61,7 @@ void ReadSubsidence(TSubsidenceObsExtractor& reader, const std::vector<std::stri
     }
   }
   fuzz::ExpectOwnErrors([&] { reader.ReadSimulatedValues(); });
+  fuzz::ExpectNumbers(observations);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ void ReadWith(quillet::TCustomGageObsExtractor& reader, std::vector<std::string>
     }
   }
   fuzz::ExpectOwnErrors([&] { reader.ReadSimulatedValues(); });
+  fuzz::ExpectNumbers(observations);
 }
 
 }  // namespace

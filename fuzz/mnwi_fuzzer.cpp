@@ -32,5 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   fuzz::ExpectOwnErrors([&] { reader.ReadSimulatedValues(); });
+  fuzz::ExpectNumbers(observations);
   return 0;
 }

@@ -33,11 +33,31 @@ class TCustomWeightedObsValue : public TCustomObsValue {
   bool Print = false;
 };
 
+/// Why an observation got MissingValue, in words a modeller can act on. With `error` set
+/// the value could not be computed (the file holds no number there, or the arithmetic
+/// overflows), which is an error of the run.
+struct TMissingValueNote {
+  TCustomWeightedObsValue* observation = nullptr;
+  std::string reason;
+  bool error = false;
+};
+
 /// Abstract reader of one model output file; it fills the simulated values of the
 /// observations of its section and owns none of them.
 class TCustomObsExtractor {
  public:
   virtual ~TCustomObsExtractor() = default;
+
+  /// Gives the observation MissingValue and notes why.
+  void SetMissing(TCustomWeightedObsValue& observation, std::string reason) {
+    observation.SimulatedValue = MissingValue;
+    MissingValueNotes.push_back({&observation, std::move(reason), false});
+  }
+  /// Gives the observation MissingValue because its value cannot be computed, and notes why.
+  void RejectValue(TCustomWeightedObsValue& observation, std::string reason) {
+    observation.SimulatedValue = MissingValue;
+    MissingValueNotes.push_back({&observation, std::move(reason), true});
+  }
 
   /// Appends an observation to fill.
   void AddObservation(TCustomWeightedObsValue* observation) { Observations.push_back(observation); }
@@ -51,6 +71,8 @@ class TCustomObsExtractor {
 
   std::string ModelOutputFileName;
   std::vector<TCustomWeightedObsValue*> Observations;
+  /// The observations given MissingValue so far, each with why, in the order given.
+  std::vector<TMissingValueNote> MissingValueNotes;
 };
 
 /// The failure text of a name entered twice in a dictionary.

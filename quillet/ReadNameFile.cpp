@@ -170,6 +170,7 @@ void TNameFileReader::ProcessInputs() {
     processor->ListingLines = &ListingLines;
     processor->OutputLines = &OutputLines;
     processor->ErrorWritten = &ErrorWritten;
+    processor->MissingValueWarnings = &MissingValueWarnings;
     processors.push_back(std::move(processor));
   }
   // The output files are created as soon as no input file is read after that.
@@ -206,6 +207,7 @@ void TNameFileReader::Release() {
     ErrorWritten = true;
     throw;
   }
+  MissingValueWarnings.AppendTo(ListingLines);
   // The listing's closing line is the last thing known before it is saved.
   ListingLines.Add(ErrorWritten ? rsTerminatedWithErrors : rsNormalTermination);
   try {
@@ -217,6 +219,8 @@ void TNameFileReader::Release() {
     ErrorWritten = true;
     throw;
   }
+  // The count points to the listing, so it is told only once the listing is saved.
+  MissingValueWarnings.WriteSummary();
   ListingLines.Clear();
   OutputLines.Clear();
   InputFileLinks.clear();

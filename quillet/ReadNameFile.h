@@ -9,6 +9,7 @@
 
 #include "common/Platform.h"
 #include "quillet/LineList.h"
+#include "quillet/MissingValueWarnings.h"
 #include "quillet/ObExtractorTypes.h"
 
 namespace quillet {
@@ -98,6 +99,8 @@ class TNameFileReader {
   /// Set when an error was written to standard output or to the listing, also by the caller
   /// for an error that stopped the run.
   bool ErrorWritten = false;
+  /// The observations written with the missing value, for the warnings before the closing lines.
+  TMissingValueWarnings MissingValueWarnings;
 
  private:
   void ReadOutputFiles();

@@ -78,28 +78,31 @@ int TRealList::IndexOfClosest(double x) const {
 
 namespace {
 
-constexpr double kTimeTolerance = 1e-6;
+TTimeValue FromRow(double value, int row) { return {value, row, row}; }
 
-double Interpolate(double t, double time_a, double time_b, double value_a, double value_b) {
-  if (value_a == MissingValue || value_b == MissingValue) return MissingValue;
-  return (t - time_a) * ((value_b - value_a) / (time_b - time_a)) + value_a;
+// Interpolates between rows a and b (time[a] < time[b]).
+TTimeValue Interpolate(double t, const TRealList& times, int a, int b, const double* values, int stride) {
+  const double value_a = values[static_cast<std::size_t>(a) * static_cast<std::size_t>(stride)];
+  const double value_b = values[static_cast<std::size_t>(b) * static_cast<std::size_t>(stride)];
+  if (value_a == MissingValue || value_b == MissingValue) return {MissingValue, a, b};
+  const double time_a = times.Items(a);
+  const double time_b = times.Items(b);
+  return {(t - time_a) * ((value_b - value_a) / (time_b - time_a)) + value_a, a, b};
 }
 
 }  // namespace
 
-double InterpolateInTime(const TRealList& times, double t, const double* values, int stride) {
+TTimeValue ValueInTime(const TRealList& times, double t, const double* values, int stride) {
   // A table without rows has no value to give; reading past it would be a crash, not a result.
   QUILLET_CHECK(times.Count() > 0, "reallistunit", "");
   const int i = times.IndexOfClosest(t);
-  auto value = [&](int row) { return values[static_cast<std::size_t>(row) * static_cast<std::size_t>(stride)]; };
   const double time_i = times.Items(i);
-  if (std::fabs(t - time_i) <= kTimeTolerance) return value(i);
-  if (t > time_i && i + 1 < times.Count()) {
-    return Interpolate(t, time_i, times.Items(i + 1), value(i), value(i + 1));
-  }
-  if (t < time_i && i >= 1) return Interpolate(t, times.Items(i - 1), time_i, value(i - 1), value(i));
-  if (t <= time_i) return value(i);
-  return MissingValue;
+  const double value_i = values[static_cast<std::size_t>(i) * static_cast<std::size_t>(stride)];
+  if (std::fabs(t - time_i) <= kTimeTolerance) return FromRow(value_i, i);
+  if (t > time_i && i + 1 < times.Count()) return Interpolate(t, times, i, i + 1, values, stride);
+  if (t < time_i && i >= 1) return Interpolate(t, times, i - 1, i, values, stride);
+  if (t <= time_i) return FromRow(value_i, i);
+  return {MissingValue, -1, -1};
 }
 
 }  // namespace quillet

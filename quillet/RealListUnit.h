@@ -27,9 +27,26 @@ class TRealList {
   bool sorted_ = false;
 };
 
+/// Observation and record times within this of each other (absolute) count as the same time.
+inline constexpr double kTimeTolerance = 1e-6;
+
+/// A value taken from a table of rows in time and the rows it was taken from.
+struct TTimeValue {
+  double value = 0.0;
+  /// The earlier and the later row used, the same row twice when one row gives the value;
+  /// both -1 when the time lies after the last row.
+  int earlier_row = -1;
+  int later_row = -1;
+};
+
 /// A value taken from a table of rows ascending in time, at time `t`: the row value within
 /// the time tolerance, linear interpolation between neighbouring rows, the first value held
 /// back in time, MissingValue after the last row. `times` must be sorted and not empty.
-double InterpolateInTime(const TRealList& times, double t, const double* values, int stride);
+TTimeValue ValueInTime(const TRealList& times, double t, const double* values, int stride);
+
+/// ValueInTime without the rows.
+inline double InterpolateInTime(const TRealList& times, double t, const double* values, int stride) {
+  return ValueInTime(times, t, values, stride).value;
+}
 
 }  // namespace quillet

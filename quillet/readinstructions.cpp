@@ -1,7 +1,7 @@
 #include "quillet/readinstructions.h"
 
+#include <cmath>
 #include <limits>
-#include <optional>
 #include <stdexcept>
 
 #include "common/Console.h"
@@ -12,7 +12,7 @@
 #include "common/Text.h"
 #include "quillet/CheckFailure.h"
 #include "quillet/QuilletMessages.h"
-#include "quillet/readers/SubsidenceObsExtractor.h"
+#include "quillet/readers/MissingValueReasons.h"
 #include "quillet/readers/SwiOutputReaderUnit.h"
 #include "quillet/readers/SwtObsExtractor.h"
 #include "quillet/readers/readgageoutput.h"
@@ -174,13 +174,46 @@ struct TObsProcessor::TBlock {
   std::unique_ptr<TCustomObsExtractor> extractor;
   TCustomWeightedObsValue* observation = nullptr;
   std::string kind;
-
-  /// Runs the reader of the current section, if any, and releases it.
-  void FinishExtractor() {
-    std::unique_ptr<TCustomObsExtractor> finished = std::move(extractor);
-    if (finished) finished->ReadSimulatedValues();
-  }
 };
+
+void TObsProcessor::FinishExtractor(TBlock& block) {
+  std::unique_ptr<TCustomObsExtractor> finished = std::move(block.extractor);
+  if (!finished) return;
+  // A reader that fails keeps the values it set, and with them what it noted about them.
+  try {
+    finished->ReadSimulatedValues();
+  } catch (...) {
+    TakeNotes(*finished);
+    throw;
+  }
+  TakeNotes(*finished);
+}
+
+void TObsProcessor::TakeNotes(TCustomObsExtractor& extractor) {
+  for (TMissingValueNote& note : extractor.MissingValueNotes) {
+    if (note.error) {
+      RejectValue(*note.observation, note.reason);
+    } else {
+      NoteMissing(*note.observation, std::move(note.reason));
+    }
+  }
+  extractor.MissingValueNotes.clear();
+  // A value the reader took as it stands in the file, which holds -1E31 there.
+  for (const TCustomWeightedObsValue* observation : extractor.Observations) {
+    if (observation->SimulatedValue != MissingValue || missing_reasons_.contains(observation)) continue;
+    missing_reasons_.emplace(observation, Format(reasons::strfilegivesmissing, {extractor.ModelOutputFileName}));
+  }
+}
+
+void TObsProcessor::RejectValue(TCustomWeightedObsValue& observation, std::string_view reason) {
+  observation.SimulatedValue = MissingValue;
+  ReportError(Format(reasons::strvaluenotcomputed, {observation.ObsName, reason}));
+  NoteMissing(observation, std::string(reason));
+}
+
+void TObsProcessor::NoteMissing(const TCustomWeightedObsValue& observation, std::string reason) {
+  missing_reasons_.insert_or_assign(&observation, std::move(reason));
+}
 
 TObsProcessor::TObsProcessor(const TInputFileLink& link, bool instruction_file_mode)
     : InputFileLink(link), InstructionFileMode(instruction_file_mode) {}
@@ -275,7 +308,7 @@ void TObsProcessor::ReadObservations() {
 bool TObsProcessor::ReadKeywordLine(TBlock& block) {
   const std::string keyword = common::UpperCase(tokens_[0]);
   if (keyword == "END" && common::SameText(tokens_[1], "OBSERVATIONS")) {
-    block.FinishExtractor();
+    FinishExtractor(block);
     ListingLines->Add(rsEndReadingObservations);
     ListingLines->Add("");
     return true;
@@ -292,7 +325,7 @@ bool TObsProcessor::ReadKeywordLine(TBlock& block) {
 }
 
 void TObsProcessor::StartSection(TBlock& block) {
-  block.FinishExtractor();
+  FinishExtractor(block);
   const std::string file_name = ExtractQuotedText(tokens_[1]);
   CheckOutputFileExists(common::FileExists(file_name), file_name, LineIndex);
   ListingLines->Add(Format(rsObservationsReadFrom, {file_name}));
@@ -595,14 +628,28 @@ void TObsProcessor::ReadDifference() {
   p = Put(p, print ? ", PRINT" : ", NO_PRINT");
   ListingLines->Add(Written(begin, p));
 
-  // A missing operand is reported and leaves the value missing; the run goes on.
+  // An operand that is not found is reported and leaves the value missing; the run goes on.
   const TCustomWeightedObsValue* first = ObservationsByName->Find(tokens_[2]);
   if (first == nullptr) ReportNotFound(tokens_[2]);
   const TCustomWeightedObsValue* second = ObservationsByName->Find(tokens_[3]);
   if (second == nullptr) ReportNotFound(tokens_[3]);
-  if (first == nullptr || second == nullptr) return;
-  if (first->SimulatedValue == MissingValue && second->SimulatedValue == MissingValue) return;
+  if (first == nullptr || second == nullptr) {
+    NoteMissing(*observation, Format(reasons::stroperandnotfound, {tokens_[first == nullptr ? 2 : 3]}));
+    return;
+  }
+  // A missing operand leaves the difference missing: a number computed from -1E31 would
+  // read as a value (+1E31 for a missing second operand).
+  if (first->SimulatedValue == MissingValue || second->SimulatedValue == MissingValue) {
+    NoteMissing(*observation,
+                Format(reasons::stroperandnovalue, {tokens_[first->SimulatedValue == MissingValue ? 2 : 3]}));
+    return;
+  }
   observation->SimulatedValue = first->SimulatedValue - second->SimulatedValue;
+  // No value is written to an instruction file, so none is checked there.
+  if (!InstructionFileMode && !std::isfinite(observation->SimulatedValue)) {
+    RejectValue(*observation, Format(reasons::strdifferenceoverflows, {LineIndex, InputFileLink.FileName,
+                                                                       first->SimulatedValue, second->SimulatedValue}));
+  }
 }
 
 void TObsProcessor::ReadSum() {
@@ -636,17 +683,36 @@ void TObsProcessor::ReadSum() {
   line_ += print ? ", PRINT" : ", NO_PRINT";
   ListingLines->Add(line_);
 
+  // Every operand is looked up, so that one that is not found stops the run even after a
+  // missing one; a missing operand leaves the sum missing.
+  std::size_t missing_operand = 0;  // the first operand without a value
+  double sum = 0.0;
+  std::size_t overflowing = 0;  // the operand whose addition overflows
   for (std::size_t i = first_operand; i < end_operands; ++i) {
     const TCustomWeightedObsValue* operand = ObservationsByName->Find(tokens_[i]);
     if (operand == nullptr) {
       const std::string message = ReportNotFound(tokens_[i]);
       throw EInstructionError(message);
     }
-    if (i == first_operand) {
-      observation->SimulatedValue = operand->SimulatedValue;
+    if (operand->SimulatedValue == MissingValue) {
+      if (missing_operand == 0) missing_operand = i;
+    } else if (i == first_operand) {
+      sum = operand->SimulatedValue;
     } else {
-      observation->SimulatedValue += operand->SimulatedValue;
+      sum += operand->SimulatedValue;
+      if (overflowing == 0 && !std::isfinite(sum)) overflowing = i;
     }
+  }
+  if (missing_operand != 0) {
+    NoteMissing(*observation, Format(reasons::stroperandnovalue, {tokens_[missing_operand]}));
+    return;
+  }
+  observation->SimulatedValue = sum;
+  // No value is written to an instruction file, so none is checked there.
+  if (!InstructionFileMode && overflowing != 0) {
+    const double addend = ObservationsByName->Find(tokens_[overflowing])->SimulatedValue;
+    RejectValue(*observation,
+                Format(reasons::strsumoverflows, {LineIndex, InputFileLink.FileName, tokens_[overflowing], addend}));
   }
 }
 
@@ -689,9 +755,19 @@ void TObsProcessor::WriteObservations() {
       OutputLines->Add(line);
     }
     ListingLines->Add(line);
+    if (!InstructionFileMode && observation->SimulatedValue == MissingValue) WarnMissing(*observation);
   }
   ListingLines->Add("");
   CheckObservationsPrinted(printed);
+}
+
+void TObsProcessor::WarnMissing(const TCustomWeightedObsValue& observation) {
+  if (MissingValueWarnings == nullptr) return;
+  const auto noted = missing_reasons_.find(&observation);
+  // Else the value is the file's own: the observation output files are read as they stand.
+  MissingValueWarnings->Add(observation.ObsName, noted != missing_reasons_.end()
+                                                     ? noted->second
+                                                     : Format(reasons::strfilegivesmissing, {InputFileLink.FileName}));
 }
 
 }  // namespace quillet

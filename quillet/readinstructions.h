@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "common/FileErrors.h"
@@ -53,6 +54,8 @@ class TObsProcessor {
   bool InstructionFileMode = false;
   /// Set when this processor writes an error to standard output or to the listing.
   bool* ErrorWritten = nullptr;
+  /// Where the observations written with MissingValue are noted.
+  TMissingValueWarnings* MissingValueWarnings = nullptr;
 
  /// A block of records of one reader's type.
   struct TTypedBlock;
@@ -61,6 +64,15 @@ class TObsProcessor {
   struct TBlock;
 
   void ReadObservations();
+  // Runs the reader of the current section, if any, releases it and takes what it noted.
+  void FinishExtractor(TBlock& block);
+  void TakeNotes(TCustomObsExtractor& extractor);
+  // Gives the observation MissingValue for a value that cannot be computed, and reports it.
+  void RejectValue(TCustomWeightedObsValue& observation, std::string_view reason);
+  // Notes why a derived observation has no value.
+  void NoteMissing(const TCustomWeightedObsValue& observation, std::string reason);
+  // Notes an observation written with MissingValue for the warnings.
+  void WarnMissing(const TCustomWeightedObsValue& observation);
   void ReadObservationOutput();
   bool ReadKeywordLine(TBlock& block);
   void StartSection(TBlock& block);
@@ -95,6 +107,9 @@ class TObsProcessor {
   const std::type_info* typed_type_ = nullptr;
   std::vector<std::unique_ptr<TCustomWeightedObsValue[]>> plain_blocks_;
   std::size_t plain_used_ = 0;
+  // Why each observation that got MissingValue has no value, as the readers and the derived
+  // observations noted it.
+  std::unordered_map<const TCustomWeightedObsValue*, std::string> missing_reasons_;
 };
 
 }  // namespace quillet

@@ -1,6 +1,7 @@
 #include "quillet/readers/SubsidenceObsExtractor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -9,7 +10,10 @@
 #include "common/Format.h"
 #include "common/Text.h"
 #include "quillet/CheckFailure.h"
+#include "quillet/RealListUnit.h"
+#include "quillet/readers/MissingValueReasons.h"
 #include "quillet/readers/ReadAquavexArrayUnit.h"
+#include "quillet/readers/WeightedMean.h"
 
 namespace quillet {
 namespace {
@@ -23,6 +27,8 @@ constexpr std::string_view strcelloutsidearray =
     "outside the %4:d rows and %5:d columns of record %6:d (label \"%7:s\") of \"%8:s\".";
 constexpr std::string_view strzeroweights =
     "The weights of the cells with values of the subsidence observation \"%s\" add up to zero.";
+constexpr std::string_view strrecordtimenotanumber =
+    "Record %0:d of \"%1:s\" (label \"%2:s\") has the time %3:s; a record's time must be a number.";
 
 // The observations that the records of one label concern, in instruction-file order; for a
 // label tied to layers they are ordered by the layer of their first cell, ties kept in order.
@@ -66,23 +72,36 @@ TMemberRange MatchingMembers(const std::vector<TLabelGroup>& groups, std::string
   return {nullptr, nullptr};
 }
 
+// A label read from a damaged file may hold any byte; a message shows it printable.
+std::string ShownLabel(std::string_view label) {
+  std::string shown(label);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) c = '?';
+  }
+  return shown;
+}
+
 void CheckCellsInside(const TSubsidenceObsValue& observation, const TAquavexArrayHeader& header,
                       const std::string& file_name) {
   for (const TCellID& cell : observation.Cells) {
     if (cell.Row >= 1 && cell.Row <= header.RowCount && cell.Column >= 1 && cell.Column <= header.ColumnCount) continue;
-    std::string label(header.Label());
-    for (char& c : label) {
-      if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) c = '?';
-    }
     throw ESubsidenceError(common::Format(
         strcelloutsidearray, {observation.ObsName, cell.Layer, cell.Row, cell.Column, header.RowCount,
-                              header.ColumnCount, header.RecordNumber, label, file_name}));
+                              header.ColumnCount, header.RecordNumber, ShownLabel(header.Label()), file_name}));
   }
+}
+
+// The time a record at time t counts as for the observation: a record within the time
+// tolerance of the observation time counts as at that time, so that a run whose clock
+// summed to 10959.999999999998 serves an observation at 10960.
+double CountedTime(const TSubsidenceObsValue& observation, double t) {
+  return std::fabs(t - observation.ObsTime) <= kTimeTolerance ? observation.ObsTime : t;
 }
 
 // Whether the record at time t gives values to the observation.
 bool WantsRecord(const TSubsidenceObsValue& observation, double t) {
-  return observation.ObsTime >= t || (t >= observation.ObsTime && observation.LaterTime == MissingValue);
+  const double time = CountedTime(observation, t);
+  return observation.ObsTime >= time || (time >= observation.ObsTime && observation.LaterTime == MissingValue);
 }
 
 // The missing value as a single-precision file holds it: -1e31 has no exact float, so it
@@ -96,14 +115,18 @@ void TakeValues(const std::vector<TCellID>& cells, const TAquavexDoubleArray& va
   }
 }
 
-void UseRecord(TSubsidenceObsValue& observation, double t, const TAquavexDoubleArray& values) {
+void UseRecord(TSubsidenceObsValue& observation, double record_time, int record_number,
+               const TAquavexDoubleArray& values) {
+  const double t = CountedTime(observation, record_time);
   if (observation.ObsTime >= t) {
     // A later record at or before the observation time replaces an earlier one.
     observation.EarlierTime = t;
+    observation.EarlierRecord = record_number;
     TakeValues(observation.Cells, values, observation.EarlierValues);
   }
   if (t >= observation.ObsTime && observation.LaterTime == MissingValue) {
     observation.LaterTime = t;
+    observation.LaterRecord = record_number;
     TakeValues(observation.Cells, values, observation.LaterValues);
   }
 }
@@ -116,6 +139,16 @@ double CellValue(const TSubsidenceObsValue& observation, std::size_t i) {
   if (t1 == t2) return y1;
   if (y1 == MissingValue || y2 == MissingValue) return MissingValue;
   return (y2 - y1) * ((observation.ObsTime - t1) / (t2 - t1)) + y1;
+}
+
+// The record of cell i that holds no number where the cell's value came from, with the
+// value; record 0 when both are numbers.
+std::pair<int, double> NonNumberSource(const TSubsidenceObsValue& observation, std::size_t i) {
+  if (!std::isfinite(observation.EarlierValues[i])) return {observation.EarlierRecord, observation.EarlierValues[i]};
+  if (observation.EarlierTime != observation.LaterTime && !std::isfinite(observation.LaterValues[i])) {
+    return {observation.LaterRecord, observation.LaterValues[i]};
+  }
+  return {0, 0.0};
 }
 
 }  // namespace
@@ -178,6 +211,13 @@ void TSubsidenceObsExtractor::ScanFile() {
     ReadArrayRecordHeader(stream, layout, header);
     const double t = header.TotalTime;
     const auto [first, last] = MatchingMembers(groups, common::Trim(header.Label()), header.LayerNumber);
+    // Compared with no time, a record whose time is no number would give its values to no
+    // observation, or to every one with a mean that is no number either.
+    if (first != last && !std::isfinite(t)) {
+      throw ESubsidenceError(common::Format(strrecordtimenotanumber, {header.RecordNumber, ModelOutputFileName,
+                                                                      ShownLabel(header.Label()),
+                                                                      reasons::NonNumberText(t)}));
+    }
     bool wanted = false;
     for (auto member = first; member != last; ++member) {
       CheckCellsInside(*member->second, header, ModelOutputFileName);
@@ -189,31 +229,88 @@ void TSubsidenceObsExtractor::ScanFile() {
       continue;
     }
     ReadArrayRecordValues(stream, layout, header, values);
-    for (auto member = first; member != last; ++member) UseRecord(*member->second, t, values);
+    for (auto member = first; member != last; ++member) UseRecord(*member->second, t, header.RecordNumber, values);
   }
 }
 
-void TSubsidenceObsExtractor::SetSimulatedValues() const {
+void TSubsidenceObsExtractor::SetSimulatedValues() {
+  std::vector<double> weights;
+  std::vector<double> cell_values;
   for (TSubsidenceObsValue* observation : SubsidenceObservations) {
     if (observation->EarlierTime == MissingValue || observation->LaterTime == MissingValue) {
-      observation->SimulatedValue = MissingValue;
+      SetMissing(*observation, NoRecordReason(*observation));
       continue;
     }
     if (CellValue(*observation, 0) == MissingValue) {
-      observation->SimulatedValue = MissingValue;
+      const TCellID& cell = observation->Cells.front();
+      const double time = observation->EarlierValues[0] == MissingValue ? observation->EarlierTime : observation->LaterTime;
+      SetMissing(*observation, common::Format(reasons::strfirstcellmissing,
+                                              {cell.Layer, cell.Row, cell.Column, reasons::ShortestText(time),
+                                               ModelOutputFileName}));
       continue;
     }
-    double weight_sum = 0.0;
-    double product_sum = 0.0;
-    for (std::size_t i = 0; i < observation->Cells.size(); ++i) {
+    weights.clear();
+    cell_values.clear();
+    std::string error;
+    for (std::size_t i = 0; i < observation->Cells.size() && error.empty(); ++i) {
       const double value = CellValue(*observation, i);
       if (value == MissingValue) continue;
-      weight_sum += observation->Cells[i].Fraction;
-      product_sum += observation->Cells[i].Fraction * value;
+      if (!std::isfinite(value)) {
+        error = NonNumberReason(*observation, i);
+        continue;
+      }
+      weights.push_back(observation->Cells[i].Fraction);
+      cell_values.push_back(value);
     }
-    if (weight_sum == 0.0) throw ESubsidenceError(common::Format(strzeroweights, {observation->ObsName}));
-    observation->SimulatedValue = product_sum / weight_sum;
+    if (!error.empty()) {
+      RejectValue(*observation, error);
+      continue;
+    }
+    const TWeightedMean mean = WeightedMean(weights, cell_values);
+    switch (mean.outcome) {
+      case TWeightedMean::TOutcome::kValue:
+        observation->SimulatedValue = mean.value;
+        break;
+      case TWeightedMean::TOutcome::kZeroWeights:
+        throw ESubsidenceError(common::Format(strzeroweights, {observation->ObsName}));
+      case TWeightedMean::TOutcome::kWeightsOverflow:
+        RejectValue(*observation, common::Format(reasons::strweightsumoverflows, {"cells", ModelOutputFileName}));
+        break;
+      case TWeightedMean::TOutcome::kOverflow:
+        RejectValue(*observation, common::Format(reasons::strmeanoverflows, {"cells", ModelOutputFileName}));
+        break;
+    }
   }
+}
+
+std::string TSubsidenceObsExtractor::NonNumberReason(const TSubsidenceObsValue& observation, std::size_t i) const {
+  const TCellID& cell = observation.Cells[i];
+  const auto [record, value] = NonNumberSource(observation, i);
+  if (record != 0) {
+    const double time = record == observation.EarlierRecord ? observation.EarlierTime : observation.LaterTime;
+    return common::Format(reasons::strrecordholdsnonnumber,
+                          {record, ModelOutputFileName, observation.ObsType, reasons::ShortestText(time),
+                           reasons::NonNumberText(value), cell.Layer, cell.Row, cell.Column});
+  }
+  return common::Format(reasons::strinterpolationoverflows,
+                        {common::Format(reasons::strcelloffile, {cell.Layer, cell.Row, cell.Column, ModelOutputFileName}),
+                         observation.EarlierValues[i], reasons::ShortestText(observation.EarlierTime),
+                         observation.LaterValues[i], reasons::ShortestText(observation.LaterTime)});
+}
+
+std::string TSubsidenceObsExtractor::NoRecordReason(const TSubsidenceObsValue& observation) const {
+  const bool by_layer = IsLayerLabel(observation.ObsType);
+  const int layer = observation.Cells.front().Layer;
+  if (observation.EarlierTime == MissingValue && observation.LaterTime == MissingValue) {
+    if (by_layer) return common::Format(reasons::strnorecordoflayer, {layer, observation.ObsType, ModelOutputFileName});
+    return common::Format(reasons::strnorecordoflabel, {ModelOutputFileName, observation.ObsType});
+  }
+  std::string records = "\"" + observation.ObsType + "\"";
+  if (by_layer) records += " of layer " + std::to_string(layer);
+  const bool before = observation.EarlierTime == MissingValue;
+  return common::Format(before ? reasons::strbeforefirstrecord : reasons::strafterlastrecord,
+                        {reasons::ShortestText(observation.ObsTime), records, ModelOutputFileName,
+                         reasons::ShortestText(before ? observation.LaterTime : observation.EarlierTime)});
 }
 
 }  // namespace quillet

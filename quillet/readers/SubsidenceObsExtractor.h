@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,10 +34,14 @@ class TSubsidenceObsValue : public TCustomWeightedObsValue {
 
   std::string ObsType;  ///< quantity, upper-cased
   std::vector<TCellID> Cells;
-  double EarlierTime = 0.0;  ///< time of the last matching record at or before ObsTime
-  double LaterTime = 0.0;    ///< time of the first matching record at or after ObsTime
+  /// Time of the last matching record at or before ObsTime; a record within the time tolerance
+  /// of ObsTime counts as at ObsTime.
+  double EarlierTime = 0.0;
+  double LaterTime = 0.0;  ///< time of the first matching record at or after ObsTime, likewise
   std::vector<double> EarlierValues;
   std::vector<double> LaterValues;
+  int EarlierRecord = 0;  ///< 1-based number of the record of EarlierTime in its file
+  int LaterRecord = 0;    ///< 1-based number of the record of LaterTime in its file
 };
 
 /// Reader of SUB binary output.
@@ -58,7 +63,11 @@ class TSubsidenceObsExtractor : public TCustomObsExtractor {
  private:
   void PrepareObservations();
   void ScanFile();
-  void SetSimulatedValues() const;
+  void SetSimulatedValues();
+  // Why the observation has no record on one side of its time, or none at all.
+  std::string NoRecordReason(const TSubsidenceObsValue& observation) const;
+  // Why cell i of the observation has a value that is no number.
+  std::string NonNumberReason(const TSubsidenceObsValue& observation, std::size_t i) const;
 };
 
 }  // namespace quillet

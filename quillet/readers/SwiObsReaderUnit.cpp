@@ -1,6 +1,7 @@
 #include "quillet/readers/SwiObsReaderUnit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "common/SimpleStreamReader.h"
 #include "common/Text.h"
 #include "quillet/CheckFailure.h"
+#include "quillet/readers/MissingValueReasons.h"
 #include "quillet/readers/ReadAquavexArrayUnit.h"
 
 namespace quillet {
@@ -36,6 +38,9 @@ constexpr std::string_view strswiframedendsinrecord =
 constexpr std::string_view strswimarker =
     "The binary SWI observation file \"%0:s\" frames each real by record-length markers of %1:d, "
     "but the marker %2:s %3:s of time number %4:d (at byte %5:d) is %6:d.";
+
+constexpr std::string_view strswitimenotanumber =
+    "Time number %0:d of the binary SWI observation file \"%1:s\" is %2:s; a time must be a number.";
 
 constexpr std::int64_t kMarkerSize = 4;
 
@@ -243,6 +248,10 @@ void TSwiObs::ReadBinaryFile(const std::string& file_name, std::uint8_t file_for
     } else {
       ReadRealValues(stream, precision, &time, 1);
       ReadRealValues(stream, precision, values.data(), values.size());
+    }
+    // A time that is no number has no nearest time, and the values of no time could be told.
+    if (!std::isfinite(time)) {
+      throw ESwiFileError(common::Format(strswitimenotanumber, {time_number, file_name, reasons::NonNumberText(time)}));
     }
     times_.Add(time);
     on_row(times_.Count() - 1, values, previous);

@@ -2,12 +2,18 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/Format.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "quillet/CheckFailure.h"
+#include "quillet/RealListUnit.h"
+#include "quillet/readers/MissingValueReasons.h"
 #include "quillet/readers/SwiObsReaderUnit.h"
+#include "quillet/readers/WeightedMean.h"
 
 namespace quillet {
 namespace {
@@ -115,7 +121,33 @@ double ValueAt(const TPointTrack& track, int index, std::size_t point) {
   return track.after[point];
 }
 
-double SimulatedValueOf(const TPointTrack& track, const TSwiObs& file) {
+// The weighted mean of the observation's points at time index `index`, or why there is none.
+double PointsMean(const TPointTrack& track, const TSwiObs& file, int index, const std::vector<double>& weights,
+                  std::vector<double>& values, const std::string& file_name, std::string& error) {
+  const TSwiObsValue& observation = *track.observation;
+  values.clear();
+  for (std::size_t i = 0; i < observation.Cells.size(); ++i) values.push_back(ValueAt(track, index, i));
+  const TWeightedMean mean = WeightedMean(weights, values);
+  QUILLET_CHECK(mean.weight_sum > 0.0, kModule, common::Format(strswiweights, {observation.ObsName, mean.weight_sum}));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (std::isfinite(values[i])) continue;
+    error = common::Format(reasons::strswiholdsnonnumber,
+                           {index + 1, file_name, reasons::ShortestText(file.Time(index)),
+                            reasons::NonNumberText(values[i]), track.columns[i] + 1,
+                            observation.Cells[i].SwiObsNumber, observation.ZetaSurfaceNumber});
+    return 0.0;
+  }
+  if (mean.outcome == TWeightedMean::TOutcome::kWeightsOverflow) {
+    error = common::Format(reasons::strweightsumoverflows, {"points", file_name});
+  } else if (mean.outcome != TWeightedMean::TOutcome::kValue) {
+    error = common::Format(reasons::strmeanoverflows, {"points", file_name});
+  }
+  return mean.value;
+}
+
+// The observation's value, or why it cannot be computed (in `error`).
+double SimulatedValueOf(const TPointTrack& track, const TSwiObs& file, const std::string& file_name,
+                        std::string& error) {
   const TSwiObsValue& observation = *track.observation;
   const double t = observation.ObsTime;
   const int k = file.IndexOfClosest(t);
@@ -123,10 +155,13 @@ double SimulatedValueOf(const TPointTrack& track, const TSwiObs& file) {
   const double tk = file.Time(k);
   int lo = k;
   int hi = k;
-  if (tk > t) {
-    lo = k - 1;
-  } else if (tk < t) {
-    hi = k + 1;
+  // A time within the time tolerance counts as the observation time.
+  if (std::fabs(tk - t) > kTimeTolerance) {
+    if (tk > t) {
+      lo = k - 1;
+    } else {
+      hi = k + 1;
+    }
   }
   if (lo < 0) lo = 0;
   if (hi >= file.TimeCount()) hi = file.TimeCount() - 1;
@@ -136,20 +171,20 @@ double SimulatedValueOf(const TPointTrack& track, const TSwiObs& file) {
     // which spans no interval to interpolate over.
     if (span == 0.0 || std::fabs(t - tk) / span < 0.01) lo = hi = k;
   }
-  double weight = 0.0;
-  double sum_lo = 0.0;
-  double sum_hi = 0.0;
-  for (std::size_t i = 0; i < observation.Cells.size(); ++i) {
-    const double fraction = observation.Cells[i].Fraction;
-    weight = weight + fraction;
-    sum_lo = ValueAt(track, lo, i) * fraction + sum_lo;
-    if (lo != hi) sum_hi = ValueAt(track, hi, i) * fraction + sum_hi;
+  std::vector<double> weights;
+  for (const TSwiCell& cell : observation.Cells) weights.push_back(cell.Fraction);
+  std::vector<double> values;
+  const double a = PointsMean(track, file, lo, weights, values, file_name, error);
+  if (!error.empty() || lo == hi) return a;
+  const double b = PointsMean(track, file, hi, weights, values, file_name, error);
+  if (!error.empty()) return 0.0;
+  const double value = (b - a) * ((t - file.Time(lo)) / (file.Time(hi) - file.Time(lo))) + a;
+  if (!std::isfinite(value)) {
+    error = common::Format(reasons::strinterpolationoverflows,
+                           {common::Format(reasons::strpointsoffile, {file_name}), a,
+                            reasons::ShortestText(file.Time(lo)), b, reasons::ShortestText(file.Time(hi))});
   }
-  QUILLET_CHECK(weight > 0.0, kModule, common::Format(strswiweights, {observation.ObsName, weight}));
-  if (lo == hi) return sum_lo / weight;
-  const double a = sum_lo / weight;
-  const double b = sum_hi / weight;
-  return (b - a) * ((t - file.Time(lo)) / (file.Time(hi) - file.Time(lo))) + a;
+  return value;
 }
 
 }  // namespace
@@ -180,7 +215,13 @@ void TSwiObsExtractor::ReadSimulatedValues() {
   }
   for (TPointTrack& track : tracks) {
     CheckPoints(track, file, NumberOfZetaSurfaces, ModelOutputFileName);
-    track.observation->SimulatedValue = SimulatedValueOf(track, file);
+    std::string error;
+    const double value = SimulatedValueOf(track, file, ModelOutputFileName, error);
+    if (error.empty()) {
+      track.observation->SimulatedValue = value;
+    } else {
+      RejectValue(*track.observation, std::move(error));
+    }
   }
 }
 

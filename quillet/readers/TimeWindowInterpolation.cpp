@@ -1,11 +1,25 @@
 #include "quillet/readers/TimeWindowInterpolation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "quillet/ObExtractorTypes.h"
 #include "quillet/RealListUnit.h"
 
 namespace quillet {
+
+TTimeWindowInterpolation::TFinding TTimeWindowInterpolation::Examine(double value, const TSource& source) {
+  if (value != MissingValue && std::isfinite(value)) return {};
+  if (source.no_column) return {TFault::kNoColumn, 0};
+  if (source.after_last_row) return {TFault::kAfterLastRow, 0};
+  for (int row = 0; row < 2; ++row) {
+    if (source.values[row] == MissingValue) return {TFault::kRowHoldsMissing, row};
+    if (!std::isfinite(source.values[row])) return {TFault::kRowOutOfRange, row};
+  }
+  // Finite values that interpolate to exactly MissingValue are taken as the number they are.
+  if (value == MissingValue) return {};
+  return {TFault::kInterpolationOverflows, 0};
+}
 
 TTimeWindowInterpolation::TTimeWindowInterpolation(std::vector<TObservation> observations)
     : observations_(std::move(observations)) {
@@ -45,19 +59,38 @@ void TTimeWindowInterpolation::Finish() {
 void TTimeWindowInterpolation::Resolve(const TObservation& observation, long long first, long long last) const {
   if (observation.column < 0) {
     *observation.value = MissingValue;
+    if (observation.source != nullptr) observation.source->no_column = true;
     return;
   }
   TRealList times;
   double column[kWindow];
   int count = 0;
+  const auto value_of = [](const TRow& row, int place) {
+    const auto index = static_cast<std::size_t>(place);
+    return place >= 0 && index < row.values.size() ? row.values[index] : MissingValue;
+  };
   for (long long row = first; row <= last; ++row) {
     const TRow& stored = Row(row);
     times.Add(stored.time);
-    const auto index = static_cast<std::size_t>(observation.column);
-    column[count++] = index < stored.values.size() ? stored.values[index] : MissingValue;
+    column[count++] = value_of(stored, observation.column);
   }
   times.SetSorted(true);
-  *observation.value = InterpolateInTime(times, observation.time, column, 1);
+  const TTimeValue taken = ValueInTime(times, observation.time, column, 1);
+  *observation.value = taken.value;
+  TSource* source = observation.source;
+  if (source == nullptr) return;
+  if (taken.earlier_row < 0) {
+    source->after_last_row = true;
+    source->times[0] = Row(last).time;
+    return;
+  }
+  const int used[2] = {taken.earlier_row, taken.later_row};
+  for (int k = 0; k < 2; ++k) {
+    const TRow& stored = Row(first + used[k]);
+    source->times[k] = stored.time;
+    source->values[k] = column[used[k]];
+    source->tags[k] = value_of(stored, observation.tag_column);
+  }
 }
 
 }  // namespace quillet

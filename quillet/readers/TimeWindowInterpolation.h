@@ -16,13 +16,43 @@ namespace quillet {
 /// those rows alone gives the same value.
 class TTimeWindowInterpolation {
  public:
+  /// Where the value of an observation came from, to tell why it is missing or out of range.
+  struct TSource {
+    bool no_column = false;       ///< the rows have no value at the observation's place
+    bool after_last_row = false;  ///< times[0] is then the time of the last row
+    /// The earlier and the later row used (the same row twice when one row gave the value):
+    /// their times, their values at the observation's place and at its tag column.
+    double times[2] = {};
+    double values[2] = {};
+    double tags[2] = {};
+  };
+
   /// One observation: its time, the place of its value in a row (negative or beyond the row:
-  /// MissingValue) and where its value goes.
+  /// MissingValue), where its value goes and, when given, where its source goes, with the
+  /// place of a value of the rows that the source also takes (a flag of the row).
   struct TObservation {
     double time;
     int column;
     double* value;
+    TSource* source = nullptr;
+    int tag_column = -1;
   };
+
+  /// What is wrong with the value an observation got, if anything.
+  enum class TFault {
+    kNone,
+    kNoColumn,                ///< missing: the rows have no such value
+    kAfterLastRow,            ///< missing: the time lies after the last row
+    kRowHoldsMissing,         ///< missing: row `row` of the source holds MissingValue
+    kRowOutOfRange,           ///< not finite: row `row` of the source holds such a value
+    kInterpolationOverflows,  ///< not finite: the interpolation between finite values overflows
+  };
+  struct TFinding {
+    TFault fault = TFault::kNone;
+    int row = 0;  ///< 0 or 1, the row of the source at fault
+  };
+  /// Tells what is wrong with `value`, which the observation got from `source`.
+  static TFinding Examine(double value, const TSource& source);
 
   explicit TTimeWindowInterpolation(std::vector<TObservation> observations);
 

@@ -10,6 +10,7 @@
 #include "common/SimpleStreamReader.h"
 #include "common/Text.h"
 #include "quillet/CheckFailure.h"
+#include "quillet/readers/MissingValueReasons.h"
 #include "quillet/readers/TimeWindowInterpolation.h"
 
 namespace quillet {
@@ -223,7 +224,60 @@ void TCustomGageObsExtractor::ReadGageFile() {
   if (!window_) throw EModelOutputFileError(common::Format(strgagenorows, {ModelOutputFileName}));
   window_->Finish();
   window_.reset();
-  for (std::size_t k = 0; k < Observations.size(); ++k) Observations[k]->SimulatedValue = values_[k];
+  SetSimulatedValues();
+}
+
+std::string TCustomGageObsExtractor::ColumnName(const TGageObsValue& observation) const {
+  const int position = FindName(ColumnNames, observation.ObsType);
+  return position >= 0 ? ColumnNames[static_cast<std::size_t>(position)] : observation.ObsType;
+}
+
+std::string TCustomGageObsExtractor::NoColumnReason(const TGageObsValue& observation) const {
+  if (common::SameText(observation.ObsType, kGwFlow)) {
+    for (std::string_view factor : {"Conductance", "HeadDiff"}) {
+      if (ColumnIndex(std::string(factor)) < 0) {
+        return common::Format(reasons::strnogwflowfactor, {ModelOutputFileName, factor});
+      }
+    }
+  }
+  return common::Format(reasons::strnocolumn, {ModelOutputFileName, ColumnName(observation)});
+}
+
+void TCustomGageObsExtractor::SetSimulatedValues() {
+  using TFault = TTimeWindowInterpolation::TFault;
+  for (std::size_t k = 0; k < Observations.size(); ++k) {
+    auto& observation = static_cast<TGageObsValue&>(*Observations[k]);
+    const TTimeWindowInterpolation::TSource& source = sources_[k];
+    const TTimeWindowInterpolation::TFinding finding = TTimeWindowInterpolation::Examine(values_[k], source);
+    const auto time = [&] { return reasons::ShortestText(source.times[finding.row]); };
+    switch (finding.fault) {
+      case TFault::kNone:
+        observation.SimulatedValue = values_[k];
+        break;
+      case TFault::kNoColumn:
+        SetMissing(observation, NoColumnReason(observation));
+        break;
+      case TFault::kAfterLastRow:
+        SetMissing(observation, common::Format(reasons::strafterlastrow, {reasons::ShortestText(observation.ObsTime),
+                                                                         ModelOutputFileName, time()}));
+        break;
+      case TFault::kRowHoldsMissing:
+        SetMissing(observation,
+                   common::Format(reasons::strrowholdsmissing, {time(), ModelOutputFileName, ColumnName(observation)}));
+        break;
+      case TFault::kRowOutOfRange:
+        // Values read from the file are numbers; only a computed column can leave their range.
+        RejectValue(observation, common::Format(reasons::strgwflowoverflows, {time(), ModelOutputFileName}));
+        break;
+      case TFault::kInterpolationOverflows:
+        RejectValue(observation,
+                    common::Format(reasons::strinterpolationoverflows,
+                                   {common::Format(reasons::strcolumnoffile, {ColumnName(observation), ModelOutputFileName}),
+                                    source.values[0], reasons::ShortestText(source.times[0]), source.values[1],
+                                    reasons::ShortestText(source.times[1])}));
+        break;
+    }
+  }
 }
 
 // Once the first row has given the count of values: the derived columns, and the observations
@@ -231,12 +285,14 @@ void TCustomGageObsExtractor::ReadGageFile() {
 void TCustomGageObsExtractor::StartRows() {
   AddDerivedColumns();
   values_.assign(Observations.size(), 0.0);
+  sources_.assign(Observations.size(), {});
   std::vector<TTimeWindowInterpolation::TObservation> observations;
   observations.reserve(Observations.size());
   for (std::size_t k = 0; k < Observations.size(); ++k) {
     auto* gage_observation = dynamic_cast<TGageObsValue*>(Observations[k]);
     QUILLET_CHECK(gage_observation != nullptr, kModule, "");
-    observations.push_back({gage_observation->ObsTime, ColumnIndex(gage_observation->ObsType), &values_[k]});
+    observations.push_back(
+        {gage_observation->ObsTime, ColumnIndex(gage_observation->ObsType), &values_[k], &sources_[k]});
   }
   window_ = std::make_unique<TTimeWindowInterpolation>(std::move(observations));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quillet/ObExtractorTypes.h"
+#include "quillet/readers/TimeWindowInterpolation.h"
 
 namespace quillet {
 
@@ -60,8 +61,6 @@ struct TGageOutRecord {
   std::vector<double> values;
 };
 
-class TTimeWindowInterpolation;
-
 /// Reader of lake and stream gage files. The file is read one row at a time; only the rows
 /// around the observation times are kept, so memory does not grow with the file.
 class TCustomGageObsExtractor : public TCustomObsExtractor {
@@ -93,9 +92,15 @@ class TCustomGageObsExtractor : public TCustomObsExtractor {
   void MapHeader(const std::vector<std::string>& header);
   void ReadDataRow(std::string_view line, int line_number);
   void StartRows();
+  // Gives every observation its value, or MissingValue and why.
+  void SetSimulatedValues();
+  // The column of the observation's type as the reader names it.
+  std::string ColumnName(const TGageObsValue& observation) const;
+  std::string NoColumnReason(const TGageObsValue& observation) const;
 
   TGageOutRecord row_;  // the row being read, its storage kept from row to row
   std::vector<double> values_;  // of the observations, until the whole file has been read
+  std::vector<TTimeWindowInterpolation::TSource> sources_;  // where their values came from
   std::unique_ptr<TTimeWindowInterpolation> window_;
 };
 

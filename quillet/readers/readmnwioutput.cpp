@@ -1,5 +1,7 @@
 #include "quillet/readers/readmnwioutput.h"
 
+#include <algorithm>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -8,7 +10,7 @@
 #include "common/SimpleStreamReader.h"
 #include "common/Text.h"
 #include "quillet/CheckFailure.h"
-#include "quillet/readers/TimeWindowInterpolation.h"
+#include "quillet/readers/MissingValueReasons.h"
 #include "quillet/readers/readgageoutput.h"
 
 namespace quillet {
@@ -30,6 +32,7 @@ constexpr std::string_view strmnwitoolarge =
     "The multi-node well file \"%0:s\" is too large to read: memory ran out at line %1:d.";
 
 constexpr std::string_view kInactive = "(Well is inactive)";
+constexpr std::string_view kQuantityNames[kMnwiQuantityCount] = {"Qin", "Qout", "Qnet", "QCumu", "hwell"};
 constexpr std::size_t kWellNameWidth = 20;
 // The numbers start at character 22; character 21 is not read.
 constexpr std::size_t kNumbersStart = 21;
@@ -50,6 +53,7 @@ TMnwiOutRecord ParseMnwiLine(std::string_view line, int line_number, const std::
     if (!scanner.Next(token)) throw EModelOutputFileError(common::Format(strmnwinotime, {line_number, file_name}));
     record.Time = GageTokenToReal(token);
     record.TimeText = token;
+    record.Inactive = true;
     for (double& value : record.Values) value = MissingValue;
     return record;
   }
@@ -78,17 +82,21 @@ void TMnwiObsExtractor::ReadSimulatedValues() {
                   kModule, "");
   }
   // The file is read one line at a time; only the lines around the observation times are kept.
+  // Each row holds the five quantities and a flag of the inactive well.
   std::vector<double> values(Observations.size(), 0.0);
+  std::vector<TTimeWindowInterpolation::TSource> sources(Observations.size());
   std::vector<TTimeWindowInterpolation::TObservation> waiting;
   waiting.reserve(Observations.size());
   for (std::size_t k = 0; k < Observations.size(); ++k) {
     const auto& well_observation = static_cast<const TMnwiObsValue&>(*Observations[k]);
-    waiting.push_back({well_observation.ObsTime, well_observation.TypeIndex, &values[k]});
+    waiting.push_back(
+        {well_observation.ObsTime, well_observation.TypeIndex, &values[k], &sources[k], kMnwiQuantityCount});
   }
   TTimeWindowInterpolation window(std::move(waiting));
   common::TSimpleStreamReader reader(ModelOutputFileName);
   std::string_view line;
   int line_number = 1;
+  std::string inactive_well;
   try {
     if (reader.ReadLine(line)) {
       while (reader.ReadLine(line)) {
@@ -97,7 +105,11 @@ void TMnwiObsExtractor::ReadSimulatedValues() {
           throw EModelOutputFileError(
               common::Format(strmnwitimeback, {line_number, ModelOutputFileName, record.TimeText}));
         }
-        window.AddRow(record.Time, record.Values);
+        double row[kMnwiQuantityCount + 1];
+        std::copy(std::begin(record.Values), std::end(record.Values), row);
+        row[kMnwiQuantityCount] = record.Inactive ? 1.0 : 0.0;
+        if (record.Inactive && inactive_well.empty()) inactive_well = record.WellName;
+        window.AddRow(record.Time, row);
       }
     }
   } catch (const std::bad_alloc&) {
@@ -105,7 +117,41 @@ void TMnwiObsExtractor::ReadSimulatedValues() {
   }
   if (window.RowCount() == 0) throw EModelOutputFileError(common::Format(strmnwinolines, {ModelOutputFileName}));
   window.Finish();
-  for (std::size_t k = 0; k < Observations.size(); ++k) Observations[k]->SimulatedValue = values[k];
+  for (std::size_t k = 0; k < Observations.size(); ++k) SetSimulatedValue(k, values[k], sources[k], inactive_well);
+}
+
+void TMnwiObsExtractor::SetSimulatedValue(std::size_t k, double value, const TTimeWindowInterpolation::TSource& source,
+                                          const std::string& inactive_well) {
+  using TFault = TTimeWindowInterpolation::TFault;
+  auto& observation = static_cast<TMnwiObsValue&>(*Observations[k]);
+  const TTimeWindowInterpolation::TFinding finding = TTimeWindowInterpolation::Examine(value, source);
+  const std::string_view quantity = kQuantityNames[observation.TypeIndex];
+  switch (finding.fault) {
+    case TFault::kNone:
+      observation.SimulatedValue = value;
+      return;
+    case TFault::kAfterLastRow:
+      SetMissing(observation, common::Format(reasons::strafterlastrow, {reasons::ShortestText(observation.ObsTime),
+                                                                       ModelOutputFileName,
+                                                                       reasons::ShortestText(source.times[0])}));
+      return;
+    case TFault::kRowHoldsMissing: {
+      const std::string time = reasons::ShortestText(source.times[finding.row]);
+      if (source.tags[finding.row] != 0.0) {
+        SetMissing(observation, common::Format(reasons::strwellinactive, {inactive_well, time, ModelOutputFileName}));
+      } else {
+        SetMissing(observation, common::Format(reasons::strrowholdsmissing, {time, ModelOutputFileName, quantity}));
+      }
+      return;
+    }
+    default:
+      // Every value of the file is a number, so only the interpolation can leave their range.
+      RejectValue(observation, common::Format(reasons::strinterpolationoverflows,
+                                              {common::Format(reasons::strquantityoffile, {quantity, ModelOutputFileName}),
+                                               source.values[0], reasons::ShortestText(source.times[0]),
+                                               source.values[1], reasons::ShortestText(source.times[1])}));
+      return;
+  }
 }
 
 }  // namespace quillet

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "quillet/ObExtractorTypes.h"
+#include "quillet/readers/TimeWindowInterpolation.h"
 
 namespace quillet {
 
@@ -22,6 +24,7 @@ struct TMnwiOutRecord {
   std::string_view TimeText;  ///< the time as written; valid while the line is
   double Time = 0.0;
   double Values[kMnwiQuantityCount] = {};  ///< Qin, Qout, Qnet, QCumu, hwell
+  bool Inactive = false;                   ///< a "(Well is inactive)" line: every value MissingValue
 };
 
 /// Reads one line after the header of the multi-node well file `file_name` (for messages).
@@ -32,6 +35,11 @@ TMnwiOutRecord ParseMnwiLine(std::string_view line, int line_number, const std::
 class TMnwiObsExtractor : public TCustomObsExtractor {
  public:
   void ReadSimulatedValues() override;
+
+ private:
+  // Gives observation k the value taken from `source`, or MissingValue and why.
+  void SetSimulatedValue(std::size_t k, double value, const TTimeWindowInterpolation::TSource& source,
+                         const std::string& inactive_well);
 };
 
 }  // namespace quillet

@@ -157,5 +157,32 @@ TEST(InterpolateInTime, TableWithoutRowsIsACheckFailure) {
   }
 }
 
+TEST(ValueInTime, NamesTheRowsItTookTheValueFrom) {
+  struct Case {
+    double t;
+    double value;
+    int earlier_row;
+    int later_row;
+  };
+  const Case cases[] = {
+      {10, 1, 1, 1},                 // at a row
+      {10.0000005, 1, 1, 1},         // within the time tolerance
+      {15, 1.5, 1, 2},               // between two rows
+      {5, 0.5, 0, 1},
+      {-5, 0, 0, 0},                 // before the first row: the first value held back
+      {20, 2, 2, 2},
+      {20.5, MissingValue, -1, -1},  // after the last row
+  };
+  TRealList times = MakeList({0, 10, 20}, true);
+  const double values[] = {0, 1, 2};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.t);
+    const TTimeValue taken = ValueInTime(times, c.t, values, 1);
+    EXPECT_EQ(c.value, taken.value);
+    EXPECT_EQ(c.earlier_row, taken.earlier_row);
+    EXPECT_EQ(c.later_row, taken.later_row);
+  }
+}
+
 }  // namespace
 }  // namespace quillet

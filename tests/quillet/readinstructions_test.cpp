@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,7 @@ class Processing : public testing::ScratchFolder {
     processor->ListingLines = &listing_;
     processor->OutputLines = &output_;
     processor->ErrorWritten = &error_written_;
+    processor->MissingValueWarnings = &warnings_;
     processors_.push_back(std::move(processor));
     return *processors_.back();
   }
@@ -75,6 +77,7 @@ class Processing : public testing::ScratchFolder {
   TLineList listing_;
   TLineList output_;
   bool error_written_ = false;
+  TMissingValueWarnings warnings_;
   std::vector<std::unique_ptr<TObsProcessor>> processors_;
 };
 
@@ -410,8 +413,9 @@ TEST_F(Processing, DerivedObservationsFollowTheObservationsBlock) {
     bool print;
   };
   const Expected expected[] = {
-      {"D1", 2, true},           {"D2", -1e31 - 3, false}, {"D3", 3 + 1e31, true}, {"D4", MissingValue, true},
-      {"S1", 10, true},          {"S2", 8, true},          {"S3", 5, false},      {"S4", -1e31 + 5, true},
+      // A missing operand (M) makes a difference or a sum missing, whichever operand it is.
+      {"D1", 2, true},  {"D2", MissingValue, false}, {"D3", MissingValue, true}, {"D4", MissingValue, true},
+      {"S1", 10, true}, {"S2", 8, true},             {"S3", 5, false},           {"S4", MissingValue, true},
   };
   ASSERT_EQ(9u, derived.Observations.size());
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -440,6 +444,54 @@ TEST_F(Processing, DifferenceWithAnOperandNotFound) {
   EXPECT_TRUE(error_written_);
 }
 
+TEST_F(Processing, ValuesThatCannotBeComputedAreErrorsOfTheRun) {
+  WriteFile("lake.gag", "title\nDATA: Time Stage(H)\n1 1E308\n2 -1E308\n");
+  TObsProcessor& lake = Make(iftLAK, "lake.ins",
+                             "BEGIN OBSERVATIONS\nFILENAME lake.gag\nOBSERVATION L1 Stage(H) 1.5 0 1\n"
+                             "OBSERVATION L2 Stage(H) 2 0 1\nEND OBSERVATIONS\n",
+                             false);
+  TObsProcessor& heads = Make(iftHOB, "heads.hob", "header\n1.7E308 0 A\n1.7E308 0 B\n-1.7E308 0 C\n", false);
+  TObsProcessor& derived = Make(iftDerived, "derived.ins",
+                                "BEGIN DERIVED_OBSERVATIONS\nSUM S A B 0 1\nDIFFERENCE D A C 0 1\n"
+                                "SUM S_in_range A C 0 1\nEND DERIVED_OBSERVATIONS\n",
+                                false);
+  const std::string lake_error =
+      "The simulated value of \"L1\" cannot be computed: interpolating column \"Stage(H)\" of \"lake.gag\" between "
+      "1E308 at time 1 and -1E308 at time 2 overflows; it is set to -1E31.";
+  EXPECT_EQ(lake_error + "\n", ReadInstructions(lake));
+  EXPECT_TRUE(error_written_);
+  EXPECT_EQ("", ReadInstructions(heads));
+  EXPECT_EQ("", ReadInstructions(derived));
+  ::testing::internal::CaptureStdout();
+  derived.ReadDerivedObservations();
+  const std::string derived_errors[] = {
+      "The simulated value of \"S\" cannot be computed: the sum on line 2 of \"derived.ins\" overflows when \"B\" "
+      "(1.7E308) is added; it is set to -1E31.",
+      "The simulated value of \"D\" cannot be computed: the difference on line 3 of \"derived.ins\", 1.7E308 - "
+      "-1.7E308, overflows; it is set to -1E31."};
+  EXPECT_EQ(derived_errors[0] + "\n" + derived_errors[1] + "\n", ::testing::internal::GetCapturedStdout());
+  const std::vector<std::string> listing = Listing();
+  for (const std::string& error : {lake_error, derived_errors[0], derived_errors[1]}) {
+    EXPECT_NE(listing.end(), std::find(listing.begin(), listing.end(), error)) << error;
+  }
+  EXPECT_EQ(MissingValue, lake.Observations[0]->SimulatedValue);
+  EXPECT_EQ(-1e308, lake.Observations[1]->SimulatedValue);
+  const double expected[] = {MissingValue, MissingValue, 0};
+  for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(expected[i], derived.Observations[i]->SimulatedValue);
+}
+
+TEST_F(Processing, NoValueIsCheckedForAnInstructionFile) {
+  TObsProcessor& heads = Make(iftHOB, "heads.hob", "header\n1.7E308 0 A\n1.7E308 0 B\n");
+  TObsProcessor& derived =
+      Make(iftDerived, "derived.ins", "BEGIN DERIVED_OBSERVATIONS\nSUM S A B 0 1\nDIFFERENCE D A B 0 1\n");
+  ReadInstructions(heads);
+  ReadInstructions(derived);
+  ::testing::internal::CaptureStdout();
+  derived.ReadDerivedObservations();
+  EXPECT_EQ("", ::testing::internal::GetCapturedStdout());
+  EXPECT_FALSE(error_written_);
+}
+
 TEST_F(Processing, DerivedFailuresStopTheRun) {
   struct Case {
     std::string_view line;
@@ -449,6 +501,7 @@ TEST_F(Processing, DerivedFailuresStopTheRun) {
   const Case cases[] = {
       {"SUM S1 A X 0 1", "ERROR: X not found among the direct observations", ""},
       {"SUM S1 X A 0 1", "ERROR: X not found among the direct observations", ""},
+      {"SUM S1 M X 0 1", "ERROR: X not found among the direct observations", ""},
       {"DIFFERENCE h1 A B 0 1", "On line 2 of derived.ins, \"h1\" is a duplicate of a previous observation.", ""},
       {"SUM H1 A B 0 1", "On line 2 of derived.ins, \"H1\" is a duplicate of a previous observation.", ""},
       {"DIFFERENCE D A B 0 1 YES", "Assertion failed", "readinstructions"},
@@ -464,7 +517,7 @@ TEST_F(Processing, DerivedFailuresStopTheRun) {
     SCOPED_TRACE(c.line);
     listing_.Clear();
     dictionary_.Clear();
-    TObsProcessor& heads = Make(iftHOB, "heads.hob", "header\n1 0 A\n2 0 B\n3 0 H1\n");
+    TObsProcessor& heads = Make(iftHOB, "heads.hob", "header\n1 0 A\n2 0 B\n3 0 H1\n-1E31 0 M\n");
     TObsProcessor& derived =
         Make(iftDerived, "derived.ins", "BEGIN DERIVED_OBSERVATIONS\n" + std::string(c.line) + "\n");
     ReadInstructions(heads);
@@ -512,6 +565,58 @@ TEST_F(Processing, ObservationsFileLines) {
                                       "Observation_Name, Simulated_Value, Observed_Value, Weight",
                                       "\"Q\", 0.001, 0, 1", ""}),
             tail);
+}
+
+// Every observation written with the missing value gets a warning with why, printed or not;
+// their count goes to standard output. The values are missing for a reader's reasons, a
+// derived observation's, or the observation output file's own -1E31.
+TEST_F(Processing, MissingValuesAreWarnedWithTheirReasons) {
+  WriteFile("lake.gag", "title\nDATA: Time Stage(H)\n1 10\n2 20\n");
+  TObsProcessor& lake = Make(iftLAK, "lake.ins",
+                             "BEGIN OBSERVATIONS\nFILENAME lake.gag\nOBSERVATION L_late Stage(H) 3 0 1 NO_PRINT\n"
+                             "OBSERVATION L_found Stage(H) 2 0 1\nOBSERVATION L_volume Volume 2 0 1\nEND OBSERVATIONS\n",
+                             false);
+  TObsProcessor& heads = Make(iftHOB, "heads.hob", "header\n1 0 A\n-1E31 0 M\n", false);
+  TObsProcessor& derived = Make(iftDerived, "derived.ins",
+                                "BEGIN DERIVED_OBSERVATIONS\nDIFFERENCE D1 A M 0 1\nDIFFERENCE D2 X A 0 1\n"
+                                "DIFFERENCE D3 A Y 0 1\nSUM S1 A A M 0 1\nSUM S2 A A 0 1\nEND DERIVED_OBSERVATIONS\n",
+                                false);
+  for (TObsProcessor* processor : {&lake, &heads, &derived}) {
+    ReadInstructions(*processor);
+    processor->ReadDerivedObservations();
+    processor->WriteObservations();
+  }
+  TLineList warnings;
+  warnings_.AppendTo(warnings);
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < warnings.Count(); ++i) lines.emplace_back(warnings[i]);
+  EXPECT_EQ((std::vector<std::string>{
+                "WARNING: \"L_late\" has no simulated value: the observation time 3 lies after the last time of "
+                "\"lake.gag\" (2)",
+                "WARNING: \"L_volume\" has no simulated value: the file \"lake.gag\" has no column \"Volume\"",
+                "WARNING: \"M\" has no simulated value: \"heads.hob\" gives -1E31 for it",
+                "WARNING: \"D1\" has no simulated value: the operand \"M\" has no value",
+                "WARNING: \"D2\" has no simulated value: the operand \"X\" was not found",
+                "WARNING: \"D3\" has no simulated value: the operand \"Y\" was not found",
+                "WARNING: \"S1\" has no simulated value: the operand \"M\" has no value"}),
+            lines);
+  ::testing::internal::CaptureStdout();
+  warnings_.WriteSummary();
+  EXPECT_EQ("WARNING: 7 observations have no simulated value (-1E31); the listing names them.\n",
+            ::testing::internal::GetCapturedStdout());
+}
+
+TEST_F(Processing, NoWarningWithoutMissingValuesOrForAnInstructionFile) {
+  TObsProcessor& heads = Make(iftHOB, "heads.hob", "header\n1 0 A\n-1E31 0 M\n");
+  ReadInstructions(heads);
+  heads.WriteObservations();
+  EXPECT_EQ(0u, warnings_.Count());
+  ::testing::internal::CaptureStdout();
+  warnings_.WriteSummary();
+  EXPECT_EQ("", ::testing::internal::GetCapturedStdout());
+  TLineList listing;
+  warnings_.AppendTo(listing);
+  EXPECT_EQ(0u, listing.Count());
 }
 
 TEST_F(Processing, InstructionFileLines) {

@@ -476,5 +476,79 @@ TEST_F(GageFileTest, GroundwaterFlowHasASlotOfItsOwnInATwelveColumnStreamGage) {
   EXPECT_EQ(12, extractor.ColumnIndex("GW_FLOW"));
 }
 
+// Each observation that gets MissingValue is noted with why, in the words of the file; a
+// value that overflows is noted as an error. <file> stands for the file's name.
+struct TNoteCase {
+  std::string_view type;
+  double time;
+  double value;            // the simulated value
+  std::string_view note;   // empty: none
+  bool error;
+};
+
+class GageNotesTest : public GageFileTest {
+ protected:
+  template <typename Extractor, std::size_t N>
+  void ExpectNotes(std::string_view content, const TNoteCase (&cases)[N]) {
+    WriteFile(content);
+    for (const TNoteCase& c : cases) AddObservation(c.type, c.time);
+    Extractor extractor;
+    const std::vector<double> values = Run(extractor);
+    for (std::size_t i = 0; i < N; ++i) {
+      SCOPED_TRACE(std::string(cases[i].type) + " at " + std::to_string(cases[i].time));
+      EXPECT_EQ(cases[i].value, values[i]);
+      std::string expected(cases[i].note);
+      if (auto at = expected.find("<file>"); at != std::string::npos) expected.replace(at, 6, file_name_);
+      const TMissingValueNote* note = nullptr;
+      for (const TMissingValueNote& n : extractor.MissingValueNotes) {
+        if (n.observation == observations_[i].get()) note = &n;
+      }
+      if (expected.empty()) {
+        EXPECT_EQ(nullptr, note);
+        continue;
+      }
+      ASSERT_NE(nullptr, note);
+      EXPECT_EQ(expected, note->reason);
+      EXPECT_EQ(cases[i].error, note->error);
+    }
+  }
+};
+
+TEST_F(GageNotesTest, LakeGageSaysWhyAValueIsMissingOrOverflows) {
+  const TNoteCase cases[] = {
+      {"STAGE(H)", 1.0, 100, "", false},
+      {"STAGE(H)", 9.0, MissingValue, "the observation time 9 lies after the last time of \"<file>\" (4)", false},
+      {"STAGE(H)", 1.5, MissingValue, "the row at time 2 of \"<file>\" holds -1E31 in column \"Stage(H)\"", false},
+      {"STAGE(H)", 2.5, MissingValue, "the row at time 2 of \"<file>\" holds -1E31 in column \"Stage(H)\"", false},
+      {"STAGE(H)", 3.5, MissingValue,
+       "interpolating column \"Stage(H)\" of \"<file>\" between 1E308 at time 3 and -1E308 at time 4 overflows", true},
+      {"STAGE(H)", 4.0, -1e308, "", false},
+      {"PRECIP.", 1.0, MissingValue, "the file \"<file>\" has no column \"Precip.\"", false},
+      {"NO-SUCH", 1.0, MissingValue, "the file \"<file>\" has no column \"NO-SUCH\"", false},
+      {"VOLUME", 3.5, 7.5e5, "", false},
+  };
+  ExpectNotes<TLakeGageObsExtractor>(std::string(kLakeTitle) +
+                                         "\"DATA:   Time      Stage(H)   Volume\"\n"
+                                         "1 100 5E5\n2 -1E31 6E5\n3 1E308 7E5\n4 -1E308 8E5\n",
+                                     cases);
+}
+
+TEST_F(GageNotesTest, StreamGageSaysWhichFactorOfGroundwaterFlowIsLacking) {
+  const TNoteCase cases[] = {
+      {"GW_FLOW", 1.0, MissingValue,
+       "the file \"<file>\" has no column \"HeadDiff\", and GW_FLOW is Conductance times HeadDiff", false},
+  };
+  ExpectNotes<TSfrGageObsExtractor>("title\nDATA: Time Stage Flow Conductance\n1 5 100 2\n", cases);
+}
+
+TEST_F(GageNotesTest, GroundwaterFlowThatOverflowsIsAnError) {
+  const TNoteCase cases[] = {
+      {"GW_FLOW", 1.0, MissingValue, "GW_FLOW (Conductance times HeadDiff) at time 1 of \"<file>\" overflows", true},
+      {"GW_FLOW", 1.5, MissingValue, "GW_FLOW (Conductance times HeadDiff) at time 1 of \"<file>\" overflows", true},
+      {"GW_FLOW", 2.0, 4.0, "", false},
+  };
+  ExpectNotes<TSfrGageObsExtractor>("title\nDATA: Time Conductance HeadDiff\n1 1E200 1E200\n2 2 2\n", cases);
+}
+
 }  // namespace
 }  // namespace quillet

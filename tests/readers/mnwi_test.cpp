@@ -50,9 +50,18 @@ class MnwiFileTest : public ::testing::Test {
     extractor.SetModelOutputFileName(file_name_);
     for (auto& observation : observations_) extractor.AddObservation(observation.get());
     extractor.ReadSimulatedValues();
+    notes_ = extractor.MissingValueNotes;
     std::vector<double> values;
     for (auto& observation : observations_) values.push_back(observation->SimulatedValue);
     return values;
+  }
+
+  /// The note of observation i after Run, or nullptr.
+  const TMissingValueNote* NoteOf(std::size_t i) const {
+    for (const TMissingValueNote& note : notes_) {
+      if (note.observation == observations_[i].get()) return &note;
+    }
+    return nullptr;
   }
 
   std::string ErrorOf() {
@@ -66,6 +75,7 @@ class MnwiFileTest : public ::testing::Test {
 
   std::string file_name_;
   std::vector<std::unique_ptr<TMnwiObsValue>> observations_;
+  std::vector<TMissingValueNote> notes_;
 };
 
 TEST(MnwiLine, TakesTheNameFromTwentyCharactersAndTheNumbersAfterThem) {
@@ -182,6 +192,48 @@ TEST_F(MnwiFileTest, ATruncatedFileNeverCrashes) {
     const bool known = error == "(no error)" || error.rfind("The multi-node well file ", 0) == 0 ||
                        error.rfind("Line ", 0) == 0 || error.find("\" is an invalid float") != std::string::npos;
     EXPECT_TRUE(known) << error;
+  }
+}
+
+// Each observation that gets MissingValue is noted with why; a value that overflows is noted
+// as an error. <file> stands for the file's name.
+TEST_F(MnwiFileTest, MissingAndOverflowingValuesSayWhy) {
+  WriteFile(std::string(kHeader) +
+            WellLine("PUMP 1", "1.0  -10.0  0.0  -10.0  -1E308  50.0") +
+            WellLine("PUMP 1", "2.0  -20.0  1.0  -19.0  1E308  48.0") +
+            WellLine("PUMP 1", "3.0  (Well is inactive)") +
+            WellLine("PUMP 1", "4.0  -40.0  -1E31  -37.0  -66.0  44.0"));
+  struct Case {
+    int type_index;
+    double time;
+    double value;
+    std::string_view note;
+    bool error;
+  };
+  const Case cases[] = {
+      {0, 1.5, -15.0, "", false},
+      {4, 3.0, MissingValue, "well \"PUMP 1\" is inactive at time 3 in \"<file>\"", false},
+      {0, 2.5, MissingValue, "well \"PUMP 1\" is inactive at time 3 in \"<file>\"", false},
+      {1, 4.0, MissingValue, "the row at time 4 of \"<file>\" holds -1E31 in column \"Qout\"", false},
+      {4, 4.5, MissingValue, "the observation time 4.5 lies after the last time of \"<file>\" (4)", false},
+      {3, 1.5, MissingValue, "interpolating QCumu of \"<file>\" between -1E308 at time 1 and 1E308 at time 2 overflows",
+       true},
+  };
+  for (const Case& c : cases) AddObservation(c.type_index, c.time);
+  const std::vector<double> values = Run();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(std::to_string(cases[i].type_index) + " at " + std::to_string(cases[i].time));
+    EXPECT_EQ(cases[i].value, values[i]);
+    const TMissingValueNote* note = NoteOf(i);
+    if (cases[i].note.empty()) {
+      EXPECT_EQ(nullptr, note);
+      continue;
+    }
+    std::string expected(cases[i].note);
+    expected.replace(expected.find("<file>"), 6, file_name_);
+    ASSERT_NE(nullptr, note);
+    EXPECT_EQ(expected, note->reason);
+    EXPECT_EQ(cases[i].error, note->error);
   }
 }
 

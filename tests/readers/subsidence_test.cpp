@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -52,12 +53,14 @@ class SubsidenceFile : public fixture::ScratchFolder {
       records_.push_back(std::move(record));
     }
     extractor.ReadSimulatedValues();
+    notes_ = extractor.MissingValueNotes;
     std::vector<double> values;
     for (const auto& record : records_) values.push_back(record->SimulatedValue);
     return values;
   }
 
   std::vector<std::unique_ptr<TSubsidenceObsValue>> records_;
+  std::vector<TMissingValueNote> notes_;  // of the last extraction
 };
 
 // A one-cell record at a time with one value, for a layer.
@@ -272,6 +275,125 @@ TEST_F(SubsidenceFile, RandomBytesNeverCrash) {
     const std::string path = Write("random.bin", bytes);
     MessageOf([&] { ExtractFile(path, {{"SUBSIDENCE", 1, {kCell}}, {"LAYER COMPACTION", 1, {kCell}}}); });
   }
+}
+
+// An observation that gets MissingValue is noted with why; one whose value is no number, or
+// whose arithmetic overflows, is noted as an error. <file> stands for the file's name.
+TEST_F(SubsidenceFile, MissingValuesAndValuesThatAreNoNumbersSayWhy) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::vector<TRecord> records;
+    TObs observation;
+    std::string note;
+    bool error;
+  };
+  const Case cases[] = {
+      {"after the last record", {At(1, 10), At(3, 30)}, {"SUBSIDENCE", 3.5, {kCell}},
+       "the observation time 3.5 lies after the last time of \"SUBSIDENCE\" in \"<file>\" (3)", false},
+      {"before the first record", {At(1, 10), At(3, 30)}, {"SUBSIDENCE", 0.5, {kCell}},
+       "the observation time 0.5 lies before the first time of \"SUBSIDENCE\" in \"<file>\" (1)", false},
+      {"after the last record of the layer", {At(1, 10, 3, "LAYER COMPACTION"), At(2, 20, 2, "LAYER COMPACTION")},
+       {"LAYER COMPACTION", 1.5, {{3, 1, 1, 1.0}}},
+       "the observation time 1.5 lies after the last time of \"LAYER COMPACTION\" of layer 3 in \"<file>\" (1)",
+       false},
+      {"no record of the layer", {At(1, 10, 1, "LAYER COMPACTION")}, {"LAYER COMPACTION", 1, {{3, 1, 1, 1.0}}},
+       "no record of layer 3 has the label \"LAYER COMPACTION\" in \"<file>\"", false},
+      {"no record of the label", {At(1, 10)}, {"Z DISPLACEMENT", 1, {kCell}},
+       "no record of layer 1 has the label \"Z DISPLACEMENT\" in \"<file>\"", false},
+      {"no record of a label of every layer", {At(1, 10, 1, "LAYER COMPACTION")}, {"SUBSIDENCE", 1, {kCell}},
+       "no record of \"<file>\" has the label \"SUBSIDENCE\"", false},
+      {"a first cell that holds the missing value", {At(1, 10), At(2, MissingValue)}, {"SUBSIDENCE", 1.5, {kCell}},
+       "the first cell (layer 1, row 1, column 1) holds -1E31 at time 2 in \"<file>\"", false},
+      {"NaN in the record at the time", {At(1, nan)}, {"SUBSIDENCE", 1, {kCell}},
+       "record 1 of \"<file>\" (label \"SUBSIDENCE\", time 1) holds NaN in the cell (layer 1, row 1, column 1)", true},
+      {"an infinity in the record after the time", {At(1, 10), At(2, -infinity)}, {"SUBSIDENCE", 1.5, {kCell}},
+       "record 2 of \"<file>\" (label \"SUBSIDENCE\", time 2) holds -Infinity in the cell (layer 1, row 1, column 1)",
+       true},
+      {"an interpolation that overflows", {At(1, 1e308), At(2, -1e308)}, {"SUBSIDENCE", 1.5, {kCell}},
+       "interpolating the cell (layer 1, row 1, column 1) of \"<file>\" between 1E308 at time 1 and -1E308 at time 2 "
+       "overflows",
+       true},
+      {"weights that add up beyond a double", {Record(1, Label("SUBSIDENCE"), 2, 1, 1, {1, 3})},
+       {"SUBSIDENCE", 1, {{1, 1, 1, 1e308}, {1, 1, 2, 1e308}}},
+       "the sum of the weights of its cells of \"<file>\" overflows", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write("sub.bin", ArrayFile(c.records, false));
+    EXPECT_EQ(MissingValue, ExtractFile(path, {c.observation})[0]);
+    ASSERT_EQ(1u, notes_.size());
+    std::string expected = c.note;
+    expected.replace(expected.find("<file>"), 6, path);
+    EXPECT_EQ(expected, notes_[0].reason);
+    EXPECT_EQ(c.error, notes_[0].error);
+  }
+}
+
+TEST_F(SubsidenceFile, HugeWeightsGiveTheRightMean) {
+  // Row 1 = 0.25, 0.75, 0.5; row 2 = 1.7E308, 1.7E308, 2.
+  const std::vector<TRecord> records = {Record(1, Label("SUBSIDENCE"), 3, 2, 1, {0.25, 0.75, 0.5, 1.7e308, 1.7e308, 2})};
+  struct Case {
+    const char* name;
+    std::vector<TCellID> cells;
+    double expected;
+  };
+  const Case cases[] = {
+      {"weights that add up to 1E308 by way of 2E308", {{1, 1, 1, 1e308}, {1, 1, 2, 1e308}, {1, 1, 3, -1e308}}, 0.5},
+      {"a product beyond a double", {{1, 2, 3, 1e308}}, 2},
+      {"values near the largest double", {{1, 2, 1, 2.0}, {1, 2, 2, 2.0}}, 1.7e308},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.expected, Extract(records, {{"SUBSIDENCE", 1, c.cells}})[0]);
+    EXPECT_TRUE(notes_.empty());
+  }
+}
+
+TEST_F(SubsidenceFile, ARecordTimeThatIsNoNumberIsAnErrorOfTheFile) {
+  const std::string path =
+      Write("sub.bin", ArrayFile({At(1, 10), At(std::numeric_limits<double>::quiet_NaN(), 20)}, false));
+  EXPECT_EQ("Record 2 of \"" + path + "\" (label \"      SUBSIDENCE\") has the time NaN; a record's time must be a number.",
+            MessageOf([&] { ExtractFile(path, {{"SUBSIDENCE", 1, {kCell}}}); }));
+  // A record that no observation asks for is not compared with any time.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(10, Extract({At(1, 10), At(nan, 20, 1, "COMPACTION")}, {{"SUBSIDENCE", 1, {kCell}}})[0]);
+}
+
+// A record within the time tolerance (1e-6, absolute) of the observation time counts as at
+// that time, as a row of a gage or well file does.
+TEST_F(SubsidenceFile, ARecordWithinTheTimeToleranceCountsAsAtTheObservationTime) {
+  struct Case {
+    const char* name;
+    std::vector<TRecord> records;
+    double time;
+    double expected;
+  };
+  const Case cases[] = {
+      {"the last record of a double-precision run just before the end", {At(1, 10), At(10959.999999999998, 30)},
+       10960, 30},
+      {"the last record just after the time", {At(1, 10), At(10960.0000005, 30)}, 10960, 30},
+      {"just after the last record", {At(1, 10), At(3, 30)}, 3.0000009, 30},
+      {"just before the first record", {At(1, 10), At(3, 30)}, 0.9999991, 10},
+      {"two records that count as at the time: the last one's values", {At(2 - 5e-7, 10), At(2 + 5e-7, 20)}, 2, 20},
+      {"beyond the tolerance", {At(1, 10), At(3, 30)}, 3.000002, MissingValue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.expected, Extract(c.records, {{"SUBSIDENCE", c.time, {kCell}}})[0]);
+    EXPECT_EQ(c.expected, Extract<TSwtObsExtractor>(c.records, {{"SUBSIDENCE", c.time, {kCell}}})[0]);
+  }
+  // A single-precision run that ends short of the time by more stays missing and says by how much.
+  const std::string path = Write("sub.bin", ArrayFile({At(1, 10), At(365.25, 30)}, true));
+  // The float nearest 365.25 is 365.25 itself; one that sums its steps ends at 365.24997.
+  const std::string short_path = Write("short.bin", ArrayFile({At(1, 10), At(365.24997f, 30)}, true));
+  EXPECT_EQ(30, ExtractFile(path, {{"SUBSIDENCE", 365.25, {kCell}}})[0]);
+  EXPECT_EQ(MissingValue, ExtractFile(short_path, {{"SUBSIDENCE", 365.25, {kCell}}})[0]);
+  ASSERT_EQ(1u, notes_.size());
+  EXPECT_EQ("the observation time 365.25 lies after the last time of \"SUBSIDENCE\" in \"" + short_path +
+                "\" (365.2499694824219)",
+            notes_[0].reason);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -68,6 +69,7 @@ class SwiFile : public fixture::ScratchFolder {
       records_.push_back(std::move(record));
     }
     extractor.ReadSimulatedValues();
+    notes_ = extractor.MissingValueNotes;
     std::vector<double> values;
     for (const auto& record : records_) values.push_back(record->SimulatedValue);
     return values;
@@ -83,6 +85,7 @@ class SwiFile : public fixture::ScratchFolder {
   }
 
   std::vector<std::unique_ptr<TSwiObsValue>> records_;
+  std::vector<TMissingValueNote> notes_;  // of the last extraction
 };
 
 // Times 0, 10 and 20; point A has 2, 4, 6 and point B 4, 8, 12.
@@ -375,6 +378,65 @@ TEST_F(SwiFile, RandomBytesNeverCrash) {
     MessageOf([&] { Extract(path, 0, {{1, 1, {kA}}}); });
     MessageOf([&] { Extract(path, static_cast<std::uint8_t>(1 + seed % 2), {{1, 1, {kA}}}, 1, static_cast<int>(seed % 5)); });
   }
+}
+
+// A value of a binary file that is no number, or arithmetic that overflows, makes the
+// observation missing and is noted as an error; values that no observation uses do not count.
+TEST_F(SwiFile, ValuesThatAreNoNumbersOrOverflowAreErrorsOfTheObservation) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  // Times 0, 10 and 20 of points A and B.
+  const std::vector<std::vector<double>> rows = {{0, 2, nan}, {10, 1e308, 8}, {20, -1e308, infinity}};
+  struct Case {
+    const char* name;
+    TObs observation;
+    double value;
+    std::string note;  // empty: none
+  };
+  const Case cases[] = {
+      {"NaN at the time", {0, 1, {kA, kB}}, MissingValue,
+       "time number 1 of \"<file>\" (time 0) holds NaN in value 2 (point 2, zeta surface 1)"},
+      {"an infinity at the later time", {15, 1, {kB}}, MissingValue,
+       "time number 3 of \"<file>\" (time 20) holds Infinity in value 2 (point 2, zeta surface 1)"},
+      {"an interpolation that overflows", {15, 1, {kA}}, MissingValue,
+       "interpolating the weighted means of its points of \"<file>\" between 1E308 at time 10 and -1E308 at time 20 "
+       "overflows"},
+      {"weights that add up beyond a double", {10, 1, {{1, 1e308, "A"}, {2, 1e308, "B"}}}, MissingValue,
+       "the sum of the weights of its points of \"<file>\" overflows"},
+      {"a product beyond a double, yet a mean that is one", {10, 1, {{1, 2.0, "A"}, {2, 2.0, "B"}}}, 5e307 + 4, ""},
+      {"no number at a time the observation does not use", {10, 1, {kB}}, 8, ""},
+  };
+  for (const auto& [single, framed] : {std::pair{false, false}, std::pair{false, true}}) {
+    SCOPED_TRACE(LayoutName(single, framed));
+    const std::string path = Write("swi.bin", fixture::SwiBinaryFile(rows, single, framed));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(c.value, Extract(path, 2, {c.observation}, 1, 2)[0]);
+      if (c.note.empty()) {
+        EXPECT_TRUE(notes_.empty());
+        continue;
+      }
+      ASSERT_EQ(1u, notes_.size());
+      std::string expected = c.note;
+      expected.replace(expected.find("<file>"), 6, path);
+      EXPECT_EQ(expected, notes_[0].reason);
+      EXPECT_TRUE(notes_[0].error);
+    }
+  }
+}
+
+TEST_F(SwiFile, ABinaryTimeThatIsNoNumberIsAnErrorOfTheFile) {
+  const std::string path =
+      Write("swi.bin", fixture::SwiBinaryFile({{0, 1}, {-std::numeric_limits<double>::infinity(), 2}}, true, false));
+  EXPECT_EQ("Time number 2 of the binary SWI observation file \"" + path + "\" is -Infinity; a time must be a number.",
+            MessageOf([&] { Extract(path, 1, {{0, 1, {kA}}}, 1, 1); }));
+}
+
+TEST_F(SwiFile, ATimeWithinTheTimeToleranceCountsAsTheObservationTime) {
+  // Times only 5E-5 apart, so that 8E-7 is more than 1 % of the interval.
+  const std::string path = Write("swi.txt", "TIME A001\n0 2\n5E-5 4\n1E-4 6\n");
+  EXPECT_EQ(4, Extract(path, 0, {{5e-5 + 8e-7, 1, {kA}}})[0]);
+  EXPECT_DOUBLE_EQ(4.08, Extract(path, 0, {{5e-5 + 2e-6, 1, {kA}}})[0]);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -97,6 +98,48 @@ TEST(TimeWindowInterpolation, WithoutRowsGivesNothing) {
   window.Finish();
   EXPECT_EQ(value, -7.0);
   EXPECT_EQ(window.RowCount(), 0);
+}
+
+TEST(TimeWindowInterpolation, TellsWhereEachValueCameFromAndWhatIsWrongWithIt) {
+  using TFault = TTimeWindowInterpolation::TFault;
+  const double rows[][2] = {{1, 10}, {2, MissingValue}, {3, 1e308}, {4, -1e308}};
+  struct Case {
+    double time;
+    int column;
+    TFault fault;
+    double fault_time;  // the time of the row at fault, or of the last row after it
+  };
+  const Case cases[] = {
+      {1.0, 0, TFault::kNone, 1},
+      {9.0, 0, TFault::kAfterLastRow, 4},
+      {1.5, 0, TFault::kRowHoldsMissing, 2},
+      {2.5, 0, TFault::kRowHoldsMissing, 2},
+      {3.5, 0, TFault::kInterpolationOverflows, 3},
+      {4.0, 0, TFault::kNone, 4},
+      {1.0, -1, TFault::kNoColumn, 0},
+  };
+  std::vector<double> values(std::size(cases));
+  std::vector<TTimeWindowInterpolation::TSource> sources(std::size(cases));
+  std::vector<TTimeWindowInterpolation::TObservation> waiting;
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    waiting.push_back({cases[k].time, cases[k].column, &values[k], &sources[k]});
+  }
+  TTimeWindowInterpolation window(std::move(waiting));
+  for (const auto& row : rows) window.AddRow(row[0], std::span<const double>(row + 1, 1));
+  window.Finish();
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].time);
+    const TTimeWindowInterpolation::TFinding finding = TTimeWindowInterpolation::Examine(values[k], sources[k]);
+    EXPECT_EQ(cases[k].fault, finding.fault);
+    if (cases[k].fault != TFault::kNoColumn) {
+      EXPECT_EQ(cases[k].fault_time, sources[k].times[finding.row]);
+    }
+  }
+  // A row value that is no number is at fault itself.
+  TTimeWindowInterpolation::TSource source;
+  source.times[0] = source.times[1] = 5;
+  source.values[0] = source.values[1] = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(TFault::kRowOutOfRange, TTimeWindowInterpolation::Examine(source.values[0], source).fault);
 }
 
 }  // namespace
