@@ -12,6 +12,8 @@
 namespace common {
 namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
+// Editors on Windows start a UTF-8 file with it; it is no part of the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }
 
 TSimpleStreamReader::TSimpleStreamReader(const std::string& file_name)
@@ -25,6 +27,7 @@ std::unique_ptr<TSimpleStreamReader> TSimpleStreamReader::FromText(std::string_v
   reader->file_name_ = file_name;
   reader->memory_ = text;
   reader->buffer_.resize(kBufferSize);
+  reader->at_file_start_ = false;
   return reader;
 }
 
@@ -60,6 +63,10 @@ bool TSimpleStreamReader::Fill() {
   begin_ = 0;
   end_ = count;
   next_lf_ = next_cr_ = kUnknown;
+  if (at_file_start_) {
+    at_file_start_ = false;
+    if (std::string_view(buffer_.data(), count).starts_with(kByteOrderMark)) begin_ = kByteOrderMark.size();
+  }
   return true;
 }
 
@@ -166,6 +173,8 @@ bool TSimpleStreamReader::NextLineInBuffer(std::string_view& line) {
 
 void TSimpleStreamReader::ReadRest(std::string& text, std::size_t most_bytes) {
   const std::size_t first = text.size();
+  // The first bytes go through the buffer, where a byte-order mark is left out.
+  if (at_file_start_) Fill();
   const auto check_size = [&] {
     if (text.size() - first <= most_bytes) return;
     text = std::string();

@@ -17,13 +17,15 @@ inline constexpr std::size_t kMaxLineLength = std::size_t{1} << 26;
 
 /// Buffered line reader over a file opened for reading. A line ends at LF, CR or CR LF; the
 /// line end is not part of the line; a last line without a line end is still returned. A
-/// line longer than kMaxLineLength is an error naming the file and the line.
+/// line longer than kMaxLineLength is an error naming the file and the line. A UTF-8
+/// byte-order mark at the very start of the file is skipped.
 class TSimpleStreamReader {
  public:
   /// Opens the file; throws EFileError ("Unable to open file ...") when it cannot be read.
   explicit TSimpleStreamReader(const std::string& file_name);
   /// Reads lines from text held in memory (which must outlive the reader), under a file name
-  /// for messages.
+  /// for messages. The text is taken as it is: a byte-order mark is a file's, and is skipped
+  /// where the file is read.
   static std::unique_ptr<TSimpleStreamReader> FromText(std::string_view text, const std::string& file_name);
   ~TSimpleStreamReader();
   TSimpleStreamReader(const TSimpleStreamReader&) = delete;
@@ -42,11 +44,13 @@ class TSimpleStreamReader {
   /// True when no character is left.
   bool EndOfStream();
 
-  /// Appends every byte not read yet to `text`, line ends as they are; for a reader from which
-  /// no line has been read. Throws EFileError when there are more than `most_bytes`.
+  /// Appends every byte not read yet to `text`, line ends as they are (a byte-order mark at the
+  /// start of the file left out); for a reader from which no line has been read. Throws EFileError when there are more than `most_bytes`.
   void ReadRest(std::string& text, std::size_t most_bytes);
 
   const std::string& FileName() const { return file_name_; }
+  /// The number of the last line given, counted from 1; 0 before the first.
+  std::int64_t LineNumber() const { return line_number_; }
 
  private:
   TSimpleStreamReader() = default;
@@ -65,6 +69,7 @@ class TSimpleStreamReader {
   std::size_t end_ = 0;
   bool eof_ = false;
   bool skip_lf_ = false;
+  bool at_file_start_ = true;  // until the first fill, which skips a byte-order mark
   // Positions of the next LF and CR in the buffer at or after the reading position (end_ when
   // there is none), or kUnknown.
   std::size_t next_lf_ = kUnknown;

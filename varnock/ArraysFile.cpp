@@ -47,13 +47,19 @@ std::uint64_t MostValuesIn(const std::vector<std::string>& data_files) {
 
 void TParameterProcessor::ReadArraysFile() {
   if (!arrays_reader_) return;
-  std::string first;
-  if (!arrays_reader_->ReadLine(first) || first.size() != 1) throw EReadArrayError(std::string(msg::rsthefirstline));
-  array_delimiter_ = first[0];
-  std::string line;
-  while (arrays_reader_->ReadLine(line)) {
-    if (line.empty() || line.front() == '#') continue;
-    ReadArrayDefinition(line);
+  try {
+    std::string first;
+    if (!arrays_reader_->ReadLine(first) || first.size() != 1) throw EReadArrayError(std::string(msg::rsthefirstline));
+    array_delimiter_ = first[0];
+    std::string line;
+    while (arrays_reader_->ReadLine(line)) {
+      if (line.empty() || line.front() == '#') continue;
+      ReadArrayDefinition(line);
+    }
+  } catch (...) {
+    // An empty file fails at its first line, which it lacks.
+    NoteErrorLine(std::max<std::int64_t>(arrays_reader_->LineNumber(), 1), arrays_display_name_);
+    throw;
   }
 }
 
@@ -74,8 +80,9 @@ void TParameterProcessor::ReadArrayDefinition(std::string_view line) {
   std::string_view files_text = common::Trim(line.substr(c + 1));
   if (files_text.empty()) throw EReadArrayError(Format(msg::rswhilereading2, {file, line}));
 
-  std::vector<std::string> data_files;
-  SplitValues(files_text, data_files);
+  std::vector<std::string> data_file_names;
+  SplitValues(files_text, data_file_names);
+  std::vector<std::string> data_files = data_file_names;
   for (std::string& data_file : data_files) {
     data_file = common::ExpandFileName(data_file);
     CheckNotOutput("data file", data_file);
@@ -111,7 +118,7 @@ void TParameterProcessor::ReadArrayDefinition(std::string_view line) {
     // Room for no more values than the data files can hold, so that dimensions mistyped far
     // too large cost no memory before the shortage of values is reported.
     array.Values.reserve(static_cast<std::size_t>(std::min(total, MostValuesIn(data_files))));
-    FillArray(array, data_files, files_text);
+    FillArray(array, data_files, data_file_names, files_text);
   } catch (const std::bad_alloc&) {
     throw EReadArrayError(Format(msg::rsarraytoolarge, {name, line, file}));
   } catch (const std::length_error&) {
@@ -122,21 +129,26 @@ void TParameterProcessor::ReadArrayDefinition(std::string_view line) {
 
 // The data files are one continuous sequence of values in layer, row, column order.
 void TParameterProcessor::FillArray(TNamedArray& array, const std::vector<std::string>& data_files,
-                                    std::string_view files_text) {
+                                    const std::vector<std::string>& data_file_names, std::string_view files_text) {
   const std::size_t total = array.Layers * array.Rows * array.Columns;
   std::string quoted;
-  for (const std::string& data_file : data_files) {
-    common::TSimpleStreamReader reader(data_file);
-    // An empty data file ends the reading: it and the files after it give nothing.
-    if (reader.EndOfStream()) break;
-    std::string_view line;
-    while (reader.ReadLine(line)) {
-      ForEachValue(line, quoted, [&](std::string_view text) {
-        std::optional<double> value = common::ParseReal(text);
-        if (!value) throw EReadArrayError(Format(msg::rsunabletoconv, {text, files_text}));
-        if (array.Values.size() == total) throw EReadArrayError(Format(msg::rstherearetoom, {array.Name, files_text}));
-        array.Values.push_back(*value);
-      });
+  for (std::size_t i = 0; i < data_files.size(); ++i) {
+    common::TSimpleStreamReader reader(data_files[i]);
+    try {
+      // An empty data file ends the reading: it and the files after it give nothing.
+      if (reader.EndOfStream()) break;
+      std::string_view line;
+      while (reader.ReadLine(line)) {
+        ForEachValue(line, quoted, [&](std::string_view text) {
+          std::optional<double> value = common::ParseReal(text);
+          if (!value) throw EReadArrayError(Format(msg::rsunabletoconv, {text, files_text}));
+          if (array.Values.size() == total) throw EReadArrayError(Format(msg::rstherearetoom, {array.Name, files_text}));
+          array.Values.push_back(*value);
+        });
+      }
+    } catch (...) {
+      NoteErrorLine(std::max<std::int64_t>(reader.LineNumber(), 1), data_file_names[i]);
+      throw;
     }
   }
   if (array.Values.size() != total) throw EReadArrayError(Format(msg::rstherearenote, {array.Name, files_text}));
@@ -155,7 +167,7 @@ void TParameterProcessor::ReadArraysDirective(std::string_view line) {
   if (name.empty()) throw EReadArrayError(Format(msg::rsnoarraysfilename, {line}));
   const std::string file_name = common::ExpandFileName(std::string(name));
   CheckNotOutput("arrays file", file_name);
-  OpenArraysFile(file_name);
+  OpenArraysFile(file_name, std::string(name));
   ReadArraysFile();
 }
 

@@ -101,8 +101,14 @@ bool TParameterProcessor::Run(const std::vector<std::string>& arguments) {
   }
   template_display_name_ = arguments[1];
   template_file_name_ = common::ExpandFileName(arguments[1]);
-  if (count >= 2) pval_file_name_ = common::ExpandFileName(arguments[2]);
-  if (count >= 3) arrays_file_name_ = common::ExpandFileName(arguments[3]);
+  if (count >= 2) {
+    pval_display_name_ = arguments[2];
+    pval_file_name_ = common::ExpandFileName(arguments[2]);
+  }
+  if (count >= 3) {
+    arrays_display_name_ = arguments[3];
+    arrays_file_name_ = common::ExpandFileName(arguments[3]);
+  }
   Process();
   return true;
 }
@@ -110,14 +116,14 @@ bool TParameterProcessor::Run(const std::vector<std::string>& arguments) {
 void TParameterProcessor::Process() {
   if (common::ExtractFileExt(template_file_name_).empty()) throw EBadFileName(std::string(msg::strtemplatefilesmust));
   template_reader_ = std::make_unique<common::TSimpleStreamReader>(template_file_name_);
-  if (!pval_file_name_.empty()) OpenPvalFile(pval_file_name_);
+  if (!pval_file_name_.empty()) OpenPvalFile(pval_file_name_, pval_display_name_);
   output_file_name_ = common::RemoveFileExt(template_file_name_);
   // The inputs known now are checked before the output is touched.
   CheckNotOutput("template", template_file_name_);
   if (!pval_file_name_.empty()) CheckNotOutput("PVAL file", pval_file_name_);
   if (!arrays_file_name_.empty()) CheckNotOutput("arrays file", arrays_file_name_);
   output_writer_ = std::make_unique<common::TSimpleStreamWriter>(output_file_name_);
-  if (!arrays_file_name_.empty()) OpenArraysFile(arrays_file_name_);
+  if (!arrays_file_name_.empty()) OpenArraysFile(arrays_file_name_, arrays_display_name_);
   ReadPvalFile();
   ReadArraysFile();
   ProcessTemplate();
@@ -149,13 +155,24 @@ void TParameterProcessor::CheckNotOutput(std::string_view kind, const std::strin
   throw EInputIsOutput(Format(msg::strinputisoutput, {kind, file_name, output_file_name_}));
 }
 
-void TParameterProcessor::OpenPvalFile(const std::string& file_name) {
+std::string TParameterProcessor::ErrorLine() const {
+  if (!error_line_) return std::string();
+  return Format(msg::strerrorprocessingline, {error_line_->line, error_line_->file});
+}
+
+void TParameterProcessor::NoteErrorLine(std::int64_t line, std::string_view file) {
+  if (!error_line_) error_line_ = TErrorLine{line, std::string(file)};
+}
+
+void TParameterProcessor::OpenPvalFile(const std::string& file_name, const std::string& display_name) {
   pval_file_name_ = file_name;
+  pval_display_name_ = display_name.empty() ? file_name : display_name;
   pval_reader_ = std::make_unique<common::TSimpleStreamReader>(file_name);
 }
 
-void TParameterProcessor::OpenArraysFile(const std::string& file_name) {
+void TParameterProcessor::OpenArraysFile(const std::string& file_name, const std::string& display_name) {
   arrays_file_name_ = file_name;
+  arrays_display_name_ = display_name.empty() ? file_name : display_name;
   arrays_reader_.reset();
   arrays_reader_ = std::make_unique<common::TSimpleStreamReader>(file_name);
 }
@@ -169,8 +186,8 @@ void TParameterProcessor::UseReaders(std::unique_ptr<common::TSimpleStreamReader
   arrays_reader_ = std::move(arrays_reader);
   output_writer_ = std::move(output_writer);
   if (template_reader_) template_file_name_ = template_display_name_ = template_reader_->FileName();
-  if (pval_reader_) pval_file_name_ = pval_reader_->FileName();
-  if (arrays_reader_) arrays_file_name_ = arrays_reader_->FileName();
+  if (pval_reader_) pval_file_name_ = pval_display_name_ = pval_reader_->FileName();
+  if (arrays_reader_) arrays_file_name_ = arrays_display_name_ = arrays_reader_->FileName();
 }
 
 void TParameterProcessor::ReadTemplateHeader() {
@@ -199,11 +216,20 @@ void TParameterProcessor::ReadTemplateHeader() {
 // has no effect but the hashes, so every message and every line written stay in the same
 // order. The lines come in batches of those that lie whole in the reader's buffer.
 void TParameterProcessor::ProcessTemplate() {
+  try {
+    ProcessTemplateLines();
+  } catch (...) {
+    NoteErrorLine(static_cast<std::int64_t>(line_number_), template_display_name_);
+    throw;
+  }
+}
+
+void TParameterProcessor::ProcessTemplateLines() {
   ReadTemplateHeader();
   std::vector<std::string_view> lines;
   std::string output;
   const bool formula_delimiter_in_numbers = kNumberCharacters.find(formula_delimiter_) != std::string_view::npos;
-  while (template_reader_->ReadLines(lines)) {
+  while (ReadTemplateLines(lines)) {
     std::size_t found_to = 0;  // the lines before it have their placeholders in found_lines_
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string_view line = lines[i];
@@ -245,6 +271,16 @@ void TParameterProcessor::ProcessTemplate() {
   }
   placeholders_found_ = false;
   plain_line_ = false;
+}
+
+// A line that cannot be read is the line after the last one processed.
+bool TParameterProcessor::ReadTemplateLines(std::vector<std::string_view>& lines) {
+  try {
+    return template_reader_->ReadLines(lines);
+  } catch (...) {
+    NoteErrorLine(template_reader_->LineNumber(), template_display_name_);
+    throw;
+  }
 }
 
 void TParameterProcessor::ProcessLine(std::string_view line, std::string& output) {
@@ -303,7 +339,7 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
     }
     ++placeholder;
     TIndexedParameter* parameter = parameter_index_.Find(name, key);
-    if (!parameter) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
+    if (!parameter) ThrowUnknownParameter(name);
     const std::size_t width = e - s + 1;
     // The count runs over the working line, numbers written before included.
     for (const char* p = working.data() + counted_to, *end = working.data() + s;
@@ -325,6 +361,10 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
     }
     s = placeholder < placeholders_.size() ? placeholders_[placeholder].start + shift : working.find(pd, s + written);
   }
+}
+
+void TParameterProcessor::ThrowUnknownParameter(std::string_view name) const {
+  throw EBadParamName(Format(pval_reader_ ? msg::strnoparameternamed : msg::strnoparameternopval, {name}));
 }
 
 common::TFittedNumber TParameterProcessor::FitParameter(double value, std::string_view name, std::string_view line,
@@ -379,7 +419,7 @@ void TParameterProcessor::SubstitutePlainLine(std::string_view line, char* worki
   for (const TPlaceholder& found : placeholders_) {
     const std::string_view name(working + found.name_start, found.name_size);
     TIndexedParameter* parameter = parameter_index_.Find(name, found.key);
-    if (!parameter) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
+    if (!parameter) ThrowUnknownParameter(name);
     const std::size_t width = found.end - found.start + 1;
     if (parameter->TextWidth == width && !parameter->TextLeft) {
       CopyKeptText(working + found.start, parameter->Text, width);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,9 +64,10 @@ class TParameterProcessor {
   /// Arrays by upper-cased name.
   const std::unordered_map<std::string, TNamedArray>& Arrays() const { return arrays_; }
 
-  /// Opens the readers used by ReadPvalFile and ReadArraysFile (for tests and the run).
-  void OpenPvalFile(const std::string& file_name);
-  void OpenArraysFile(const std::string& file_name);
+  /// Opens the readers used by ReadPvalFile and ReadArraysFile (for tests and the run);
+  /// messages name the file as `display_name` (by default its name).
+  void OpenPvalFile(const std::string& file_name, const std::string& display_name = "");
+  void OpenArraysFile(const std::string& file_name, const std::string& display_name = "");
   /// Uses the given readers and writer in place of files named on the command line, so the
   /// processing can run on text in memory.
   void UseReaders(std::unique_ptr<common::TSimpleStreamReader> template_reader,
@@ -80,21 +82,31 @@ class TParameterProcessor {
   /// The warning about the values written with fewer digits than they need, naming the first;
   /// empty when there was none.
   std::string PrecisionWarning() const;
+  /// "Error processing line N of F" for the line of a file at which the last error arose (the
+  /// innermost, when a template line read an arrays file that read a data file); empty when
+  /// it arose in no line of a file.
+  std::string ErrorLine() const;
 
  private:
   void Process();
   // Refuses an input file that is the output file; `kind` names the input in the message.
   void CheckNotOutput(std::string_view kind, const std::string& file_name);
   void ReadTemplateHeader();
+  void ProcessTemplateLines();
+  bool ReadTemplateLines(std::vector<std::string_view>& lines);
   void ReadPvalLines();
   void IndexParameters();
   bool IsDirective(std::string_view line) const;
   void ReadArraysDirective(std::string_view line);
   void ReadArrayDefinition(std::string_view line);
+  // The data files by their absolute names and by the names the definition gives them.
   void FillArray(TNamedArray& array, const std::vector<std::string>& data_files,
-                 std::string_view files_text);
+                 const std::vector<std::string>& data_file_names, std::string_view files_text);
   void SubstituteArrays(std::string_view line, std::string& working);
   void SubstituteParameters(std::string_view line, std::string& working);
+  [[noreturn]] void ThrowUnknownParameter(std::string_view name) const;
+  // Keeps the line of the file at which an error arose; the first kept (the innermost) stays.
+  void NoteErrorLine(std::int64_t line, std::string_view file);
 
   void SubstituteFormulas(std::string_view line, std::string& working);
   // Counts a value whose text lost precision; the first is described for the warning. `what`
@@ -109,6 +121,9 @@ class TParameterProcessor {
   std::string template_display_name_;
   std::string pval_file_name_;
   std::string arrays_file_name_;
+  // The PVAL file and the current arrays file as the command line or the directive names them.
+  std::string pval_display_name_;
+  std::string arrays_display_name_;
   std::string output_file_name_;
   std::unique_ptr<common::TSimpleStreamReader> template_reader_;
   std::unique_ptr<common::TSimpleStreamReader> pval_reader_;
@@ -127,6 +142,12 @@ class TParameterProcessor {
   std::unordered_map<std::string, TNamedArray> arrays_;
   // The template line being processed, counted from 1 (header lines included).
   std::size_t line_number_ = 0;
+  // Where the last error arose, the innermost file first.
+  struct TErrorLine {
+    std::int64_t line;
+    std::string file;
+  };
+  std::optional<TErrorLine> error_line_;
   // The values written with fewer digits than they need, and the first described.
   std::size_t imprecise_count_ = 0;
   std::string first_imprecise_;

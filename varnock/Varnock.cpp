@@ -20,8 +20,10 @@ int RunStep(const std::vector<std::string>& arguments) {
       return processor->Run(arguments) ? 0 : 1;
     } catch (const std::exception& error) {
       // The processor closes every file before the message is written.
+      const std::string where = processor->ErrorLine();
       processor.reset();
       common::WriteConsoleLine(error.what());
+      if (!where.empty()) common::WriteConsoleLine(where);
       return 1;
     }
   } catch (const std::exception& error) {

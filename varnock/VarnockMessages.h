@@ -14,6 +14,10 @@ inline constexpr std::string_view strversion = "Varnock %s";
 inline constexpr std::string_view strnormaltermination = "Normal termination";
 inline constexpr std::string_view strterminatedwithanerror = "Terminated with an error";
 
+// Where an error arose: the line of the file that was being read, the file named as the
+// command line or the naming file gives it.
+inline constexpr std::string_view strerrorprocessingline = "Error processing line %0:d of %1:s";
+
 // An input file that is the output file.
 inline constexpr std::string_view strinputisoutput =
     "The %0:s \"%1:s\" is the same file as the output file \"%2:s\"; varnock cannot read the "
@@ -42,6 +46,7 @@ inline constexpr std::string_view strduplicatedelimiters =
     "different from each other.";
 inline constexpr std::string_view strunmatcheddelimiter = "There is an unmatched %0:s delimiter in \"%1:s\".";
 inline constexpr std::string_view strnoparameternamed = "No parameter named %s was defined in the PVAL file.";
+inline constexpr std::string_view strnoparameternopval = "No parameter named %s was defined: no PVAL file was given.";
 inline constexpr std::string_view strnotenoughspace =
     "There was not enough space to replace %0:s with the parameter value in \"%1:s. The available "
     "space starts at position %2:d and ends at position %3:d.";
