@@ -65,7 +65,10 @@ bool TSimpleStreamReader::Fill() {
   next_lf_ = next_cr_ = kUnknown;
   if (at_file_start_) {
     at_file_start_ = false;
-    if (std::string_view(buffer_.data(), count).starts_with(kByteOrderMark)) begin_ = kByteOrderMark.size();
+    if (std::string_view(buffer_.data(), count).starts_with(kByteOrderMark)) {
+      begin_ = kByteOrderMark.size();
+      if (begin_ == end_) return Fill();  // nothing but the mark, so far
+    }
   }
   return true;
 }

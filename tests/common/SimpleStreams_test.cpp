@@ -116,6 +116,63 @@ TEST_F(SimpleStreams, TextInMemoryReadsLikeAFile) {
   EXPECT_EQ("memory.txt", reader->FileName());
 }
 
+// A UTF-8 byte-order mark that a Windows editor puts first in a file is no part of its first
+// line, whichever way the file is read; anywhere else, or cut short, its bytes are text.
+TEST_F(SimpleStreams, ByteOrderMarkAtTheStartOfAFileIsSkipped) {
+  using Lines = std::vector<std::string>;
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    std::string content;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {bom + "ptf $\r\netf %\r\n", {"ptf $", "etf %"}},
+      {bom, {}},
+      {bom + "\n", {""}},
+      {bom + bom + "x", {bom + "x"}},
+      {"a\n" + bom + "b", {"a", bom + "b"}},
+      {" " + bom, {" " + bom}},
+      {"\xEF\xBBx", {"\xEF\xBBx"}},
+      {bom + std::string(70000, 'l') + "\nend", {std::string(70000, 'l'), "end"}},
+  };
+  enum class Way { kLine, kView, kBatch, kRest };
+  for (const Case& c : cases) {
+    for (const Way way : {Way::kLine, Way::kView, Way::kBatch, Way::kRest}) {
+      SCOPED_TRACE(::testing::PrintToString(c.content.substr(0, 12)) + " way " + std::to_string(static_cast<int>(way)));
+      TSimpleStreamReader reader(Write(c.content));
+      Lines lines;
+      std::string line;
+      std::string_view view;
+      std::vector<std::string_view> batch;
+      switch (way) {
+        case Way::kLine:
+          while (reader.ReadLine(line)) lines.push_back(line);
+          break;
+        case Way::kView:
+          EXPECT_EQ(c.lines.empty(), reader.EndOfStream());
+          while (reader.ReadLine(view)) lines.emplace_back(view);
+          break;
+        case Way::kBatch:
+          while (reader.ReadLines(batch)) lines.insert(lines.end(), batch.begin(), batch.end());
+          break;
+        case Way::kRest: {
+          std::string rest;
+          reader.ReadRest(rest, c.content.size());
+          auto text = TSimpleStreamReader::FromText(rest, "rest");
+          while (text->ReadLine(line)) lines.push_back(line);
+          break;
+        }
+      }
+      EXPECT_EQ(c.lines, lines);
+    }
+  }
+  // Text in memory is taken as it is.
+  const std::string text = bom + "a";
+  std::string line;
+  ASSERT_TRUE(TSimpleStreamReader::FromText(text, "memory.txt")->ReadLine(line));
+  EXPECT_EQ(text, line);
+}
+
 TEST_F(SimpleStreams, EndOfStreamSkipsAPendingLineFeed) {
   TSimpleStreamReader reader(Write("a\r\n"));
   std::string line;

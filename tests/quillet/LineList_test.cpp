@@ -53,7 +53,7 @@ TEST(TLineList, ReserveKeepsTheLinesAndGrowingPastItStillWorks) {
   EXPECT_EQ("before", list[100]);
 }
 
-TEST_F(LineListFile, LoadAcceptsEveryLineEnd) {
+TEST_F(LineListFile, LoadAcceptsEveryLineEndAndSkipsAByteOrderMark) {
   struct Case {
     std::string_view name;
     std::string_view content;
@@ -72,6 +72,11 @@ TEST_F(LineListFile, LoadAcceptsEveryLineEnd) {
       {"crlf_then_no_last_end", "a\r\nb", {"a", "b"}},
       {"lf_then_cr", "a\n\rb", {"a", "", "b"}},
       {"crs_only", "\r\r", {"", ""}},
+      // A UTF-8 byte-order mark is skipped at the start of the file only.
+      {"byte_order_mark", "\xEF\xBB\xBF" "BEGIN\r\nEND", {"BEGIN", "END"}},
+      {"byte_order_mark_only", "\xEF\xBB\xBF", {}},
+      {"byte_order_mark_twice", "\xEF\xBB\xBF\xEF\xBB\xBF" "a", {"\xEF\xBB\xBF" "a"}},
+      {"byte_order_mark_on_line_2", "a\n\xEF\xBB\xBF" "b", {"a", "\xEF\xBB\xBF" "b"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

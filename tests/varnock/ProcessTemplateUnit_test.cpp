@@ -360,5 +360,88 @@ TEST_F(InputIsOutput, OtherFilesOfTheSameContentAreRead) {
   EXPECT_EQ("", Output());
 }
 
+// After an error the run names the line of the file it was reading, counted from 1 and the
+// file named as the command line or the naming file gives it: the innermost file, when a
+// template line read an arrays file that read a data file.
+class ErrorLine : public VarnockTest {
+ protected:
+  struct File {
+    const char* name;
+    const char* content;
+  };
+  struct Case {
+    std::vector<File> files;
+    std::vector<std::string> names;  // the command line
+    const char* message;             // its start
+    const char* error_line;
+  };
+  void Expect(const Case& c) {
+    SCOPED_TRACE(c.message);
+    std::filesystem::create_directories(dir_ / "data");
+    for (const File& file : c.files) Write(file.name, file.content);
+    std::vector<std::string> arguments = {"varnock"};
+    arguments.insert(arguments.end(), c.names.begin(), c.names.end());
+    TParameterProcessor processor;
+    const std::string message = ErrorOf([&] { processor.Run(arguments); });
+    EXPECT_EQ(0u, message.find(c.message)) << message;
+    EXPECT_EQ(c.error_line, processor.ErrorLine());
+  }
+};
+
+TEST_F(ErrorLine, NamesTheLineOfTheFileThatWasRead) {
+  const Case cases[] = {
+      {{{"m.tpl", ""}}, {"m.tpl"}, "Error reading the formula delimiter", "Error processing line 1 of m.tpl"},
+      {{{"m.tpl", "ptf $\netf\n"}}, {"m.tpl"}, "Error reading the formula", "Error processing line 2 of m.tpl"},
+      {{{"m.tpl", "ptf $\netf %\na\n\n$ K2 $\n"}, {"p.pval", "1\nK1 1\n"}},
+       {"m.tpl", "p.pval"},
+       "No parameter named K2 was defined in the PVAL file.",
+       "Error processing line 5 of m.tpl"},
+      {{{"m.tpl", "ptf $\netf %\n$ K2 $\n"}},
+       {"m.tpl"},
+       "No parameter named K2 was defined: no PVAL file was given.",
+       "Error processing line 3 of m.tpl"},
+      {{{"m.tpl", "etf %\n"}, {"p.pval", "0\n"}, {"a.arr", "!\n# two\nA [1 1] data/d.txt\n"}, {"data/d.txt", "1\n"}},
+       {"m.tpl", "p.pval", "a.arr"},
+       "While reading the dimensions",
+       "Error processing line 3 of a.arr"},
+      {{{"m.tpl", "etf %\n"}, {"p.pval", "0\n"}, {"a.arr", ""}},
+       {"m.tpl", "p.pval", "a.arr"},
+       "The first line of an array file",
+       "Error processing line 1 of a.arr"},
+      {{{"m.tpl", "etf %\n"}, {"p.pval", "0\n"}, {"a.arr", "!\nA [1 1 3] data/d.txt\n"}, {"data/d.txt", "1\n\n2 x\n"}},
+       {"m.tpl", "p.pval", "a.arr"},
+       "Unable to convert \"x\"",
+       "Error processing line 3 of data/d.txt"},
+      {{{"m.tpl", "etf %\n"}, {"p.pval", "0\n"}, {"a.arr", "!\nA [1 1 2] data/d.txt \"e.txt\"\n"},
+        {"data/d.txt", "1\n"}, {"e.txt", "2\n3\n"}},
+       {"m.tpl", "p.pval", "a.arr"},
+       "There are too many numbers",
+       "Error processing line 2 of e.txt"},
+      // Found short once the data files are read: the line of the definition.
+      {{{"m.tpl", "etf %\n"}, {"p.pval", "0\n"}, {"a.arr", "!\nA [1 1 2] data/d.txt\n"}, {"data/d.txt", "1\n"}},
+       {"m.tpl", "p.pval", "a.arr"},
+       "There are not enough numbers",
+       "Error processing line 2 of a.arr"},
+      {{{"m.tpl", "etf %\nfirst\n%ReadArrays(\"data/more.arr\")\n"}, {"data/more.arr", "!\n\nA 1 1 1]\n"}},
+       {"m.tpl"},
+       "While attempting to read an array",
+       "Error processing line 3 of data/more.arr"},
+      {{{"m.tpl", "etf %\nfirst\n%ReadArrays(missing.arr)\n"}},
+       {"m.tpl"},
+       "Unable to open file",
+       "Error processing line 3 of m.tpl"},
+      {{{"m.tpl", "etf %\n%ReadArrays(a.arr)\n%    1/0%\n"}, {"a.arr", "!\nA [1 1 1] data/d.txt\n"},
+        {"data/d.txt", "1\n"}},
+       {"m.tpl"},
+       "Error evaluating the formula",
+       "Error processing line 3 of m.tpl"},
+      // Errors of the command line and of opening its files belong to no line.
+      {{}, {"missing.tpl"}, "Unable to open file", ""},
+      {{{"m", "etf %\n"}}, {"m"}, "Template files must have an extension", ""},
+      {{{"m.tpl", "etf %\n"}}, {"m.tpl", "missing.pval"}, "Unable to open file", ""},
+  };
+  for (const Case& c : cases) Expect(c);
+}
+
 }  // namespace
 }  // namespace varnock

@@ -1,0 +1,2 @@
+!
+K [1 2 2] zones/k.dat

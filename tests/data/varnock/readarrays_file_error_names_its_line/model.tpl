@@ -1,0 +1,4 @@
+etf %
+line 1
+%ReadArrays("more arrays.arr")%
+line 3
