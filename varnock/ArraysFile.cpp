@@ -186,49 +186,11 @@ void TParameterProcessor::SubstituteArrays(std::string_view line, std::string& w
   while (s != std::string::npos) {
     const std::size_t e = working.find(ad, s + 1);
     if (e == std::string::npos) throw ESubstituteArrayError(Format(msg::rsunmatchedarr, {line}));
-    const std::size_t b = working.find('[', s);
-    if (b == std::string::npos || b > e) throw ESubstituteArrayError(Format(msg::rsmissingarray, {line}));
-    const std::size_t c = working.find(']', b);
-    if (c == std::string::npos || c > e) throw ESubstituteArrayError(Format(msg::rsunmatchedand, {line}));
-    std::size_t n = b;
-    while (n > s + 1 && IsNameCharacter(working[n - 1])) --n;
-    if (n == b) throw ESubstituteArrayError(Format(msg::rsthecharacter, {line}));
-    std::string_view name = std::string_view(working).substr(n, b - n);
-    common::UpperCaseInto(name, key_);
-    auto found = arrays_.find(key_);
-    if (found == arrays_.end()) throw ESubstituteArrayError(Format(msg::rsanarraynamed, {name}));
-    const TNamedArray& array = found->second;
-
-    // Messages quote the working line as rebuilt so far.
-    auto working_line = [&] { return scratch_ + working.substr(copied_to); };
-    SplitValues(std::string_view(working).substr(b + 1, c - b - 1), values_);
-    if (values_.size() != 3) throw ESubstituteArrayError(Format(msg::rstheremustbet, {name, working_line()}));
-    const std::size_t limits[3] = {array.Layers, array.Rows, array.Columns};
-    constexpr std::string_view kInvalid[3] = {msg::rsinvalidlayer, msg::rsinvalidrowin, msg::rsinvalidcolum};
-    std::size_t index[3] = {};
-    for (int i = 0; i < 3; ++i) {
-      auto value = common::ParseInteger(values_[static_cast<std::size_t>(i)]);
-      if (!value || *value < 1 || static_cast<std::uint64_t>(*value) > limits[i]) {
-        throw ESubstituteArrayError(Format(kInvalid[i], {name, working_line()}));
-      }
-      index[i] = static_cast<std::size_t>(*value - 1);
-    }
-    if (n - s - 1 < 1) throw ESubstituteArrayError(Format(msg::rstoolittlespa, {line}));
-    const std::size_t width = n - s - 1;
-    const double element = array.At(index[0], index[1], index[2]);
-    common::TFittedNumber fitted = common::FitNumberWithPrecision(element, static_cast<int>(width));
-    if (fitted.lost_precision) {
-      NotePrecisionLoss(msg::strfewerdigitsarray, std::string_view(working).substr(n, c - n + 1), element, fitted.text);
-    }
     const std::string_view before = std::string_view(working).substr(copied_to, s - copied_to);
     count_formula_delimiters(before);
-    // Inside a formula a negative value is enclosed in parentheses so that it stays one operand;
-    // they take no digits from its room.
-    if (formula_delimiters % 2 == 1 && fitted.text.front() == '-' && EnclosesNegativeValues()) {
-      fitted.text = "(" + fitted.text + ")";
-    }
-    // A value wider than its room is inserted whole and pushes the rest of the line right.
-    const std::string text = common::PadLeft(fitted.text, width);
+    const bool inside_formula = formula_delimiters % 2 == 1;
+    const std::string text = checking_ ? CheckedArrayReferenceText(line, working, s, e, copied_to, inside_formula)
+                                       : ArrayReferenceText(line, working, s, e, copied_to, inside_formula);
     count_formula_delimiters(text);
     scratch_.append(before);
     scratch_.append(text);
@@ -237,6 +199,56 @@ void TParameterProcessor::SubstituteArrays(std::string_view line, std::string& w
   }
   scratch_.append(working, copied_to, std::string::npos);
   working.swap(scratch_);
+}
+
+// The text of the reference between the delimiters at s and e of the working line, whose text
+// before copied_to is rebuilt in scratch_.
+std::string TParameterProcessor::ArrayReferenceText(std::string_view line, std::string_view working, std::size_t s,
+                                                    std::size_t e, std::size_t copied_to, bool inside_formula) {
+  const std::size_t b = working.find('[', s);
+  if (b == std::string::npos || b > e) throw ESubstituteArrayError(Format(msg::rsmissingarray, {line}));
+  const std::size_t c = working.find(']', b);
+  if (c == std::string::npos || c > e) throw ESubstituteArrayError(Format(msg::rsunmatchedand, {line}));
+  std::size_t n = b;
+  while (n > s + 1 && IsNameCharacter(working[n - 1])) --n;
+  if (n == b) throw ESubstituteArrayError(Format(msg::rsthecharacter, {line}));
+  std::string_view name = working.substr(n, b - n);
+  common::UpperCaseInto(name, key_);
+  auto found = arrays_.find(key_);
+  if (found == arrays_.end()) throw ESubstituteArrayError(Format(msg::rsanarraynamed, {name}));
+  const TNamedArray& array = found->second;
+
+  // Messages quote the working line as rebuilt so far.
+  auto working_line = [&] { return scratch_ + std::string(working.substr(copied_to)); };
+  SplitValues(working.substr(b + 1, c - b - 1), values_);
+  if (values_.size() != 3) throw ESubstituteArrayError(Format(msg::rstheremustbet, {name, working_line()}));
+  const std::size_t limits[3] = {array.Layers, array.Rows, array.Columns};
+  constexpr std::string_view kInvalid[3] = {msg::rsinvalidlayer, msg::rsinvalidrowin, msg::rsinvalidcolum};
+  std::size_t index[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    auto value = common::ParseInteger(values_[static_cast<std::size_t>(i)]);
+    if (!value || *value < 1 || static_cast<std::uint64_t>(*value) > limits[i]) {
+      throw ESubstituteArrayError(Format(kInvalid[i], {name, working_line()}));
+    }
+    index[i] = static_cast<std::size_t>(*value - 1);
+  }
+  if (n - s - 1 < 1) throw ESubstituteArrayError(Format(msg::rstoolittlespa, {line}));
+  const std::size_t width = n - s - 1;
+  const double element = array.At(index[0], index[1], index[2]);
+  common::TFittedNumber fitted = common::FitNumberWithPrecision(element, static_cast<int>(width));
+  const std::string_view reference = working.substr(n, c - n + 1);
+  if (fitted.lost_precision) NotePrecisionLoss(msg::strfewerdigitsarray, reference, element, fitted.text);
+  // A run writes it whole; a check reports it, since the rest of the line moves.
+  if (checking_ && fitted.text.size() > width) {
+    ReportLineProblem(Format(msg::rsreferencetoonarrow, {fitted.text, reference, width, line}));
+  }
+  // Inside a formula a negative value is enclosed in parentheses so that it stays one operand;
+  // they take no digits from its room.
+  if (inside_formula && fitted.text.front() == '-' && EnclosesNegativeValues()) {
+    fitted.text = "(" + fitted.text + ")";
+  }
+  // A value wider than its room is inserted whole and pushes the rest of the line right.
+  return common::PadLeft(fitted.text, width);
 }
 
 }  // namespace varnock

@@ -93,6 +93,8 @@ bool TParameterProcessor::Run(const std::vector<std::string>& arguments) {
     common::WriteConsoleLine(Format(msg::strversion, {common::ProgramVersion()}));
     return true;
   }
+  if (first == "--check") return RunCheck(arguments);
+  if (first == "--pval-template") return RunPvalTemplate(arguments);
   if (count >= 4) {
     WriteUsage();
     common::WriteConsoleLine(msg::strfilenamesonthecom);
@@ -464,7 +466,8 @@ bool TParameterProcessor::FindPlaceholders(std::string_view working, std::vector
   return s == nullptr;
 }
 
-// Each field shrinks to its width; the line is rebuilt once from left to right.
+// Each field shrinks to its width; the line is rebuilt once from left to right. A check goes
+// on after a field that fails, which it leaves blank, so that the fields after it are checked too.
 void TParameterProcessor::SubstituteFormulas(std::string_view line, std::string& working) {
   const char fd = formula_delimiter_;
   // The delimiters are found inline: a formula line holds many, close together.
@@ -483,24 +486,31 @@ void TParameterProcessor::SubstituteFormulas(std::string_view line, std::string&
     // Where the formula begins: the field's width runs from the delimiter to there.
     const std::size_t p = formula.empty() ? s + 1 : static_cast<std::size_t>(formula.data() - working.data());
     const std::size_t width = p - s;
-    std::optional<double> value;
     try {
-      value = parser_->Evaluate(formula);
-    } catch (const std::exception& error) {
-      throw ECompileError(Format(msg::strformulaerror, {formula, line, error.what()}));
+      std::optional<double> value;
+      try {
+        value = parser_->Evaluate(formula);
+      } catch (const std::exception& error) {
+        throw ECompileError(Format(msg::strformulaerror, {formula, line, error.what()}));
+      }
+      if (!value) throw ECompileError(Format(msg::strformulahasnovalue, {formula, line}));
+      const common::TFittedNumber fitted = common::FitNumberWithPrecision(*value, static_cast<int>(width));
+      std::string text = common::PadLeft(fitted.text, width);
+      if (text.size() > width) {
+        // Positions are those of the line as rebuilt so far, where earlier fields have shrunk.
+        const std::size_t shift = copied_to - scratch_.size();
+        throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {formula, line, s - shift + 1, p - shift + 1}));
+      }
+      CheckReadsBack(*value, text, line);
+      if (fitted.lost_precision) NotePrecisionLoss(msg::strfewerdigitsformula, formula, *value, fitted.text);
+      scratch_.append(working, copied_to, s - copied_to);
+      scratch_.append(text);
+    } catch (const std::runtime_error& error) {
+      if (!checking_) throw;
+      ReportLineProblem(error.what());
+      scratch_.append(working, copied_to, s - copied_to);
+      scratch_.append(width, ' ');
     }
-    if (!value) throw ECompileError(Format(msg::strformulahasnovalue, {formula, line}));
-    const common::TFittedNumber fitted = common::FitNumberWithPrecision(*value, static_cast<int>(width));
-    std::string text = common::PadLeft(fitted.text, width);
-    if (text.size() > width) {
-      // Positions are those of the line as rebuilt so far, where earlier fields have shrunk.
-      const std::size_t shift = copied_to - scratch_.size();
-      throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {formula, line, s - shift + 1, p - shift + 1}));
-    }
-    CheckReadsBack(*value, text, line);
-    if (fitted.lost_precision) NotePrecisionLoss(msg::strfewerdigitsformula, formula, *value, fitted.text);
-    scratch_.append(working, copied_to, s - copied_to);
-    scratch_.append(text);
     copied_to = e + 1;
     s = find(e + 1);
   }

@@ -13,6 +13,7 @@
 #include "common/SimpleTextWriter.h"
 #include "varnock/FormulaEvaluator.h"
 #include "varnock/ParameterIndex.h"
+#include "varnock/ParameterUses.h"
 
 namespace varnock {
 
@@ -103,12 +104,37 @@ class TParameterProcessor {
   void FillArray(TNamedArray& array, const std::vector<std::string>& data_files,
                  const std::vector<std::string>& data_file_names, std::string_view files_text);
   void SubstituteArrays(std::string_view line, std::string& working);
+  std::string ArrayReferenceText(std::string_view line, std::string_view working, std::size_t s, std::size_t e,
+                                 std::size_t copied_to, bool inside_formula);
   void SubstituteParameters(std::string_view line, std::string& working);
   [[noreturn]] void ThrowUnknownParameter(std::string_view name) const;
   // Keeps the line of the file at which an error arose; the first kept (the innermost) stays.
   void NoteErrorLine(std::int64_t line, std::string_view file);
 
   void SubstituteFormulas(std::string_view line, std::string& working);
+
+  // A check reads everything as a run does, writes no output, and reports every problem with
+  // the line it arose in; a line's problems keep the later steps of that line from running.
+  bool RunCheck(const std::vector<std::string>& arguments);
+  void CheckInputs();
+  void CheckTemplate();
+  void CheckLine(std::string_view line);
+  // Notes the placeholders of the line and reports what keeps them from being substituted;
+  // true when they can be.
+  bool CheckPlaceholders(std::string_view line, std::string_view working);
+  std::string CheckedArrayReferenceText(std::string_view line, std::string_view working, std::size_t s,
+                                        std::size_t e, std::size_t copied_to, bool inside_formula);
+  // Writes a problem and the line it arose in; for a problem of the template line being
+  // checked, that line.
+  void ReportProblem(std::string_view message);
+  void ReportLineProblem(std::string_view message);
+  void WriteParameterUses();
+
+  // The PVAL template: the parameters of the template, one placeholder each.
+  bool RunPvalTemplate(const std::vector<std::string>& arguments);
+  void FindParameterUses();
+  void WritePvalTemplate(const std::string& file_name) const;
+  void WriteParameterRows();
   // Counts a value whose text lost precision; the first is described for the warning. `what`
   // is the message text that names it, filled with `name`.
   void NotePrecisionLoss(std::string_view what, std::string_view name, double value, std::string_view text);
@@ -142,6 +168,14 @@ class TParameterProcessor {
   std::unordered_map<std::string, TNamedArray> arrays_;
   // The template line being processed, counted from 1 (header lines included).
   std::size_t line_number_ = 0;
+  // Whether this is a check; whether the template line checked has had a problem; whether
+  // the PVAL file failed; the problems reported.
+  bool checking_ = false;
+  bool line_has_problem_ = false;
+  bool pval_failed_ = false;
+  std::size_t problem_count_ = 0;
+  TParameterUses parameter_uses_;
+  std::vector<TFoundPlaceholder> found_placeholders_;
   // Where the last error arose, the innermost file first.
   struct TErrorLine {
     std::int64_t line;

@@ -10,6 +10,16 @@ inline constexpr std::string_view strtemplatefilesmust = "Template files must ha
 inline constexpr std::string_view strfilenamesonthecom = "File names on the command line";
 inline constexpr std::string_view strversion = "Varnock %s";
 
+// Check and PVAL template.
+inline constexpr std::string_view strcheckusage =
+    "Usage: varnock --check <template file name> [<PVAL file name> [<Arrays file name>]]";
+inline constexpr std::string_view strpvaltemplateusage =
+    "Usage: varnock --pval-template <template file name> [<output file name>] [--pval <PVAL file name>]";
+inline constexpr std::string_view strparametersused = "Parameters used by %0:s: %1:d (name, placeholders, first line)";
+inline constexpr std::string_view strparametersneeded =
+    "Parameters needed by %0:s: %1:d (name, placeholders, first line); no PVAL file was given";
+inline constexpr std::string_view strparametersunused = "Parameters of %0:s that %1:s does not use: %2:d";
+
 // Closing lines: the first after a run that wrote no error, the second after any other.
 inline constexpr std::string_view strnormaltermination = "Normal termination";
 inline constexpr std::string_view strterminatedwithanerror = "Terminated with an error";
@@ -101,6 +111,9 @@ inline constexpr std::string_view rsunbalancedparenthesis = "Unbalanced parenthe
 inline constexpr std::string_view rsnoarraysfilename = "No arrays file is named in the directive \"%s\".";
 
 // Array references.
+inline constexpr std::string_view rsreferencetoonarrow =
+    "The value %0:s of the array reference \"%1:s\" is wider than the %2:d characters before its name in "
+    "\"%3:s\"; a run writes it whole and moves the rest of the line to the right.";
 inline constexpr std::string_view rsunmatchedarr = "Unmatched array delimiters in \"%0:s\".";
 inline constexpr std::string_view rsmissingarray = "missing array between array delimiters in \"%0:s\".";
 inline constexpr std::string_view rsunmatchedand = "Unmatched \"[\" and \"]\" in %s";

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace varnock {
+
+/// A placeholder found in a line: the positions (0-based) of its two delimiters and its
+/// name, trimmed.
+struct TFoundPlaceholder {
+  std::size_t start;
+  std::size_t end;
+  std::string_view name;
+};
+
+/// Finds the placeholders of a line as the substitution pairs them: each delimiter opens a
+/// placeholder that the next one closes. False when the last delimiter is left unmatched.
+bool FindAllPlaceholders(std::string_view line, char delimiter, std::vector<TFoundPlaceholder>& found);
+
+/// The parameters a template uses, in the order of their first use, matched without regard
+/// to case.
+class TParameterUses {
+ public:
+  struct TUse {
+    /// The name as first written.
+    std::string Name;
+    std::size_t Placeholders = 0;
+    /// The template line of the first placeholder, counted from 1.
+    std::size_t FirstLine = 0;
+  };
+
+  /// Counts one placeholder of the name in the template line.
+  void Note(std::string_view name, std::size_t line);
+  /// Whether a placeholder has the name.
+  bool Uses(std::string_view name) const;
+  const std::vector<TUse>& InOrder() const { return uses_; }
+
+ private:
+  std::vector<TUse> uses_;
+  std::unordered_map<std::string, std::size_t> by_key_;
+};
+
+}  // namespace varnock
