@@ -1,0 +1,2 @@
+@
+ZONE [1 1 2] zone.dat

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ScreenOfRun.h"
+#include "VarnockFixture.h"
+
+namespace varnock {
+namespace {
+
+// A check reads every input as a run does and writes no output file; it reports every problem
+// with the line it arose in and goes on, then the parameters the template uses.
+class TemplateCheck : public VarnockTest {
+ protected:
+  struct File {
+    const char* name;
+    std::string content;
+  };
+  struct Case {
+    const char* what;
+    std::vector<File> files;
+    std::vector<std::string> arguments;
+    int status;
+    std::string screen;
+  };
+  void Expect(const Case& c) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(entry.path());
+    for (const File& file : c.files) {
+      std::filesystem::create_directories((dir_ / file.name).parent_path());
+      Write(file.name, file.content);
+    }
+    const TScreenOfRun run = RunProgram(c.arguments);
+    EXPECT_EQ(c.status, run.status);
+    EXPECT_EQ(c.screen, run.screen);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "model"));
+  }
+};
+
+const char* const kPval = "3\nK1 1.2345\nK2 -0.000123456\nUNUSED 7\n";
+
+TEST_F(TemplateCheck, ATemplateWithoutProblems) {
+  const Case cases[] = {
+      {"every parameter listed with its placeholders and first line, the unused ones after",
+       {{"model.tpl", "ptf $\netf %\nline $ K1 $\n\n$  k1  $ %     2*$ K1 $%\n$     K2     $\n"}, {"model.pval", kPval}},
+       {"--check", "model.tpl", "model.pval"},
+       0,
+       "Parameters used by model.tpl: 2 (name, placeholders, first line)\n"
+       "  K1  3  3\n"
+       "  K2  1  6\n"
+       "Parameters of model.pval that model.tpl does not use: 1\n"
+       "  UNUSED\n"
+       "Normal termination\n"},
+      {"without a PVAL file the parameters needed, and no error for them",
+       {{"model.tpl", "ptf $\netf %\n$ HK_1 $ %   1+1%\n$ VANI $ $ hk_1 $\n"}},
+       {"--check", "model.tpl"},
+       0,
+       "Parameters needed by model.tpl: 2 (name, placeholders, first line); no PVAL file was given\n"
+       "  HK_1  2  3\n"
+       "  VANI  1  4\n"
+       "Normal termination\n"},
+      {"a template without a parameter line",
+       {{"model.tpl", "etf %\n%   1+1%\n"}},
+       {"--check", "model.tpl"},
+       0,
+       "Parameters needed by model.tpl: 0 (name, placeholders, first line); no PVAL file was given\n"
+       "Normal termination\n"},
+      {"values written with fewer digits than they need are warned as in a run",
+       {{"model.tpl", "ptf $\netf %\n$K1$ $     K2     $\n"}, {"model.pval", kPval}},
+       {"--check", "model.tpl", "model.pval"},
+       0,
+       "Parameters used by model.tpl: 2 (name, placeholders, first line)\n"
+       "  K1  1  3\n"
+       "  K2  1  3\n"
+       "Parameters of model.pval that model.tpl does not use: 1\n"
+       "  UNUSED\n"
+       "WARNING: 1 values were written with fewer digits than they need; the first is parameter \"K1\" in line 3 "
+       "of model.tpl: 1.2345 written as 1.23. Widen their fields.\n"
+       "Normal termination\n"},
+  };
+  for (const Case& c : cases) Expect(c);
+}
+
+TEST_F(TemplateCheck, EveryProblemWithItsLine) {
+  const Case cases[] = {
+      {"every unknown and every too narrow placeholder of a line, and an unmatched delimiter",
+       {{"model.tpl", "ptf $\netf %\n$ NO1 $ $ K1 $ $ NO2 $ $K2$\nok $ K1 $\n$ K1 $ $ K1\n"}, {"model.pval", kPval}},
+       {"--check", "model.tpl", "model.pval"},
+       1,
+       "No parameter named NO1 was defined in the PVAL file.\n"
+       "Error processing line 3 of model.tpl\n"
+       "No parameter named NO2 was defined in the PVAL file.\n"
+       "Error processing line 3 of model.tpl\n"
+       "There was not enough space to replace K2 with the parameter value in \"$ NO1 $ $ K1 $ $ NO2 $ $K2$. The "
+       "available space starts at position 24 and ends at position 27.\n"
+       "Error processing line 3 of model.tpl\n"
+       "There is an unmatched parameter delimiter in \"$ K1 $ $ K1\".\n"
+       "Error processing line 5 of model.tpl\n"
+       "Parameters used by model.tpl: 4 (name, placeholders, first line)\n"
+       "  NO1  1  3\n"
+       "  K1   3  3\n"
+       "  NO2  1  3\n"
+       "  K2   1  3\n"
+       "Parameters of model.pval that model.tpl does not use: 1\n"
+       "  UNUSED\n"
+       "Terminated with an error\n"},
+      {"every formula of a line that fails; a formula that holds an unknown parameter is not evaluated",
+       {{"model.tpl", "ptf $\netf %\n%   1/0% %    2*3% %  ln(0-1)%\n%   $ NO $/0%\n%    1+1\n"}, {"model.pval", kPval}},
+       {"--check", "model.tpl", "model.pval"},
+       1,
+       "Error evaluating the formula \"1/0\" in the line \"%   1/0% %    2*3% %  ln(0-1)%\": Unable to evaluate "
+       "\"1/0\". The error message was Floating point division by zero\n"
+       "Error processing line 3 of model.tpl\n"
+       "Error evaluating the formula \"ln(0-1)\" in the line \"%   1/0% %    2*3% %  ln(0-1)%\": Unable to evaluate "
+       "\"ln(0-1)\". The error message was Invalid floating point operation\n"
+       "Error processing line 3 of model.tpl\n"
+       "No parameter named NO was defined in the PVAL file.\n"
+       "Error processing line 4 of model.tpl\n"
+       "There is an unmatched formula delimiter in \"%    1+1\".\n"
+       "Error processing line 5 of model.tpl\n"
+       "Parameters used by model.tpl: 1 (name, placeholders, first line)\n"
+       "  NO  1  4\n"
+       "Parameters of model.pval that model.tpl does not use: 3\n"
+       "  K1\n"
+       "  K2\n"
+       "  UNUSED\n"
+       "Terminated with an error\n"},
+      {"every array reference that fails, one too narrow for its value, and the files that arrays come from",
+       {{"model.tpl", "etf %\n!   A[1,1,3]! !   B[1,1,1]! !  A[1,1,1]!\n%ReadArrays(sub/more.arr)%\n"},
+        {"model.pval", "0\n"},
+        {"model.arr", "!\nA [1 1 2] a.dat\n"},
+        {"a.dat", "123456 2\n"},
+        {"sub/more.arr", "@\n\nC [1 1 2] c.dat\n"},
+        {"c.dat", "1 x\n"}},
+       {"--check", "model.tpl", "model.pval", "model.arr"},
+       1,
+       "Invalid column index for \"A\" in \"!   A[1,1,3]! !   B[1,1,1]! !  A[1,1,1]!\".\n"
+       "Error processing line 2 of model.tpl\n"
+       "An array named \"B\" has not been read.\n"
+       "Error processing line 2 of model.tpl\n"
+       "The value 1.2E5 of the array reference \"A[1,1,1]\" is wider than the 2 characters before its name in "
+       "\"!   A[1,1,3]! !   B[1,1,1]! !  A[1,1,1]!\"; a run writes it whole and moves the rest of the line to the "
+       "right.\n"
+       "Error processing line 2 of model.tpl\n"
+       "Unable to convert \"x\" to a number in \"c.dat\".\n"
+       "Error processing line 1 of c.dat\n"
+       "Parameters used by model.tpl: 0 (name, placeholders, first line)\n"
+       "Parameters of model.pval that model.tpl does not use: 0\n"
+       "WARNING: 1 values were written with fewer digits than they need; the first is the array reference "
+       "\"A[1,1,1]\" in line 2 of model.tpl: 123456 written as 1.2E5. Widen their fields.\n"
+       "Terminated with an error\n"},
+      {"a header that cannot be read ends the check of the template",
+       {{"model.tpl", "ptf $\netf\n$ K1 $\n"}},
+       {"--check", "model.tpl"},
+       1,
+       "Error reading the formula delimiter from the template file. The line for the formula delimiter must begin "
+       "with \"etf \" followed by a single character.\n"
+       "Error processing line 2 of model.tpl\n"
+       "Parameters needed by model.tpl: 0 (name, placeholders, first line); no PVAL file was given\n"
+       "Terminated with an error\n"},
+      {"a template without an extension, which a run refuses",
+       {{"run", "etf %\n%  1+1%\n"}},
+       {"--check", "run"},
+       1,
+       "Template files must have an extension\n"
+       "Parameters needed by run: 0 (name, placeholders, first line); no PVAL file was given\n"
+       "Terminated with an error\n"},
+  };
+  for (const Case& c : cases) Expect(c);
+}
+
+TEST_F(TemplateCheck, CommandLine) {
+  const Case cases[] = {
+      {"no template", {}, {"--check"}, 1,
+       "Usage: varnock --check <template file name> [<PVAL file name> [<Arrays file name>]]\nTerminated with an error\n"},
+      {"four names", {}, {"--check", "a.tpl", "b", "c", "d"}, 1,
+       "Usage: varnock --check <template file name> [<PVAL file name> [<Arrays file name>]]\nTerminated with an error\n"},
+      {"a template that cannot be opened ends the check", {}, {"--check", "missing.tpl"}, 1, ""},
+  };
+  for (const Case& c : cases) {
+    if (!c.screen.empty()) {
+      Expect(c);
+      continue;
+    }
+    const TScreenOfRun run = RunProgram(c.arguments);
+    EXPECT_EQ(1, run.status);
+    EXPECT_EQ(0u, run.screen.find("Unable to open file")) << run.screen;
+  }
+}
+
+}  // namespace
+}  // namespace varnock
