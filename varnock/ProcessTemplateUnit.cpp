@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "common/Console.h"
 #include "common/FindByte.h"
@@ -101,18 +102,22 @@ bool TParameterProcessor::Run(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) common::WriteConsoleLine(argument);
     return false;
   }
-  template_display_name_ = arguments[1];
-  template_file_name_ = common::ExpandFileName(arguments[1]);
-  if (count >= 2) {
-    pval_display_name_ = arguments[2];
-    pval_file_name_ = common::ExpandFileName(arguments[2]);
-  }
-  if (count >= 3) {
-    arrays_display_name_ = arguments[3];
-    arrays_file_name_ = common::ExpandFileName(arguments[3]);
-  }
+  TakeFileNames(std::span(arguments).subspan(1));
   Process();
   return true;
+}
+
+void TParameterProcessor::TakeFileNames(std::span<const std::string> names) {
+  template_display_name_ = names[0];
+  template_file_name_ = common::ExpandFileName(names[0]);
+  if (names.size() >= 2) {
+    pval_display_name_ = names[1];
+    pval_file_name_ = common::ExpandFileName(names[1]);
+  }
+  if (names.size() >= 3) {
+    arrays_display_name_ = names[2];
+    arrays_file_name_ = common::ExpandFileName(names[2]);
+  }
 }
 
 void TParameterProcessor::Process() {

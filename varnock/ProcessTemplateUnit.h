@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -90,6 +91,8 @@ class TParameterProcessor {
 
  private:
   void Process();
+  // The template, PVAL and arrays files of the command line (the first alone is required).
+  void TakeFileNames(std::span<const std::string> names);
   // Refuses an input file that is the output file; `kind` names the input in the message.
   void CheckNotOutput(std::string_view kind, const std::string& file_name);
   void ReadTemplateHeader();

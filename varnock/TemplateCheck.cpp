@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <span>
 
 #include "common/Console.h"
 #include "common/FitNumber.h"
@@ -22,16 +23,7 @@ bool TParameterProcessor::RunCheck(const std::vector<std::string>& arguments) {
     return false;
   }
   checking_ = true;
-  template_display_name_ = arguments[2];
-  template_file_name_ = common::ExpandFileName(arguments[2]);
-  if (names >= 2) {
-    pval_display_name_ = arguments[3];
-    pval_file_name_ = common::ExpandFileName(arguments[3]);
-  }
-  if (names >= 3) {
-    arrays_display_name_ = arguments[4];
-    arrays_file_name_ = common::ExpandFileName(arguments[4]);
-  }
+  TakeFileNames(std::span(arguments).subspan(2));
   CheckInputs();
   WriteParameterUses();
   const std::string warning = PrecisionWarning();
