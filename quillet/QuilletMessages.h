@@ -167,10 +167,10 @@ inline constexpr std::string_view rsNoOutputFileNamed =
     "INSTRUCTION_FILE line.";
 inline constexpr std::string_view rsNoListingFileNamed =
     "%s names no listing file: its OUTPUT_FILES block needs a LIST line.";
-inline constexpr std::string_view rsOperandNotChecked =
-    "WARNING: the operand \"%0:s\" on line %1:d of \"%2:s\" is no observation of the instruction "
-    "files; the check reads no head or flow observation output, so it cannot tell whether one "
-    "of those names it.";
+inline constexpr std::string_view rsOperandsNotChecked =
+    "WARNING: operands of derived observations that are no observations of the instruction "
+    "files: %0:d, the first \"%1:s\" on line %2:d of \"%3:s\"; the check reads no head or flow "
+    "observation output, so it cannot tell whether those files name them.";
 inline constexpr std::string_view rsCheckSummary = "The check of %0:s found %1:s and %2:s.";
 
 }  // namespace quillet::messages

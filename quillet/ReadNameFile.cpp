@@ -270,10 +270,20 @@ void TNameFileReader::CheckInputs() {
     processor->ReadDerivedObservations();
     processor->WriteObservations();
   }
+  const TObsProcessor* first_unknown = nullptr;
+  int unknown_operands = 0;
   for (const auto& processor : processors) {
     errors_reported_ += processor->ErrorsReported;
     warnings_reported_ += processor->WarningsReported;
+    if (first_unknown == nullptr && processor->UnknownOperands > 0) first_unknown = processor.get();
+    unknown_operands += processor->UnknownOperands;
   }
+  // Operands of head and flow observations are common, so they are told once.
+  if (first_unknown == nullptr) return;
+  common::WriteConsoleLine(Format(rsOperandsNotChecked, {unknown_operands, first_unknown->FirstUnknownOperand,
+                                                         first_unknown->FirstUnknownOperandLine,
+                                                         first_unknown->InputFileLink.FileName}));
+  ++warnings_reported_;
 }
 
 void TNameFileReader::WriteOutputsAsTheyGrow() {

@@ -162,8 +162,9 @@ struct TObsProcessor::TBlock {
   std::unique_ptr<TCustomObsExtractor> extractor;
   TCustomWeightedObsValue* observation = nullptr;
   std::string kind;
-  // The FILENAME line of the section.
+  // The FILENAME line of the section and its OBSERVATION lines, those that failed included.
   std::int32_t section_line = 0;
+  int observation_lines = 0;
   bool ended = false;
   // In a check, the observation read last while it may still lack its cells or points.
   TCustomWeightedObsValue* incomplete = nullptr;
@@ -174,7 +175,7 @@ void TObsProcessor::FinishExtractor(TBlock& block) {
   if (CheckOnly) CheckObservationComplete(block);
   std::unique_ptr<TCustomObsExtractor> finished = std::move(block.extractor);
   if (!finished) return;
-  QUILLET_CHECK(finished->ObservationCount() > 0 || !SectionNeedsObservations(InputFileLink.FileType),
+  QUILLET_CHECK(block.observation_lines > 0 || !SectionNeedsObservations(InputFileLink.FileType),
                 checks::kSectionWithoutObservations,
                 Format(rsSectionWithoutObservations, {block.section_line, InputFileLink.FileName,
                                                       finished->ModelOutputFileName,
@@ -374,6 +375,7 @@ void TObsProcessor::ReadBlockLine(TBlock& block) {
   const std::size_t count = tokens_.Count();
   // A keyword of the block with a count of tokens of another line is told by its own form.
   const TLineForm* form = FindObservationsLine(tokens_[0]);
+  if (form == &ObservationLine()) ++block.observation_lines;
   if (form != nullptr && !form->Takes(count)) FailTokenCount(Place(), tokens_, *form);
   switch (count) {
     case 2:
@@ -429,6 +431,7 @@ void TObsProcessor::StartSection(TBlock& block) {
   ListingLines->Add(Format(rsObservationsReadFrom, {file_name}));
   ListingLines->Add(rsObservationColumns);
   block.section_line = LineIndex;
+  block.observation_lines = 0;
   if (InstructionFileMode) return;
   block.extractor = CreateExtractor(InputFileLink.FileType);
   QUILLET_CHECK(block.extractor != nullptr, checks::kReaderClass, "");
@@ -856,7 +859,10 @@ void TObsProcessor::ReportNotFound(std::string_view operand) {
     return;
   }
   if (NamesUnknown) {
-    ReportWarning(Format(rsOperandNotChecked, {operand, LineIndex, InputFileLink.FileName}));
+    if (UnknownOperands++ == 0) {
+      FirstUnknownOperand = operand;
+      FirstUnknownOperandLine = LineIndex;
+    }
   } else {
     ReportFailure(Format(rsNotFound, {operand}));
   }
@@ -865,8 +871,9 @@ void TObsProcessor::ReportNotFound(std::string_view operand) {
 void TObsProcessor::WriteObservations() {
   stage_ = TStage::kWriting;
   if (CheckOnly) {
-    // Head and flow observation output is not read by a check, so it has no observations.
-    if (InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow) return;
+    // Head and flow observation output is not read by a check, so it has no observations;
+    // a file without any after the errors reported of it has no other problem to report.
+    if (InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow || ErrorsReported > 0) return;
     Guarded([&] {
       QUILLET_CHECK(!Observations.empty(), checks::kNoObservationsToWrite, rsNoObservationsToWrite);
       const bool printed = std::any_of(Observations.begin(), Observations.end(),

@@ -68,6 +68,11 @@ class TObsProcessor {
   /// The errors and the warnings this processor reported.
   int ErrorsReported = 0;
   int WarningsReported = 0;
+  /// In a check with NamesUnknown, the operands not found and the first of them with its line,
+  /// for the one warning about them all.
+  int UnknownOperands = 0;
+  std::string FirstUnknownOperand;
+  std::int32_t FirstUnknownOperandLine = 0;
 
  /// A block of records of one reader's type.
   struct TTypedBlock;

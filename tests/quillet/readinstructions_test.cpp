@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -806,6 +807,114 @@ TEST_F(Processing, UnreadableNameIsAWarningWhenObservationsAreWritten) {
   EXPECT_EQ(1u, derived.Observations.size());
   EXPECT_EQ(2, lake.WarningsReported);
   EXPECT_FALSE(error_written_);
+}
+
+TEST_F(Processing, CheckReportsEveryProblemAndReadsNoModelOutput) {
+  struct Case {
+    TInputFileType type;
+    std::string_view content;
+    std::vector<int> lines;  // the lines of the problems reported, in order
+  };
+  const Case cases[] = {
+      // Every line is read whatever failed before it; no.gag and no.sub do not exist.
+      {iftLAK, "BEGIN OBSERVATIONS\nFILENAME no.gag\nOBSERVATION A Stage 1 2 3\nOBSERVATION B Volume 1 2\n"
+               "OBSERVATION C Volume 1 2 3\nOBSERVATION c Volume 1 2 3\nEND OBSERVATIONS\n",
+       {3, 4, 6}},
+      // A section whose only OBSERVATION line failed is not also a section without one.
+      {iftMNW2, "BEGIN OBSERVATIONS\nFILENAME no.mnw\nOBSERVATION W Q 1 2 3\nFILENAME no.mnw\nEND OBSERVATIONS\n",
+       {3, 5}},
+      {iftSUB, "BEGIN OBSERVATIONS\nFILENAME no.sub\nOBSERVATION S1 SUBSIDENCE 1 2 3\nOBSERVATION S2 SUBSIDENCE 1 2 3\n"
+               "CELL 1 1 1 1\nOBSERVATION S3 SUBSIDENCE 1 2 3\nEND OBSERVATIONS\n",
+       {4, 7}},
+      {iftSWI, "BEGIN OBSERVATIONS\nFILENAME no.swi\nOBSERVATION Z1 ZETA 1 2 3\nZETA_SURFACE_NUMBER 1\n"
+               "END OBSERVATIONS\n",
+       {5}},
+      // Lines outside the blocks and a second block are reported, and the second block is read.
+      {iftLAK, "FILENAME no.gag\nBEGIN OBSERVATIONS\nEND OBSERVATIONS\nBEGIN OBSERVATIONS\nOBSERVATION D Volume 1 2 3\n"
+               "END OBSERVATIONS\n",
+       {1, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    dictionary_.Clear();
+    TObsProcessor& processor = Make(c.type, "check.ins", c.content, false);
+    processor.CheckOnly = true;
+    const std::string out = ReadInstructions(processor);
+    std::vector<int> lines;
+    for (std::size_t at = out.find("Error processing line "); at != std::string::npos;
+         at = out.find("Error processing line ", at + 1)) {
+      lines.push_back(std::stoi(out.substr(at + 22)));
+    }
+    EXPECT_EQ(c.lines, lines) << out;
+    EXPECT_EQ(static_cast<int>(c.lines.size()), processor.ErrorsReported);
+  }
+}
+
+TEST_F(Processing, CheckTellsObservationsWithoutCellsOrPoints) {
+  TObsProcessor& processor = Make(iftSWI, "swi.ins",
+                                  "BEGIN OBSERVATIONS\nFILENAME no.swi\nOBSERVATION Z1 ZETA 1 2 3\nEND OBSERVATIONS\n",
+                                  false);
+  processor.CheckOnly = true;
+  EXPECT_EQ("The observation \"Z1\" on line 3 of \"swi.ins\" has no SWI_OBSERVATION line; an observation of an SWI "
+            "file needs one or more after its OBSERVATION line. (readinstructions, line 40)\n"
+            "Error processing line 4 of swi.ins\n",
+            ReadInstructions(processor));
+  TObsProcessor& subsidence = Make(iftSWT, "swt.ins",
+                                   "BEGIN OBSERVATIONS\nFILENAME no.swt\nOBSERVATION T1 SUBSIDENCE 1 2 3\n"
+                                   "END OBSERVATIONS\n",
+                                   false);
+  subsidence.CheckOnly = true;
+  EXPECT_EQ("The observation \"T1\" on line 3 of \"swt.ins\" has no CELL line; an observation of an SWT file needs "
+            "one or more CELL lines after its OBSERVATION line. (readinstructions, line 39)\n"
+            "Error processing line 4 of swt.ins\n",
+            ReadInstructions(subsidence));
+  // No reader runs when an instruction file is written, so none needs cells then.
+  TObsProcessor& written = Make(iftSWT, "written.ins",
+                                "BEGIN OBSERVATIONS\nFILENAME no.swt\nOBSERVATION T2 SUBSIDENCE 1 2 3\n"
+                                "END OBSERVATIONS\n",
+                                true);
+  written.CheckOnly = true;
+  EXPECT_EQ("", ReadInstructions(written));
+}
+
+TEST_F(Processing, CheckOfDerivedObservationsAndOfWhatWouldBeWritten) {
+  TObsProcessor& heads = Make(iftHOB, "none.hob", "never read", false);
+  std::remove(PathOf("none.hob").c_str());
+  TObsProcessor& derived = Make(iftDerived, "derived.ins",
+                                "BEGIN DERIVED_OBSERVATIONS\nDIFFERENCE D1 H1 H2 0 1 NO_PRINT\nSUM S1 H1 H2 0 1 NO_PRINT\n"
+                                "END DERIVED_OBSERVATIONS\n",
+                                false);
+  for (TObsProcessor* processor : {&heads, &derived}) processor->CheckOnly = true;
+  EXPECT_EQ("", ReadInstructions(heads));
+  EXPECT_EQ("", ReadInstructions(derived));
+  ::testing::internal::CaptureStdout();
+  heads.ReadDerivedObservations();
+  heads.WriteObservations();
+  derived.ReadDerivedObservations();
+  derived.WriteObservations();
+  EXPECT_EQ("ERROR: H1 not found among the direct observations\nError processing line 2 of derived.ins\n"
+            "ERROR: H2 not found among the direct observations\nError processing line 2 of derived.ins\n"
+            "ERROR: H1 not found among the direct observations\nError processing line 3 of derived.ins\n"
+            "ERROR: H2 not found among the direct observations\nError processing line 3 of derived.ins\n",
+            ::testing::internal::GetCapturedStdout());
+  EXPECT_EQ(0u, output_.Count());
+
+  // Names a check cannot know, as those of head and flow observation output, are counted for
+  // a warning.
+  dictionary_.Clear();
+  TObsProcessor& unknown = Make(iftDerived, "unknown.ins",
+                                "BEGIN DERIVED_OBSERVATIONS\nDIFFERENCE D2 H1 H2 0 1 NO_PRINT\nSUM S2 H3 H1 0 1\n", false);
+  unknown.CheckOnly = true;
+  unknown.NamesUnknown = true;
+  ReadInstructions(unknown);
+  ::testing::internal::CaptureStdout();
+  unknown.ReadDerivedObservations();
+  unknown.WriteObservations();
+  EXPECT_EQ("", ::testing::internal::GetCapturedStdout());
+  EXPECT_EQ(4, unknown.UnknownOperands);
+  EXPECT_EQ("H1", unknown.FirstUnknownOperand);
+  EXPECT_EQ(2, unknown.FirstUnknownOperandLine);
+  EXPECT_EQ(0, unknown.ErrorsReported);
 }
 
 }  // namespace
