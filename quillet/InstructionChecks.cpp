@@ -1,6 +1,10 @@
 #include "quillet/InstructionChecks.h"
 
+#include <limits>
+#include <optional>
+
 #include "common/Format.h"
+#include "common/Numbers.h"
 #include "common/Text.h"
 #include "quillet/QuilletChecks.h"
 #include "quillet/QuilletMessages.h"
@@ -55,6 +59,32 @@ void CheckNoCommentAfterValues(const TLinePlace& place, const TLineTokens& token
 }
 
 }  // namespace
+
+double ToReal(std::string_view token) {
+  std::optional<double> value = common::ParseReal(token);
+  if (!value) throw EInstructionError(Format(rsInvalidFloat, {token}));
+  return *value;
+}
+
+int ToInteger(std::string_view token) {
+  std::optional<std::int64_t> value = common::ParseInteger(token);
+  if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) {
+    throw EInstructionError(Format(rsInvalidInteger, {token}));
+  }
+  return static_cast<int>(*value);
+}
+
+bool IsPrintWord(std::string_view token, bool& print) {
+  if (common::SameText(token, "PRINT")) {
+    print = true;
+    return true;
+  }
+  if (common::SameText(token, "NO_PRINT")) {
+    print = false;
+    return true;
+  }
+  return false;
+}
 
 const TLineForm* FindObservationsLine(std::string_view keyword) { return FindForm(kObservationsLines, keyword); }
 

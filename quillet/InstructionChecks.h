@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,19 @@
 #include "quillet/ReadNameFile.h"
 
 namespace quillet {
+
+/// An error of an instruction or observation file whose message is the whole text.
+class EInstructionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// A token as a real number; fails with ""<token>" is an invalid float".
+double ToReal(std::string_view token);
+/// A token as an integer; fails with ""<token>" is an invalid integer".
+int ToInteger(std::string_view token);
+/// Whether the token is PRINT or NO_PRINT (any case), and which.
+bool IsPrintWord(std::string_view token, bool& print);
 
 /// A kind of line of an instruction-file block: its keyword, how many tokens it has and how
 /// it is written, for the messages that say what was expected.

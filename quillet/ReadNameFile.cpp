@@ -121,14 +121,16 @@ bool TNameFileReader::ReadBlockStart(std::string_view line, bool& output_files_r
   return true;
 }
 
-void TNameFileReader::ReadOutputFiles() {
+void TNameFileReader::ReadBlockLines(bool (TNameFileReader::*read_line)(std::string_view)) {
   std::string_view line;
   while (TakeLine(ControlLines, LineIndex, ListingLines, line)) {
     bool ended = false;
-    Guarded([&] { ended = ReadOutputLine(line); });
+    Guarded([&] { ended = (this->*read_line)(line); });
     if (ended) return;
   }
 }
+
+void TNameFileReader::ReadOutputFiles() { ReadBlockLines(&TNameFileReader::ReadOutputLine); }
 
 bool TNameFileReader::ReadOutputLine(std::string_view line) {
   SplitLineTokens(line, tokens_);
@@ -158,12 +160,7 @@ bool TNameFileReader::ReadOutputLine(std::string_view line) {
 
 void TNameFileReader::ReadInputFiles() {
   ListingLines.Add("");
-  std::string_view line;
-  while (TakeLine(ControlLines, LineIndex, ListingLines, line)) {
-    bool ended = false;
-    Guarded([&] { ended = ReadInputLine(line); });
-    if (ended) return;
-  }
+  ReadBlockLines(&TNameFileReader::ReadInputLine);
 }
 
 bool TNameFileReader::ReadInputLine(std::string_view line) {

@@ -118,6 +118,8 @@ class TNameFileReader {
 
  private:
   bool ReadBlockStart(std::string_view line, bool& output_files_read);
+  // Reads the lines of a block with `read_line`, which tells the block's end line.
+  void ReadBlockLines(bool (TNameFileReader::*read_line)(std::string_view));
   void ReadOutputFiles();
   bool ReadOutputLine(std::string_view line);
   void ReadInputFiles();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/FileErrors.h"
+#include "quillet/CheckFailure.h"
 #include "quillet/InstructionChecks.h"
 #include "quillet/LineList.h"
 #include "quillet/ObExtractorTypes.h"
@@ -150,5 +151,10 @@ class TObsProcessor {
   // Whether ReadInstructions stopped at a BEGIN DERIVED_OBSERVATIONS line.
   bool derived_block_started_ = false;
 };
+
+template <typename Step>
+void TObsProcessor::Guarded(Step&& step) {
+  RunReporting(CheckOnly, step, [this](std::string_view message) { ReportFailure(message); });
+}
 
 }  // namespace quillet
