@@ -2,7 +2,7 @@
 // file comes first, every section after it is written as a file of its name (instruction
 // files, model output files, HOB and flow files). The run reads the control file and then
 // reads, derives and writes the observations of every input file; the output files are built
-// in memory and not saved.
+// in memory and not saved. Then the same files are checked as quillet --check checks them.
 #include <cstddef>
 #include <cstdint>
 
@@ -25,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quillet::TNameFileReader reader;
     reader.ReadControlFile(name);
     reader.ProcessInputs();
+  });
+  // The check of the same files goes on after every failure, through paths a run never takes.
+  fuzz::ExpectOwnErrors([&] {
+    quillet::TNameFileReader reader;
+    reader.CheckControlFile(name);
   });
   return 0;
 }

@@ -4,12 +4,12 @@
 
 namespace quillet {
 
-void ThrowCheckFailure(std::string_view text, std::string_view module, int line) {
+void ThrowCheckFailure(std::string_view text, const TCheck& check) {
   std::string message(text.empty() ? std::string_view("Assertion failed") : text);
   message += " (";
-  message += module;
+  message += check.module;
   message += ", line ";
-  message += std::to_string(line);
+  message += std::to_string(check.number);
   message += ')';
   throw ECheckFailure(message);
 }

@@ -1,12 +1,12 @@
 #include "quillet/ObExtractorTypes.h"
 
 #include "common/Text.h"
-#include "quillet/CheckFailure.h"
+#include "quillet/QuilletChecks.h"
 
 namespace quillet {
 
 std::string ExtractQuotedText(std::string_view text) {
-  QUILLET_CHECK(!text.empty(), "obextractortypes", "");
+  QUILLET_CHECK(!text.empty(), checks::kEmptyQuotedText, "");
   for (char quote : {'"', '\''}) {
     if (text.front() == quote && text.back() == quote) {
       if (text.size() == 1) return {};

@@ -49,7 +49,9 @@ std::string CheckLongOption(std::string_view argument, int position) {
   const std::size_t equals = rest.find('=');
   const std::string_view name = rest.substr(0, equals);
   const bool has_value = equals != std::string_view::npos;
-  if (name == "help" || name == "version") return has_value ? Format(rsOptionNoArgument, {position, name}) : "";
+  if (name == "help" || name == "version" || name == "check") {
+    return has_value ? Format(rsOptionNoArgument, {position, name}) : "";
+  }
   if (name == "file") return has_value ? "" : Format(rsOptionNeedsArgument, {position, name});
   return Format(rsInvalidOption, {position, name});
 }
@@ -102,6 +104,13 @@ bool HelpRequested(const std::vector<std::string>& arguments) {
 bool VersionRequested(const std::vector<std::string>& arguments) {
   for (const std::string& argument : arguments) {
     if (argument == "-v" || argument == "--version") return true;
+  }
+  return false;
+}
+
+bool CheckRequested(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--check") return true;
   }
   return false;
 }
@@ -217,8 +226,14 @@ void TQuillet::DoRun() {
     WriteError(name + std::string(rsWasNotFound));
     return;
   }
-  common::WriteConsoleLine(std::string(rsProcessing) + name);
   closing_line_owed_ = true;
+  if (CheckRequested(arguments_)) {
+    TNameFileReader reader;
+    reader.CheckControlFile(name);
+    failed_ = reader.ErrorWritten;
+    return;
+  }
+  common::WriteConsoleLine(std::string(rsProcessing) + name);
 
   auto reader = std::make_unique<TNameFileReader>();
   try {
@@ -227,8 +242,7 @@ void TQuillet::DoRun() {
   } catch (const std::exception& failure) {
     // The output file and the listing are still saved with what they hold, and the listing
     // ends by saying that the run failed.
-    WriteError(failure.what());
-    reader->ErrorWritten = true;
+    reader->ReportStop(failure.what());
   }
   try {
     reader->Release();

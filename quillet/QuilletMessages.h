@@ -84,6 +84,60 @@ inline constexpr std::string_view rsReadingHob = "Reading HOB output file \"%s\"
 inline constexpr std::string_view rsReadingFlow = "Reading flow observation output file \"%s\".";
 inline constexpr std::string_view rsErrorReadingLine = "Error reading %0:d in \"%1:s\".";
 
+// What is wrong with a line of an instruction file, and what would be right. Each names the
+// line and the file; the forms of the lines are those of the table of the block's lines.
+inline constexpr std::string_view rsLineWithoutBegin =
+    "Line %0:d of \"%1:s\" stands outside the OBSERVATIONS and DERIVED_OBSERVATIONS blocks and "
+    "does not start with BEGIN: \"%2:s\". The lines of an instruction file stand between BEGIN "
+    "OBSERVATIONS and END OBSERVATIONS, or between BEGIN DERIVED_OBSERVATIONS and END "
+    "DERIVED_OBSERVATIONS.";
+inline constexpr std::string_view rsSecondObservationsBlock =
+    "Line %0:d of \"%1:s\" begins a second OBSERVATIONS block; a file holds one, in which each "
+    "FILENAME line starts the observations of another model output file.";
+inline constexpr std::string_view rsNotABlockLine =
+    "Line %0:d of \"%1:s\" is not a line of an OBSERVATIONS block: \"%2:s\" is none of its "
+    "keywords %3:s.";
+inline constexpr std::string_view rsTokenCount = "Line %0:d of \"%1:s\" holds %2:s where %3:s has %4:s: %5:s";
+inline constexpr std::string_view rsCommentAfterValues =
+    "Line %0:d of \"%1:s\" has \"%2:s\" after its values; only a line that starts with \"#\" is "
+    "a comment, so put the comment on a line of its own.";
+inline constexpr std::string_view rsNoFileNamed =
+    "The FILENAME line %0:d of \"%1:s\" names no file: FILENAME file_name.";
+inline constexpr std::string_view rsKindNotValid =
+    "Line %0:d of \"%1:s\": the kind \"%2:s\" is not one of the kinds of %3:s: %4:s.";
+inline constexpr std::string_view rsPrintWord =
+    "Line %0:d of \"%1:s\": the last token \"%2:s\" of %3:s must be PRINT or NO_PRINT.";
+inline constexpr std::string_view rsCellWithoutObservation =
+    "Line %0:d of \"%1:s\": a CELL line belongs to the OBSERVATION line before it, and no "
+    "OBSERVATION line comes before it in the block.";
+inline constexpr std::string_view rsSectionWithoutObservations =
+    "No OBSERVATION line follows the FILENAME line %0:d of \"%1:s\" (\"%2:s\"); each FILENAME "
+    "line of %3:s needs one or more.";
+inline constexpr std::string_view rsNotADerivedLine =
+    "Line %0:d of \"%1:s\" is not a line of a DERIVED_OBSERVATIONS block: its lines are %2:s, "
+    "%3:s and END DERIVED_OBSERVATIONS.";
+inline constexpr std::string_view rsRestOfFailedReading =
+    "Line %0:d of \"%1:s\" is read as a line of derived observations, because the error on "
+    "line %2:d ended the reading of the observations there; mend that error first.";
+inline constexpr std::string_view rsObservationWithoutCells =
+    "The observation \"%0:s\" on line %1:d of \"%2:s\" has no CELL line; an observation of %3:s "
+    "needs one or more CELL lines after its OBSERVATION line.";
+inline constexpr std::string_view rsObservationWithoutPoints =
+    "The observation \"%0:s\" on line %1:d of \"%2:s\" has no SWI_OBSERVATION line; an "
+    "observation of an SWI file needs one or more after its OBSERVATION line.";
+
+// Names the parameter-estimation program cannot read through the instruction file quillet
+// writes ("l1 @"name",@ w !name! @,@"): an error when that file is written, else a warning.
+inline constexpr std::string_view rsUnreadableName =
+    "The observation name \"%0:s\" on line %1:d of \"%2:s\" cannot be read by the "
+    "parameter-estimation program through an instruction file: %3:s.";
+inline constexpr std::string_view rsUnreadableNameWarning = "WARNING: %s";
+inline constexpr std::string_view rsNameHoldsBlank = "it holds a blank";
+inline constexpr std::string_view rsNameHoldsQuote = "it holds a double quote";
+inline constexpr std::string_view rsNameHoldsBang = "it holds \"!\"";
+inline constexpr std::string_view rsNameHoldsMarker = "it holds \"@\"";
+inline constexpr std::string_view rsNameTooLong = "it has %d characters, more than 200";
+
 // Derived observations.
 inline constexpr std::string_view rsReadingDerived = "Reading derived observations from \"%s\"";
 inline constexpr std::string_view rsDerivedColumns =
@@ -96,5 +150,27 @@ inline constexpr std::string_view rsObservationHeader =
     "Observation_Name, Simulated_Value, Observed_Value, Weight";
 inline constexpr std::string_view rsNoObservationsToWrite = "No observations specified";
 inline constexpr std::string_view rsNoObservationsPrinted = "No observations printed";
+// Where an input file that stops the run at its writing went wrong, after the message.
+inline constexpr std::string_view rsNoObservationLines =
+    "\"%s\" gives no observation to write: it holds no OBSERVATION, DIFFERENCE or SUM line.";
+inline constexpr std::string_view rsNoObservationOutputLines =
+    "\"%s\" gives no observation to write: it holds no observation line.";
+inline constexpr std::string_view rsReadingStoppedEarly =
+    "\"%s\" gives no observation to write: its reading stopped at the error reported above.";
+inline constexpr std::string_view rsEveryObservationUnprinted =
+    "Every observation of \"%s\" is NO_PRINT; at least one must be printed.";
+
+// A check of the control file and its instruction files (--check).
+inline constexpr std::string_view rsChecking = "Checking ";
+inline constexpr std::string_view rsNoOutputFileNamed =
+    "%s names no output file: its OUTPUT_FILES block needs an OBSERVATIONS_FILE or an "
+    "INSTRUCTION_FILE line.";
+inline constexpr std::string_view rsNoListingFileNamed =
+    "%s names no listing file: its OUTPUT_FILES block needs a LIST line.";
+inline constexpr std::string_view rsOperandsNotChecked =
+    "WARNING: operands of derived observations that are no observations of the instruction "
+    "files: %0:d, the first \"%1:s\" on line %2:d of \"%3:s\"; the check reads no head or flow "
+    "observation output, so it cannot tell whether those files name them.";
+inline constexpr std::string_view rsCheckSummary = "The check of %0:s found %1:s and %2:s.";
 
 }  // namespace quillet::messages

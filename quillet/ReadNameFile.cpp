@@ -1,12 +1,13 @@
 #include "quillet/ReadNameFile.h"
 
 #include <memory>
+#include <utility>
 
 #include "common/Console.h"
 #include "common/Format.h"
 #include "common/ReleaseNotice.h"
 #include "common/Text.h"
-#include "quillet/CheckFailure.h"
+#include "quillet/QuilletChecks.h"
 #include "quillet/QuilletMessages.h"
 #include "quillet/readinstructions.h"
 
@@ -16,14 +17,9 @@ namespace {
 using namespace messages;
 using common::Format;
 
-constexpr std::string_view kModule = "readnamefile";
-
-// Every check of the control file has its own line here, ahead of the code, so the line
-// that its message reports names the check and stays put when the code below changes.
-[[noreturn]] void FailNotRecognized(const TNameFileReader& r, std::string_view line) { QUILLET_CHECK(false, kModule, Format(rsLineNotRecognized, {r.LineIndex, r.ControlFileName, line})); }
-void CheckSingleListing(const TNameFileReader& r) { QUILLET_CHECK(r.ListingFileName.empty(), kModule, Format(rsDuplicateListing, {r.LineIndex, r.ControlFileName})); }
-void CheckSingleOutput(const TNameFileReader& r) { QUILLET_CHECK(r.OutputFileName.empty(), kModule, Format(rsDuplicateOutput, {r.LineIndex, r.ControlFileName})); }
-void CheckOutputFilesRead(bool read) { QUILLET_CHECK(read, kModule, rsNoOutputFilesRead); }
+[[noreturn]] void FailNotRecognized(const TNameFileReader& r, std::string_view line) {
+  ThrowCheckFailure(Format(rsLineNotRecognized, {r.LineIndex, r.ControlFileName, line}), checks::kLineNotRecognized);
+}
 
 struct TInputKeyword {
   std::string_view keyword;
@@ -93,94 +89,198 @@ void TNameFileReader::ReadControlFile(const std::string& file_name) {
   bool output_files_read = false;
   std::string_view line;
   while (TakeLine(ControlLines, LineIndex, ListingLines, line)) {
-    SplitLineTokens(line, tokens_);
-    if (tokens_.Count() != 2 || !common::SameText(tokens_[0], "BEGIN")) FailNotRecognized(*this, line);
-    if (common::SameText(tokens_[1], "OUTPUT_FILES")) {
-      ReadOutputFiles();
-      output_files_read = true;
-    } else if (common::SameText(tokens_[1], "INPUT_FILES")) {
-      CheckOutputFilesRead(output_files_read);
-      ReadInputFiles();
-      // What follows the input files is not part of the control file.
-      return;
-    } else {
-      FailNotRecognized(*this, line);
-    }
+    bool input_files_read = false;
+    Guarded([&] { input_files_read = ReadBlockStart(line, output_files_read); });
+    // What follows the input files is not part of the control file.
+    if (input_files_read) return;
   }
 }
 
-void TNameFileReader::ReadOutputFiles() {
+template <typename Step>
+void TNameFileReader::Guarded(Step&& step) {
+  RunReporting(checking_, step, [this](std::string_view message) { ReportStop(message); });
+}
+
+bool TNameFileReader::ReadBlockStart(std::string_view line, bool& output_files_read) {
+  SplitLineTokens(line, tokens_);
+  if (tokens_.Count() != 2 || !common::SameText(tokens_[0], "BEGIN")) FailNotRecognized(*this, line);
+  if (common::SameText(tokens_[1], "OUTPUT_FILES")) {
+    ReadOutputFiles();
+    output_files_read = true;
+    return false;
+  }
+  if (!common::SameText(tokens_[1], "INPUT_FILES")) FailNotRecognized(*this, line);
+  if (!output_files_read) {
+    // The message does not name the file; a check reads the input files all the same.
+    Guarded([&] {
+      stop_place_.where = Format(rsErrorProcessingLine, {LineIndex, ControlFileName});
+      ThrowCheckFailure(rsNoOutputFilesRead, checks::kNoOutputFilesRead);
+    });
+  }
+  ReadInputFiles();
+  return true;
+}
+
+void TNameFileReader::ReadBlockLines(bool (TNameFileReader::*read_line)(std::string_view)) {
   std::string_view line;
   while (TakeLine(ControlLines, LineIndex, ListingLines, line)) {
-    SplitLineTokens(line, tokens_);
-    if (tokens_.Count() != 2) FailNotRecognized(*this, line);
-    const std::string keyword = common::UpperCase(tokens_[0]);
-    if (keyword == "LIST") {
-      CheckSingleListing(*this);
-      ListingFileName = tokens_[1];
-    } else if (keyword == "OBSERVATIONS_FILE") {
-      CheckSingleOutput(*this);
-      InstructionFileMode = false;
-      OutputFileName = tokens_[1];
-    } else if (keyword == "INSTRUCTION_FILE") {
-      CheckSingleOutput(*this);
-      InstructionFileMode = true;
-      OutputFileName = tokens_[1];
+    bool ended = false;
+    Guarded([&] { ended = (this->*read_line)(line); });
+    if (ended) return;
+  }
+}
+
+void TNameFileReader::ReadOutputFiles() { ReadBlockLines(&TNameFileReader::ReadOutputLine); }
+
+bool TNameFileReader::ReadOutputLine(std::string_view line) {
+  SplitLineTokens(line, tokens_);
+  if (tokens_.Count() != 2) FailNotRecognized(*this, line);
+  const std::string keyword = common::UpperCase(tokens_[0]);
+  if (keyword == "LIST") {
+    QUILLET_CHECK(ListingFileName.empty(), checks::kDuplicateListing, Format(rsDuplicateListing, {LineIndex, ControlFileName}));
+    ListingFileName = tokens_[1];
+  } else if (keyword == "OBSERVATIONS_FILE" || keyword == "INSTRUCTION_FILE") {
+    QUILLET_CHECK(OutputFileName.empty(), checks::kDuplicateOutput, Format(rsDuplicateOutput, {LineIndex, ControlFileName}));
+    InstructionFileMode = keyword == "INSTRUCTION_FILE";
+    OutputFileName = tokens_[1];
+    if (InstructionFileMode) {
       OutputLines.Add("pif @");
       OutputLines.Add("l1");
-    } else if (keyword == "END" && common::SameText(tokens_[1], "OUTPUT_FILES")) {
-      ListingLines.Add("");
-      ListingLines.Add(Format(rsListingFile, {ListingFileName}));
-      ListingLines.Add(Format(InstructionFileMode ? rsInstructionFile : rsObservationsOutputFile,
-                              {OutputFileName}));
-      return;
-    } else {
-      FailNotRecognized(*this, line);
     }
+  } else if (keyword == "END" && common::SameText(tokens_[1], "OUTPUT_FILES")) {
+    ListingLines.Add("");
+    ListingLines.Add(Format(rsListingFile, {ListingFileName}));
+    ListingLines.Add(Format(InstructionFileMode ? rsInstructionFile : rsObservationsOutputFile, {OutputFileName}));
+    return true;
+  } else {
+    FailNotRecognized(*this, line);
   }
+  return false;
 }
 
 void TNameFileReader::ReadInputFiles() {
   ListingLines.Add("");
-  std::string_view line;
-  while (TakeLine(ControlLines, LineIndex, ListingLines, line)) {
-    SplitLineTokens(line, tokens_);
-    if (tokens_.Count() != 2) FailNotRecognized(*this, line);
-    if (common::SameText(tokens_[0], "END") && common::SameText(tokens_[1], "INPUT_FILES")) return;
-    const TInputKeyword* entry = FindInputKeyword(tokens_[0]);
-    if (entry == nullptr) FailNotRecognized(*this, line);
-    InputFileLinks.push_back(TInputFileLink{entry->file_type, std::string(tokens_[1])});
-    ListingLines.Add(Format(entry->listing_line, {tokens_[1]}));
-  }
+  ReadBlockLines(&TNameFileReader::ReadInputLine);
 }
+
+bool TNameFileReader::ReadInputLine(std::string_view line) {
+  SplitLineTokens(line, tokens_);
+  if (tokens_.Count() != 2) FailNotRecognized(*this, line);
+  if (common::SameText(tokens_[0], "END") && common::SameText(tokens_[1], "INPUT_FILES")) return true;
+  const TInputKeyword* entry = FindInputKeyword(tokens_[0]);
+  if (entry == nullptr) FailNotRecognized(*this, line);
+  InputFileLinks.push_back(TInputFileLink{entry->file_type, std::string(tokens_[1])});
+  ListingLines.Add(Format(entry->listing_line, {tokens_[1]}));
+  return false;
+}
+
+namespace {
+
+// One processor for each input file, in the order of the control file, sharing the reader's
+// listing, output and dictionary.
+std::vector<std::unique_ptr<TObsProcessor>> MakeProcessors(TNameFileReader& reader, bool check_only) {
+  std::vector<std::unique_ptr<TObsProcessor>> processors;
+  processors.reserve(reader.InputFileLinks.size());
+  bool names_unknown = false;
+  for (const TInputFileLink& link : reader.InputFileLinks) {
+    names_unknown = names_unknown || link.FileType == iftHOB || link.FileType == iftFlow;
+  }
+  for (const TInputFileLink& link : reader.InputFileLinks) {
+    auto processor = std::make_unique<TObsProcessor>(link, reader.InstructionFileMode);
+    processor->ObservationsByName = &reader.ObservationsByName;
+    processor->ListingLines = &reader.ListingLines;
+    processor->OutputLines = &reader.OutputLines;
+    processor->ErrorWritten = &reader.ErrorWritten;
+    processor->MissingValueWarnings = &reader.MissingValueWarnings;
+    processor->CheckOnly = check_only;
+    processor->NamesUnknown = check_only && names_unknown;
+    processors.push_back(std::move(processor));
+  }
+  return processors;
+}
+
+// The dictionary refers to the processors' records, so it is emptied before they go.
+struct TDictionaryGuard {
+  TObservationDictionary& dictionary;
+  ~TDictionaryGuard() { dictionary.Clear(); }
+};
+
+std::string CountText(int count, std::string_view what) {
+  if (count == 0) return "no " + std::string(what) + "s";
+  return std::to_string(count) + " " + std::string(what) + (count == 1 ? "" : "s");
+}
+
+}  // namespace
 
 void TNameFileReader::ProcessInputs() {
   std::vector<std::unique_ptr<TObsProcessor>> processors;
-  // The dictionary refers to the processors' records, so it is emptied before they go.
-  struct DictionaryGuard {
-    TObservationDictionary& dictionary;
-    ~DictionaryGuard() { dictionary.Clear(); }
-  } guard{ObservationsByName};
-
+  TDictionaryGuard guard{ObservationsByName};
   ReserveForInputs(InputFileLinks, ListingLines, OutputLines);
-  processors.reserve(InputFileLinks.size());
-  for (const TInputFileLink& link : InputFileLinks) {
-    auto processor = std::make_unique<TObsProcessor>(link, InstructionFileMode);
-    processor->ObservationsByName = &ObservationsByName;
-    processor->ListingLines = &ListingLines;
-    processor->OutputLines = &OutputLines;
-    processor->ErrorWritten = &ErrorWritten;
-    processor->MissingValueWarnings = &MissingValueWarnings;
-    processors.push_back(std::move(processor));
-  }
+  processors = MakeProcessors(*this, false);
   // The output files are created as soon as no input file is read after that.
   if (ReadingSparesFiles(InputFileLinks, InstructionFileMode, OutputFileName, ListingFileName)) WriteOutputsAsTheyGrow();
   for (auto& processor : processors) processor->ReadInstructions();
   if (!OutputLines.WritingAsItGrows()) WriteOutputsAsTheyGrow();
   for (auto& processor : processors) {
+    try {
+      processor->ReadDerivedObservations();
+      processor->WriteObservations();
+    } catch (...) {
+      // The failure stops the run; the run step reports it, and where it was met with it.
+      stop_place_ = processor->FailurePlace();
+      throw;
+    }
+  }
+}
+
+void TNameFileReader::ReportStop(std::string_view message) {
+  const TFailurePlace place = std::exchange(stop_place_, TFailurePlace{});
+  for (const std::string_view line : {message, std::string_view(place.where)}) {
+    if (line.empty()) continue;
+    common::WriteConsoleLine(line);
+    ListingLines.Add(line);
+  }
+  if (place.line) ListingLines.Add(*place.line);
+  ErrorWritten = true;
+  ++errors_reported_;
+}
+
+void TNameFileReader::CheckControlFile(const std::string& file_name) {
+  common::WriteConsoleLine(std::string(rsChecking) + file_name);
+  checking_ = true;
+  bool read = false;
+  RunReporting(
+      true, [&] { ReadControlFile(file_name); read = true; }, [this](std::string_view message) { ReportStop(message); });
+  // A run would fail for these only when it saves its files.
+  if (read && OutputFileName.empty()) ReportStop(Format(rsNoOutputFileNamed, {ControlFileName}));
+  if (read && ListingFileName.empty()) ReportStop(Format(rsNoListingFileNamed, {ControlFileName}));
+  CheckInputs();
+  common::WriteConsoleLine(Format(rsCheckSummary, {file_name, CountText(errors_reported_, "error"),
+                                                   CountText(warnings_reported_, "warning")}));
+}
+
+void TNameFileReader::CheckInputs() {
+  TDictionaryGuard guard{ObservationsByName};
+  std::vector<std::unique_ptr<TObsProcessor>> processors = MakeProcessors(*this, true);
+  for (auto& processor : processors) processor->ReadInstructions();
+  for (auto& processor : processors) {
     processor->ReadDerivedObservations();
     processor->WriteObservations();
   }
+  const TObsProcessor* first_unknown = nullptr;
+  int unknown_operands = 0;
+  for (const auto& processor : processors) {
+    errors_reported_ += processor->ErrorsReported;
+    warnings_reported_ += processor->WarningsReported;
+    if (first_unknown == nullptr && processor->UnknownOperands > 0) first_unknown = processor.get();
+    unknown_operands += processor->UnknownOperands;
+  }
+  // Operands of head and flow observations are common, so they are told once.
+  if (first_unknown == nullptr) return;
+  common::WriteConsoleLine(Format(rsOperandsNotChecked, {unknown_operands, first_unknown->FirstUnknownOperand,
+                                                         first_unknown->FirstUnknownOperandLine,
+                                                         first_unknown->InputFileLink.FileName}));
+  ++warnings_reported_;
 }
 
 void TNameFileReader::WriteOutputsAsTheyGrow() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,13 @@ enum TInputFileType : std::int32_t {
 struct TInputFileLink {
   TInputFileType FileType = iftMNW2;
   std::string FileName;
+};
+
+/// Where a failure was met, as the lines that follow its message: one for standard output
+/// and the listing ("" for none), and the line of the file as written, for the listing alone.
+struct TFailurePlace {
+  std::string where;
+  std::optional<std::string> line;
 };
 
 /// The tokens of one line: views into the line where the token is written as it reads, and
@@ -81,6 +89,13 @@ class TNameFileReader {
   void ReadControlFile(const std::string& file_name);
   /// Reads, derives and writes the observations of every input file in order.
   void ProcessInputs();
+  /// Writes a failure that stopped the run, to standard output and to the listing, and after
+  /// it where the failure was met when its message does not say.
+  void ReportStop(std::string_view message);
+  /// Checks the control file and every instruction file it names as a run would read them,
+  /// but reads no model output and writes no file: reports every problem with its file and
+  /// line, then how many it found. ErrorWritten is then set when one of them is an error.
+  void CheckControlFile(const std::string& file_name);
   /// Saves the output file and then the listing file, which ends with the closing line of
   /// the run ("terminated with errors" once ErrorWritten is set); throws when one cannot be
   /// saved, after writing why.
@@ -96,18 +111,32 @@ class TNameFileReader {
   TLineList ControlLines;
   std::string ControlFileName;
   TObservationDictionary ObservationsByName;
-  /// Set when an error was written to standard output or to the listing, also by the caller
-  /// for an error that stopped the run.
+  /// Set when an error was written to standard output or to the listing.
   bool ErrorWritten = false;
   /// The observations written with the missing value, for the warnings before the closing lines.
   TMissingValueWarnings MissingValueWarnings;
 
  private:
+  bool ReadBlockStart(std::string_view line, bool& output_files_read);
+  // Reads the lines of a block with `read_line`, which tells the block's end line.
+  void ReadBlockLines(bool (TNameFileReader::*read_line)(std::string_view));
   void ReadOutputFiles();
+  bool ReadOutputLine(std::string_view line);
   void ReadInputFiles();
+  bool ReadInputLine(std::string_view line);
+  void CheckInputs();
   void WriteOutputsAsTheyGrow();
+  // Runs one step of reading the control file; in a check a failure is reported and the
+  // reading goes on.
+  template <typename Step>
+  void Guarded(Step&& step);
 
   TLineTokens tokens_;
+  // Where a failure that is about to stop the run was met, when its message does not say.
+  TFailurePlace stop_place_;
+  bool checking_ = false;
+  int errors_reported_ = 0;
+  int warnings_reported_ = 0;
 };
 
 }  // namespace quillet

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "quillet/CheckFailure.h"
+#include "quillet/QuilletChecks.h"
 #include "quillet/ObExtractorTypes.h"
 
 namespace quillet {
@@ -94,7 +94,7 @@ TTimeValue Interpolate(double t, const TRealList& times, int a, int b, const dou
 
 TTimeValue ValueInTime(const TRealList& times, double t, const double* values, int stride) {
   // A table without rows has no value to give; reading past it would be a crash, not a result.
-  QUILLET_CHECK(times.Count() > 0, "reallistunit", "");
+  QUILLET_CHECK(times.Count() > 0, checks::kTimesOfNoRows, "");
   const int i = times.IndexOfClosest(t);
   const double time_i = times.Items(i);
   const double value_i = values[static_cast<std::size_t>(i) * static_cast<std::size_t>(stride)];

@@ -1,8 +1,8 @@
 #include "quillet/readinstructions.h"
 
-#include <cmath>
-#include <limits>
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "common/Console.h"
 #include "common/Format.h"
@@ -10,7 +10,8 @@
 #include "common/Numbers.h"
 #include "common/Platform.h"
 #include "common/Text.h"
-#include "quillet/CheckFailure.h"
+#include "quillet/LineRoom.h"
+#include "quillet/QuilletChecks.h"
 #include "quillet/QuilletMessages.h"
 #include "quillet/readers/MissingValueReasons.h"
 #include "quillet/readers/SwiOutputReaderUnit.h"
@@ -24,55 +25,21 @@ namespace {
 using namespace messages;
 using common::Format;
 
-constexpr std::string_view kModule = "readinstructions";
-
-// Every check of the instruction files has its own line here, ahead of the code, so the line
-// that its message reports names the check and stays put when the code below changes.
-void CheckStartsWithBegin(bool ok) { QUILLET_CHECK(ok, kModule, ""); }
-void CheckSingleObservationsBlock(bool ok) { QUILLET_CHECK(ok, kModule, ""); }
-void CheckObservationsRead(bool ok) { QUILLET_CHECK(ok, kModule, rsNoObservationsSpecified); }
-void CheckPackageHasKinds(bool ok) { QUILLET_CHECK(ok, kModule, rsProgrammingError); }
-void CheckTokenCount(bool ok) { QUILLET_CHECK(ok, kModule, ""); }
-[[noreturn]] void FailUnrecognizedKeyword(std::string_view keyword) { QUILLET_CHECK(false, kModule, Format(rsUnrecognizedKeyword, {keyword})); }
-void CheckOutputFileExists(bool ok, std::string_view name, std::int32_t line) { QUILLET_CHECK(ok, kModule, Format(rsOutputFileMissing, {name, line})); }
-void CheckObservationKeyword(bool ok) { QUILLET_CHECK(ok, kModule, ""); }
-void CheckExtractorForObservation(bool ok) { QUILLET_CHECK(ok, kModule, rsNoOutputFile); }
-void CheckKindValid(bool ok) { QUILLET_CHECK(ok, kModule, ""); }
-void CheckReaderClass(bool ok) { QUILLET_CHECK(ok, kModule, ""); }
-void CheckPrintWord(bool ok) { QUILLET_CHECK(ok, kModule, ""); }
-void CheckCellKeyword(bool ok) { QUILLET_CHECK(ok, kModule, ""); }
-void CheckCellPackage(bool ok, std::string_view keyword) { QUILLET_CHECK(ok, kModule, Format(rsOnlyForSwt, {keyword})); }
-void CheckCellObservation(bool ok) { QUILLET_CHECK(ok, kModule, ""); }
-void CheckSwiPackage(bool ok, std::string_view keyword) { QUILLET_CHECK(ok, kModule, Format(rsOnlyForSwiFiles, {keyword})); }
-void CheckExtractorForSwiSetting(bool ok) { QUILLET_CHECK(ok, kModule, rsNoOutputFile); }
-void CheckSwiExtractor(bool ok, std::string_view keyword) { QUILLET_CHECK(ok, kModule, Format(rsOnlyForSwiFiles, {keyword})); }
-void CheckSwiFormat(bool ok, std::string_view format) { QUILLET_CHECK(ok, kModule, Format(rsInvalidSwiFormat, {format, "ASCII", "BINARY", "SINGLE", "DOUBLE"})); }
-void CheckObservationDefined(bool ok) { QUILLET_CHECK(ok, kModule, rsNoObservationDefined); }
-void CheckSwiObservation(bool ok, std::string_view keyword) { QUILLET_CHECK(ok, kModule, Format(rsOnlyForSwiObservations, {keyword})); }
-void CheckOutputLine(bool ok, std::int32_t line, std::string_view file_name) { QUILLET_CHECK(ok, kModule, Format(rsErrorReadingLine, {line, file_name})); }
-void CheckDerivedLine(bool ok) { QUILLET_CHECK(ok, kModule, ""); }
-void CheckDerivedPrintWord(bool ok) { QUILLET_CHECK(ok, kModule, ""); }
-void CheckObservationsToWrite(bool ok) { QUILLET_CHECK(ok, kModule, rsNoObservationsToWrite); }
-void CheckObservationsPrinted(bool ok) { QUILLET_CHECK(ok, kModule, rsNoObservationsPrinted); }
-
-/// An error of an instruction or observation file whose message is the whole text.
-class EInstructionError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-double ToReal(std::string_view token) {
-  std::optional<double> value = common::ParseReal(token);
-  if (!value) throw EInstructionError(Format(rsInvalidFloat, {token}));
-  return *value;
+[[noreturn]] void FailUnrecognizedKeyword(std::string_view keyword) {
+  ThrowCheckFailure(Format(rsUnrecognizedKeyword, {keyword}), checks::kUnrecognizedKeyword);
 }
 
-int ToInteger(std::string_view token) {
-  std::optional<std::int64_t> value = common::ParseInteger(token);
-  if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) {
-    throw EInstructionError(Format(rsInvalidInteger, {token}));
-  }
-  return static_cast<int>(*value);
+void CheckSwiPackage(bool ok, std::string_view keyword) {
+  QUILLET_CHECK(ok, checks::kOutsideSwi, Format(rsOnlyForSwiFiles, {keyword}));
+}
+
+void CheckSwiFormat(bool ok, std::string_view format) {
+  QUILLET_CHECK(ok, checks::kSwiFormat, Format(rsInvalidSwiFormat, {format, "ASCII", "BINARY", "SINGLE", "DOUBLE"}));
+}
+
+// Readers that take their values from rows of a table and need an observation to look for.
+bool SectionNeedsObservations(TInputFileType file_type) {
+  return file_type == iftLAK || file_type == iftSFR || file_type == iftMNW2;
 }
 
 std::vector<std::string> ValidKinds(TInputFileType file_type) {
@@ -109,34 +76,6 @@ std::unique_ptr<TCustomObsExtractor> CreateExtractor(TInputFileType file_type) {
   }
 }
 
-// Room for a line of at most `size` characters at the start of `buffer`, whose storage is
-// reused from line to line: the line is written through a pointer, not appended piece by piece.
-char* LineRoom(std::string& buffer, std::size_t size) {
-  if (buffer.size() < size) buffer.resize(size);
-  return buffer.data();
-}
-
-char* Put(char* at, std::string_view text) {
-  if (text.empty()) return at;
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
-
-std::string_view Written(const char* begin, const char* end) {
-  return std::string_view(begin, static_cast<std::size_t>(end - begin));
-}
-
-bool IsPrintWord(std::string_view token, bool& print) {
-  if (common::SameText(token, "PRINT")) {
-    print = true;
-    return true;
-  }
-  if (common::SameText(token, "NO_PRINT")) {
-    print = false;
-    return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -174,11 +113,26 @@ struct TObsProcessor::TBlock {
   std::unique_ptr<TCustomObsExtractor> extractor;
   TCustomWeightedObsValue* observation = nullptr;
   std::string kind;
+  // The FILENAME line of the section and its OBSERVATION lines, those that failed included.
+  std::int32_t section_line = 0;
+  int observation_lines = 0;
+  bool ended = false;
+  // In a check, the observation read last while it may still lack its cells or points.
+  TCustomWeightedObsValue* incomplete = nullptr;
+  std::int32_t incomplete_line = 0;
 };
 
 void TObsProcessor::FinishExtractor(TBlock& block) {
+  if (CheckOnly) CheckObservationComplete(block);
   std::unique_ptr<TCustomObsExtractor> finished = std::move(block.extractor);
   if (!finished) return;
+  QUILLET_CHECK(block.observation_lines > 0 || !SectionNeedsObservations(InputFileLink.FileType),
+                checks::kSectionWithoutObservations,
+                Format(rsSectionWithoutObservations, {block.section_line, InputFileLink.FileName,
+                                                      finished->ModelOutputFileName,
+                                                      PackageFileText(InputFileLink.FileType)}));
+  // A check reads no model output.
+  if (CheckOnly) return;
   // A reader that fails keeps the values it set, and with them what it noted about them.
   try {
     finished->ReadSimulatedValues();
@@ -226,8 +180,74 @@ void TObsProcessor::ReportError(std::string_view message) {
   if (ErrorWritten != nullptr) *ErrorWritten = true;
 }
 
+TFailurePlace TObsProcessor::FailurePlace() const {
+  TFailurePlace place;
+  const std::string& file_name = InputFileLink.FileName;
+  if (stage_ == TStage::kWriting) {
+    const bool observation_output = InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow;
+    if (!Observations.empty()) {
+      place.where = Format(rsEveryObservationUnprinted, {file_name});
+    } else if (reading_failed_) {
+      place.where = Format(rsReadingStoppedEarly, {file_name});
+    } else {
+      place.where = Format(observation_output ? rsNoObservationOutputLines : rsNoObservationLines, {file_name});
+    }
+    return place;
+  }
+  place.where = Format(rsErrorProcessingLine, {LineIndex, file_name});
+  if (LineIndex >= 1 && static_cast<std::size_t>(LineIndex) <= InstructionLines.Count()) {
+    place.line = std::string(InstructionLines[static_cast<std::size_t>(LineIndex - 1)]);
+  }
+  return place;
+}
+
+void TObsProcessor::ReportFailure(std::string_view message) {
+  ReportError(message);
+  const TFailurePlace place = FailurePlace();
+  ReportError(place.where);
+  if (place.line) ListingLines->Add(*place.line);
+  ++ErrorsReported;
+}
+
+void TObsProcessor::ReportWarning(std::string_view message) {
+  common::WriteConsoleLine(message);
+  ListingLines->Add(message);
+  ++WarningsReported;
+}
+
+TLinePlace TObsProcessor::Place() const { return TLinePlace{LineIndex, InputFileLink.FileName}; }
+
+void TObsProcessor::CheckReadableName(std::string_view name) {
+  const std::string reason = UnreadableNameReason(name);
+  if (reason.empty()) return;
+  const std::string message = Format(rsUnreadableName, {name, LineIndex, InputFileLink.FileName, reason});
+  // The name is written to the instruction file only when that is the output.
+  if (InstructionFileMode) throw EInstructionError(message);
+  ReportWarning(Format(rsUnreadableNameWarning, {message}));
+}
+
+void TObsProcessor::CheckObservationComplete(TBlock& block) {
+  TCustomWeightedObsValue* observation = std::exchange(block.incomplete, nullptr);
+  if (observation == nullptr) return;
+  const auto* subsidence = dynamic_cast<const TSubsidenceObsValue*>(observation);
+  const auto* swi = dynamic_cast<const TSwiObsValue*>(observation);
+  const std::int32_t line = block.incomplete_line;
+  // Reported here and not thrown: the line that ended the observation is read on.
+  try {
+    QUILLET_CHECK(subsidence == nullptr || !subsidence->Cells.empty(), checks::kObservationWithoutCells,
+                  Format(rsObservationWithoutCells, {observation->ObsName, line, InputFileLink.FileName,
+                                                     PackageFileText(InputFileLink.FileType)}));
+    QUILLET_CHECK(swi == nullptr || !swi->Cells.empty(), checks::kObservationWithoutPoints,
+                  Format(rsObservationWithoutPoints, {observation->ObsName, line, InputFileLink.FileName}));
+  } catch (const ECheckFailure& failure) {
+    ReportFailure(failure.what());
+  }
+}
+
 void TObsProcessor::ReadInstructions() {
   try {
+    // A check reads no model output, and head and flow observation output is model output.
+    if (CheckOnly && (InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow)) return;
     InstructionLines.LoadFromFile(InputFileLink.FileName);
     ReserveForFile();
     if (InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow) {
@@ -237,67 +257,59 @@ void TObsProcessor::ReadInstructions() {
     LineIndex = 0;
     bool observations_read = false;
     std::string_view line;
-    std::string upper;
     while (TakeLine(InstructionLines, LineIndex, *ListingLines, line)) {
-      common::UpperCaseInto(line, upper);
-      CheckStartsWithBegin(upper.starts_with("BEGIN"));
-      const std::string_view rest = upper.size() > 6 ? common::Trim(std::string_view(upper).substr(6))
+      common::UpperCaseInto(line, line_);
+      if (!line_.starts_with("BEGIN")) {
+        Guarded([&] {
+          ThrowCheckFailure(Format(rsLineWithoutBegin, {LineIndex, InputFileLink.FileName, line}),
+                            checks::kLineWithoutBegin);
+        });
+        continue;
+      }
+      const std::string_view rest = line_.size() > 6 ? common::Trim(std::string_view(line_).substr(6))
                                                      : std::string_view();
-      if (rest == "OBSERVATIONS") {
-        CheckSingleObservationsBlock(!observations_read);
-        ListingLines->Add("");
-        ListingLines->Add(rsReadingObservations);
-        ReadObservations();
-        observations_read = true;
-      } else if (rest == "DERIVED_OBSERVATIONS") {
+      if (rest == "DERIVED_OBSERVATIONS") {
         // The derived observations are read after every file's direct observations.
+        derived_block_started_ = true;
         return;
       }
+      if (rest != "OBSERVATIONS") continue;
+      // A check reads the second block as well, so that its lines are checked.
+      if (observations_read) {
+        Guarded([&] {
+          ThrowCheckFailure(Format(rsSecondObservationsBlock, {LineIndex, InputFileLink.FileName}),
+                            checks::kSecondObservationsBlock);
+        });
+      }
+      ListingLines->Add("");
+      ListingLines->Add(rsReadingObservations);
+      ReadObservations();
+      observations_read = true;
     }
-    CheckObservationsRead(observations_read);
+    QUILLET_CHECK(observations_read, checks::kNoObservationsRead, rsNoObservationsSpecified);
   } catch (const std::exception& error) {
+    reading_failed_ = true;
+    failed_line_ = LineIndex;
     // Running out of memory is told with the file and what was held, not as "std::bad_alloc".
     const bool bare_out_of_memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr &&
                                     dynamic_cast<const common::EOutOfMemory*>(&error) == nullptr;
-    ReportError(bare_out_of_memory ? common::EOutOfMemory(InputFileLink.FileName, rsObservationsHeld).what()
-                                   : error.what());
-    ReportError(Format(rsErrorProcessingLine, {LineIndex, InputFileLink.FileName}));
-    if (LineIndex >= 1 && static_cast<std::size_t>(LineIndex) <= InstructionLines.Count()) {
-      ListingLines->Add(InstructionLines[static_cast<std::size_t>(LineIndex - 1)]);
-    }
+    ReportFailure(bare_out_of_memory ? common::EOutOfMemory(InputFileLink.FileName, rsObservationsHeld).what()
+                                     : error.what());
   }
 }
 
 void TObsProcessor::ReadObservations() {
   TBlock block;
   block.kinds = ValidKinds(InputFileLink.FileType);
-  CheckPackageHasKinds(!block.kinds.empty());
+  QUILLET_CHECK(!block.kinds.empty(), checks::kPackageWithoutKinds, rsProgrammingError);
   for (const std::string& kind : block.kinds) block.upper_kinds.push_back(common::UpperCase(kind));
 
   std::string_view line;
   while (TakeLine(InstructionLines, LineIndex, *ListingLines, line)) {
     PrefetchAhead(static_cast<std::size_t>(LineIndex));
     SplitLineTokens(line, tokens_);
-    switch (tokens_.Count()) {
-      case 2:
-        if (ReadKeywordLine(block)) return;
-        break;
-      case 3:
-        ReadSwiFormatLine(block);
-        break;
-      case 4:
-        ReadSwiObservationLine(block);
-        break;
-      case 5:
-        ReadCellLine(block);
-        break;
-      case 6:
-      case 7:
-        ReadObservationLine(block);
-        break;
-      default:
-        CheckTokenCount(false);
-    }
+    Guarded([&] { ReadBlockLine(block); });
+    if (block.ended) return;
   }
   // The lines ran out inside the block: the reader of the last section never ran, so its
   // observations hold no model value, and passing them on as results would be wrong.
@@ -305,13 +317,45 @@ void TObsProcessor::ReadObservations() {
   throw EInstructionError(Format(rsNoEndObservations, {InputFileLink.FileName}));
 }
 
-bool TObsProcessor::ReadKeywordLine(TBlock& block) {
+void TObsProcessor::ReadBlockLine(TBlock& block) {
+  const std::size_t count = tokens_.Count();
+  // A keyword of the block with a count of tokens of another line is told by its own form.
+  const TLineForm* form = FindObservationsLine(tokens_[0]);
+  if (form == &ObservationLine()) ++block.observation_lines;
+  if (form != nullptr && !form->Takes(count)) FailTokenCount(Place(), tokens_, *form);
+  switch (count) {
+    case 2:
+      ReadKeywordLine(block);
+      return;
+    case 3:
+      ReadSwiFormatLine(block);
+      return;
+    case 4:
+      ReadSwiObservationLine(block);
+      return;
+    case 5:
+      if (form == nullptr) FailNotObservationsLine(Place(), tokens_);
+      ReadCellLine(block);
+      return;
+    case 6:
+    case 7:
+      if (form == nullptr) FailNotObservationsLine(Place(), tokens_);
+      ReadObservationLine(block);
+      return;
+    default:
+      FailNotObservationsLine(Place(), tokens_);
+  }
+}
+
+void TObsProcessor::ReadKeywordLine(TBlock& block) {
   const std::string keyword = common::UpperCase(tokens_[0]);
   if (keyword == "END" && common::SameText(tokens_[1], "OBSERVATIONS")) {
+    // The block ends here even when its last reader fails.
+    block.ended = true;
     FinishExtractor(block);
     ListingLines->Add(rsEndReadingObservations);
     ListingLines->Add("");
-    return true;
+    return;
   }
   if (keyword == "FILENAME") {
     StartSection(block);
@@ -321,55 +365,69 @@ bool TObsProcessor::ReadKeywordLine(TBlock& block) {
   } else {
     FailUnrecognizedKeyword(tokens_[0]);
   }
-  return false;
 }
 
 void TObsProcessor::StartSection(TBlock& block) {
   FinishExtractor(block);
+  QUILLET_CHECK(!tokens_[1].empty(), checks::kNoFileNamed, Format(rsNoFileNamed, {LineIndex, InputFileLink.FileName}));
   const std::string file_name = ExtractQuotedText(tokens_[1]);
-  CheckOutputFileExists(common::FileExists(file_name), file_name, LineIndex);
+  // A check is made before the model has written its files.
+  QUILLET_CHECK(CheckOnly || common::FileExists(file_name), checks::kModelOutputMissing,
+                Format(rsOutputFileMissing, {file_name, LineIndex}));
   ListingLines->Add(Format(rsObservationsReadFrom, {file_name}));
   ListingLines->Add(rsObservationColumns);
+  block.section_line = LineIndex;
+  block.observation_lines = 0;
   if (InstructionFileMode) return;
   block.extractor = CreateExtractor(InputFileLink.FileType);
-  CheckReaderClass(block.extractor != nullptr);
+  QUILLET_CHECK(block.extractor != nullptr, checks::kReaderClass, "");
   if (block.extractor->ModelOutputFileName != file_name) block.extractor->SetModelOutputFileName(file_name);
 }
 
 void TObsProcessor::ReadObservationLine(TBlock& block) {
-  CheckObservationKeyword(common::SameText(tokens_[0], "OBSERVATION"));
-  CheckExtractorForObservation(InstructionFileMode || block.extractor != nullptr);
+  if (CheckOnly) CheckObservationComplete(block);
+  QUILLET_CHECK(InstructionFileMode || block.extractor != nullptr, checks::kNoSectionForObservation, rsNoOutputFile);
   common::UpperCaseInto(tokens_[2], block.kind);
   int kind_index = -1;
   for (std::size_t i = 0; i < block.upper_kinds.size() && kind_index < 0; ++i) {
     if (block.upper_kinds[i] == block.kind) kind_index = static_cast<int>(i);
   }
-  CheckKindValid(kind_index >= 0);
+  QUILLET_CHECK(kind_index >= 0, checks::kKindNotValid,
+                Format(rsKindNotValid, {LineIndex, InputFileLink.FileName, tokens_[2],
+                                        PackageFileText(InputFileLink.FileType), KindListText(block.kinds)}));
   const double time = ToReal(tokens_[3]);
   const double observed = ToReal(tokens_[4]);
   const double weight = ToReal(tokens_[5]);
+  bool print = true;
+  const bool print_word_valid = tokens_.Count() == 6 || IsPrintWord(tokens_[6], print);
+  // Before the record exists, so that no name is written that cannot be read back.
+  if (print_word_valid && print) CheckReadableName(tokens_[1]);
 
   TCustomWeightedObsValue* observation = NewTypedRecord(kind_index, block.kind);
-  CheckReaderClass(observation != nullptr);
+  QUILLET_CHECK(observation != nullptr, checks::kReaderClass, "");
   Observations.push_back(observation);
   block.observation = observation;
   observation->ObsName = tokens_[1];
   observation->ObsTime = time;
   observation->ObservedValue = observed;
   observation->Weight = weight;
-  bool print = true;
-  if (tokens_.Count() == 7) CheckPrintWord(IsPrintWord(tokens_[6], print));
+  if (!print_word_valid) FailPrintWord(Place(), tokens_[6], ObservationLine());
   observation->Print = print;
   if (!InstructionFileMode) block.extractor->AddObservation(observation);
   Register(observation);
   AppendEcho(block.kinds[static_cast<std::size_t>(kind_index)], *observation);
+  if (block.extractor != nullptr) {
+    block.incomplete = observation;
+    block.incomplete_line = LineIndex;
+  }
 }
 
 void TObsProcessor::ReadCellLine(TBlock& block) {
-  CheckCellKeyword(common::SameText(tokens_[0], "CELL"));
-  CheckCellPackage(InputFileLink.FileType == iftSUB || InputFileLink.FileType == iftSWT, tokens_[0]);
+  QUILLET_CHECK(InputFileLink.FileType == iftSUB || InputFileLink.FileType == iftSWT, checks::kCellOutsideSubsidence,
+                Format(rsOnlyForSwt, {tokens_[0]}));
   auto* observation = dynamic_cast<TSubsidenceObsValue*>(block.observation);
-  CheckCellObservation(observation != nullptr);
+  QUILLET_CHECK(observation != nullptr, checks::kCellWithoutObservation,
+                Format(rsCellWithoutObservation, {LineIndex, InputFileLink.FileName}));
   const TCellID cell{ToInteger(tokens_[1]), ToInteger(tokens_[2]), ToInteger(tokens_[3]),
                      ToReal(tokens_[4])};
   observation->AddCell(cell);
@@ -378,16 +436,16 @@ void TObsProcessor::ReadCellLine(TBlock& block) {
 namespace {
 
 TSwiObsExtractor* SwiExtractor(TCustomObsExtractor* extractor, std::string_view keyword) {
-  CheckExtractorForSwiSetting(extractor != nullptr);
+  QUILLET_CHECK(extractor != nullptr, checks::kNoSectionForSwiSetting, rsNoOutputFile);
   auto* swi = dynamic_cast<TSwiObsExtractor*>(extractor);
-  CheckSwiExtractor(swi != nullptr, keyword);
+  QUILLET_CHECK(swi != nullptr, checks::kSwiSettingOutsideSwi, Format(rsOnlyForSwiFiles, {keyword}));
   return swi;
 }
 
 TSwiObsValue* SwiObservation(TCustomWeightedObsValue* observation, std::string_view keyword) {
-  CheckObservationDefined(observation != nullptr);
+  QUILLET_CHECK(observation != nullptr, checks::kNoObservationDefined, rsNoObservationDefined);
   auto* swi = dynamic_cast<TSwiObsValue*>(observation);
-  CheckSwiObservation(swi != nullptr, keyword);
+  QUILLET_CHECK(swi != nullptr, checks::kSwiLineOutsideSwiObservation, Format(rsOnlyForSwiObservations, {keyword}));
   return swi;
 }
 
@@ -477,8 +535,10 @@ void TObsProcessor::ReadObservationOutput() {
     PrefetchAhead(n - 1);
     if (line.empty()) continue;
     SplitLineTokens(line, tokens_, ',');
-    CheckOutputLine(tokens_.Count() == 3, LineIndex, InputFileLink.FileName);
+    QUILLET_CHECK(tokens_.Count() == 3, checks::kObservationOutputLine,
+                  Format(rsErrorReadingLine, {LineIndex, InputFileLink.FileName}));
     const double simulated = ToReal(tokens_[0]);
+    CheckReadableName(tokens_[2]);
     TCustomWeightedObsValue* observation = AddPlainRecord();
     observation->ObsName = tokens_[2];
     observation->SimulatedValue = simulated;
@@ -574,157 +634,21 @@ void TObsProcessor::PrefetchAhead(std::size_t line_index) const {
   if (ahead < InstructionLines.Count()) ObservationsByName->PrefetchWords(InstructionLines[ahead]);
 }
 
-void TObsProcessor::ReadDerivedObservations() {
-  if (InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow) return;
-  if (LineIndex < 0 || static_cast<std::size_t>(LineIndex) >= InstructionLines.Count()) return;
-  ListingLines->Add("");
-  ListingLines->Add(common::UpperCase(Format(rsReadingDerived, {InputFileLink.FileName})));
-  ListingLines->Add("");
-  ListingLines->Add(rsDerivedColumns);
-  std::string_view line;
-  while (TakeLine(InstructionLines, LineIndex, *ListingLines, line)) {
-    PrefetchAhead(static_cast<std::size_t>(LineIndex));
-    SplitLineTokens(line, tokens_);
-    const std::size_t count = tokens_.Count();
-    const std::string_view first = count > 0 ? tokens_[0] : std::string_view();
-    if (count == 2 && common::SameText(first, "END") &&
-        common::SameText(tokens_[1], "DERIVED_OBSERVATIONS")) {
-      ListingLines->Add(rsEndReadingDerived);
-      return;
-    }
-    if (common::SameText(first, "DIFFERENCE") && (count == 6 || count == 7)) {
-      ReadDifference();
-    } else if (common::SameText(first, "SUM") && count >= 6) {
-      ReadSum();
-    } else {
-      CheckDerivedLine(false);
-    }
-  }
-}
-
-void TObsProcessor::ReadDifference() {
-  TCustomWeightedObsValue* observation = NewPlainRecord();
-  observation->ObsName = tokens_[1];
-  Register(observation);
-  Observations.push_back(observation);
-  bool print = true;
-  if (tokens_.Count() == 7) CheckDerivedPrintWord(IsPrintWord(tokens_[6], print));
-  observation->Print = print;
-  observation->SimulatedValue = MissingValue;
-  observation->ObservedValue = ToReal(tokens_[4]);
-  observation->Weight = ToReal(tokens_[5]);
-
-  char* const begin = LineRoom(line_, observation->ObsName.size() + tokens_[2].size() + tokens_[3].size() +
-                                          2 * common::kGeneralTextSize + 24);
-  char* p = Put(begin, observation->ObsName);
-  p = Put(p, ", ");
-  p = Put(p, tokens_[2]);
-  p = Put(p, " - ");
-  p = Put(p, tokens_[3]);
-  p = Put(p, ", ");
-  p = common::WriteGeneral(p, observation->ObservedValue);
-  p = Put(p, ", ");
-  p = common::WriteGeneral(p, observation->Weight);
-  p = Put(p, print ? ", PRINT" : ", NO_PRINT");
-  ListingLines->Add(Written(begin, p));
-
-  // An operand that is not found is reported and leaves the value missing; the run goes on.
-  const TCustomWeightedObsValue* first = ObservationsByName->Find(tokens_[2]);
-  if (first == nullptr) ReportNotFound(tokens_[2]);
-  const TCustomWeightedObsValue* second = ObservationsByName->Find(tokens_[3]);
-  if (second == nullptr) ReportNotFound(tokens_[3]);
-  if (first == nullptr || second == nullptr) {
-    NoteMissing(*observation, Format(reasons::stroperandnotfound, {tokens_[first == nullptr ? 2 : 3]}));
-    return;
-  }
-  // A missing operand leaves the difference missing: a number computed from -1E31 would
-  // read as a value (+1E31 for a missing second operand).
-  if (first->SimulatedValue == MissingValue || second->SimulatedValue == MissingValue) {
-    NoteMissing(*observation,
-                Format(reasons::stroperandnovalue, {tokens_[first->SimulatedValue == MissingValue ? 2 : 3]}));
-    return;
-  }
-  observation->SimulatedValue = first->SimulatedValue - second->SimulatedValue;
-  // No value is written to an instruction file, so none is checked there.
-  if (!InstructionFileMode && !std::isfinite(observation->SimulatedValue)) {
-    RejectValue(*observation, Format(reasons::strdifferenceoverflows, {LineIndex, InputFileLink.FileName,
-                                                                       first->SimulatedValue, second->SimulatedValue}));
-  }
-}
-
-void TObsProcessor::ReadSum() {
-  TCustomWeightedObsValue* observation = NewPlainRecord();
-  observation->ObsName = tokens_[1];
-  Register(observation);
-  Observations.push_back(observation);
-  const std::size_t count = tokens_.Count();
-  bool print = true;
-  const bool has_print_word = IsPrintWord(tokens_[count - 1], print);
-  observation->Print = print;
-  // Operands run from the third token up to the observed value and the weight.
-  const std::size_t first_operand = 2;
-  const std::size_t end_operands = has_print_word ? count - 3 : count - 2;
-  observation->SimulatedValue = MissingValue;
-  observation->ObservedValue = ToReal(tokens_[end_operands]);
-  observation->Weight = ToReal(tokens_[end_operands + 1]);
-
-  line_.assign(observation->ObsName);
-  line_ += ", ";
-  for (std::size_t i = first_operand; i < end_operands; ++i) {
-    line_ += ' ';
-    line_ += tokens_[i];
-    line_ += " +";
-  }
-  line_.resize(line_.size() - 2);
-  line_ += ", ";
-  common::AppendGeneral(line_, observation->ObservedValue);
-  line_ += ", ";
-  common::AppendGeneral(line_, observation->Weight);
-  line_ += print ? ", PRINT" : ", NO_PRINT";
-  ListingLines->Add(line_);
-
-  // Every operand is looked up, so that one that is not found stops the run even after a
-  // missing one; a missing operand leaves the sum missing.
-  std::size_t missing_operand = 0;  // the first operand without a value
-  double sum = 0.0;
-  std::size_t overflowing = 0;  // the operand whose addition overflows
-  for (std::size_t i = first_operand; i < end_operands; ++i) {
-    const TCustomWeightedObsValue* operand = ObservationsByName->Find(tokens_[i]);
-    if (operand == nullptr) {
-      const std::string message = ReportNotFound(tokens_[i]);
-      throw EInstructionError(message);
-    }
-    if (operand->SimulatedValue == MissingValue) {
-      if (missing_operand == 0) missing_operand = i;
-    } else if (i == first_operand) {
-      sum = operand->SimulatedValue;
-    } else {
-      sum += operand->SimulatedValue;
-      if (overflowing == 0 && !std::isfinite(sum)) overflowing = i;
-    }
-  }
-  if (missing_operand != 0) {
-    NoteMissing(*observation, Format(reasons::stroperandnovalue, {tokens_[missing_operand]}));
-    return;
-  }
-  observation->SimulatedValue = sum;
-  // No value is written to an instruction file, so none is checked there.
-  if (!InstructionFileMode && overflowing != 0) {
-    const double addend = ObservationsByName->Find(tokens_[overflowing])->SimulatedValue;
-    RejectValue(*observation,
-                Format(reasons::strsumoverflows, {LineIndex, InputFileLink.FileName, tokens_[overflowing], addend}));
-  }
-}
-
-std::string TObsProcessor::ReportNotFound(std::string_view operand) {
-  std::string message = Format(rsNotFound, {operand});
-  ListingLines->Add(message);
-  if (ErrorWritten != nullptr) *ErrorWritten = true;
-  return message;
-}
-
 void TObsProcessor::WriteObservations() {
-  CheckObservationsToWrite(!Observations.empty());
+  stage_ = TStage::kWriting;
+  if (CheckOnly) {
+    // Head and flow observation output is not read by a check, so it has no observations;
+    // a file without any after the errors reported of it has no other problem to report.
+    if (InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow || ErrorsReported > 0) return;
+    Guarded([&] {
+      QUILLET_CHECK(!Observations.empty(), checks::kNoObservationsToWrite, rsNoObservationsToWrite);
+      const bool printed = std::any_of(Observations.begin(), Observations.end(),
+                                       [](const TCustomWeightedObsValue* observation) { return observation->Print; });
+      QUILLET_CHECK(printed, checks::kNoObservationsPrinted, rsNoObservationsPrinted);
+    });
+    return;
+  }
+  QUILLET_CHECK(!Observations.empty(), checks::kNoObservationsToWrite, rsNoObservationsToWrite);
   ListingLines->Add("");
   ListingLines->Add(rsObservationHeader);
   if (!InstructionFileMode && OutputLines->Empty()) OutputLines->Add(rsObservationHeader);
@@ -758,7 +682,7 @@ void TObsProcessor::WriteObservations() {
     if (!InstructionFileMode && observation->SimulatedValue == MissingValue) WarnMissing(*observation);
   }
   ListingLines->Add("");
-  CheckObservationsPrinted(printed);
+  QUILLET_CHECK(printed, checks::kNoObservationsPrinted, rsNoObservationsPrinted);
 }
 
 void TObsProcessor::WarnMissing(const TCustomWeightedObsValue& observation) {

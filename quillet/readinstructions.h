@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/FileErrors.h"
+#include "quillet/CheckFailure.h"
+#include "quillet/InstructionChecks.h"
 #include "quillet/LineList.h"
 #include "quillet/ObExtractorTypes.h"
 #include "quillet/ReadNameFile.h"
@@ -42,6 +44,8 @@ class TObsProcessor {
   void ReadDerivedObservations();
   /// Appends the observations to the output and the listing; throws when none is written.
   void WriteObservations();
+  /// Where the failure of the step under way was met, for the lines after its message.
+  TFailurePlace FailurePlace() const;
 
   std::int32_t LineIndex = 0;
   TLineList InstructionLines;
@@ -56,6 +60,20 @@ class TObsProcessor {
   bool* ErrorWritten = nullptr;
   /// Where the observations written with MissingValue are noted.
   TMissingValueWarnings* MissingValueWarnings = nullptr;
+  /// Set for a check of the inputs: no model output is read, nothing is written, and each
+  /// step reports its failure and goes on with the next line.
+  bool CheckOnly = false;
+  /// Set in a check of a run that reads head or flow observation output, whose names the
+  /// check does not know: an operand it cannot find is then a warning.
+  bool NamesUnknown = false;
+  /// The errors and the warnings this processor reported.
+  int ErrorsReported = 0;
+  int WarningsReported = 0;
+  /// In a check with NamesUnknown, the operands not found and the first of them with its line,
+  /// for the one warning about them all.
+  int UnknownOperands = 0;
+  std::string FirstUnknownOperand;
+  std::int32_t FirstUnknownOperandLine = 0;
 
  /// A block of records of one reader's type.
   struct TTypedBlock;
@@ -63,7 +81,23 @@ class TObsProcessor {
  private:
   struct TBlock;
 
+  enum class TStage { kReading, kDeriving, kWriting };
+
   void ReadObservations();
+  void ReadBlockLine(TBlock& block);
+  bool ReadDerivedLine();
+  // Reports a failure: its message, then where it was met.
+  void ReportFailure(std::string_view message);
+  void ReportWarning(std::string_view message);
+  // Runs one step; in a check a failure is reported and the caller goes on.
+  template <typename Step>
+  void Guarded(Step&& step);
+  TLinePlace Place() const;
+  // The error (instruction file written) or warning of a printed name that the
+  // parameter-estimation program cannot read.
+  void CheckReadableName(std::string_view name);
+  // In a check, the observation read last of a reader that needs cells or points gets them.
+  void CheckObservationComplete(TBlock& block);
   // Runs the reader of the current section, if any, releases it and takes what it noted.
   void FinishExtractor(TBlock& block);
   void TakeNotes(TCustomObsExtractor& extractor);
@@ -74,7 +108,7 @@ class TObsProcessor {
   // Notes an observation written with MissingValue for the warnings.
   void WarnMissing(const TCustomWeightedObsValue& observation);
   void ReadObservationOutput();
-  bool ReadKeywordLine(TBlock& block);
+  void ReadKeywordLine(TBlock& block);
   void StartSection(TBlock& block);
   void ReadObservationLine(TBlock& block);
   void ReadCellLine(TBlock& block);
@@ -87,7 +121,7 @@ class TObsProcessor {
   void PrefetchAhead(std::size_t line_index) const;
   void ReserveForFile();
   void ReportError(std::string_view message);
-  std::string ReportNotFound(std::string_view operand);
+  void ReportNotFound(std::string_view operand);
   void AppendEcho(std::string_view kind, const TCustomWeightedObsValue& observation);
 
   // A new record owned by this processor; the Add function also appends it to Observations.
@@ -110,6 +144,17 @@ class TObsProcessor {
   // Why each observation that got MissingValue has no value, as the readers and the derived
   // observations noted it.
   std::unordered_map<const TCustomWeightedObsValue*, std::string> missing_reasons_;
+  TStage stage_ = TStage::kReading;
+  // The line at which ReadInstructions stopped for a failure, 0 when it did not.
+  std::int32_t failed_line_ = 0;
+  bool reading_failed_ = false;
+  // Whether ReadInstructions stopped at a BEGIN DERIVED_OBSERVATIONS line.
+  bool derived_block_started_ = false;
 };
+
+template <typename Step>
+void TObsProcessor::Guarded(Step&& step) {
+  RunReporting(CheckOnly, step, [this](std::string_view message) { ReportFailure(message); });
+}
 
 }  // namespace quillet

@@ -9,7 +9,7 @@
 
 #include "common/Format.h"
 #include "common/Text.h"
-#include "quillet/CheckFailure.h"
+#include "quillet/QuilletChecks.h"
 #include "quillet/RealListUnit.h"
 #include "quillet/readers/MissingValueReasons.h"
 #include "quillet/readers/ReadAquavexArrayUnit.h"
@@ -17,8 +17,6 @@
 
 namespace quillet {
 namespace {
-
-constexpr std::string_view kModule = "subsidenceobsextractor";
 
 constexpr std::string_view strnocells = "No cells specified for the subsidence observation %s.";
 constexpr std::string_view strsubsidencefileempty = "The subsidence file \"%s\" is empty";
@@ -182,13 +180,13 @@ void TSubsidenceObsExtractor::PrepareObservations() {
   SubsidenceObservations.reserve(Observations.size());
   for (TCustomWeightedObsValue* base : Observations) {
     auto* observation = dynamic_cast<TSubsidenceObsValue*>(base);
-    QUILLET_CHECK(observation != nullptr, kModule, "");
+    QUILLET_CHECK(observation != nullptr, checks::kSubsidenceRecordClass, "");
     SubsidenceObservations.push_back(observation);
   }
   for (TSubsidenceObsValue* observation : SubsidenceObservations) {
     observation->EarlierTime = MissingValue;
     observation->LaterTime = MissingValue;
-    QUILLET_CHECK(!observation->Cells.empty(), kModule, common::Format(strnocells, {observation->ObsName}));
+    QUILLET_CHECK(!observation->Cells.empty(), checks::kSubsidenceWithoutCells, common::Format(strnocells, {observation->ObsName}));
     observation->EarlierValues.assign(observation->Cells.size(), MissingValue);
     observation->LaterValues.assign(observation->Cells.size(), MissingValue);
   }

@@ -9,14 +9,12 @@
 #include "common/Numbers.h"
 #include "common/SimpleStreamReader.h"
 #include "common/Text.h"
-#include "quillet/CheckFailure.h"
+#include "quillet/QuilletChecks.h"
 #include "quillet/readers/MissingValueReasons.h"
 #include "quillet/readers/ReadAquavexArrayUnit.h"
 
 namespace quillet {
 namespace {
-
-constexpr std::string_view kModule = "SwiObsReaderUnit";
 
 constexpr std::string_view strswifileempty = "The SWI Observation file is empty.";
 constexpr std::string_view strswiconvert = "Error converting \"%s\" to a real number.";
@@ -97,7 +95,7 @@ void SplitBlankTokens(std::string_view line, std::vector<std::string_view>& toke
 
 double TextValue(std::string_view token) {
   double value = 0.0;
-  QUILLET_CHECK(TryFortranStrToFloat(token, value), kModule, common::Format(strswiconvert, {ShownToken(token)}));
+  QUILLET_CHECK(TryFortranStrToFloat(token, value), checks::kSwiTextNumber, common::Format(strswiconvert, {ShownToken(token)}));
   return value;
 }
 
@@ -126,7 +124,7 @@ void ReadFramedReals(TBinaryFileStream& stream, TArrayPrecision precision, doubl
   while (count > 0) {
     const std::size_t n = std::min(count, per_chunk);
     const std::int64_t chunk_start = stream.Position();
-    QUILLET_CHECK(stream.Read(chunk, n * framed) == n * framed, kModule, "");
+    QUILLET_CHECK(stream.Read(chunk, n * framed) == n * framed, checks::kSwiFramedRead, "");
     for (std::size_t i = 0; i < n; ++i, ++place) {
       const unsigned char* real = chunk + i * framed;
       for (const std::int64_t offset : {std::int64_t{0}, kMarkerSize + width}) {
@@ -189,13 +187,13 @@ void TSwiObs::ReadTextFile(const std::string& file_name, const TSwiRowHandler& o
   common::TSimpleStreamReader reader(file_name);
   std::string_view line;
   const bool has_header = reader.ReadLine(line);
-  QUILLET_CHECK(has_header && !common::Trim(line).empty(), kModule, strswifileempty);
+  QUILLET_CHECK(has_header && !common::Trim(line).empty(), checks::kSwiFileEmpty, strswifileempty);
   std::vector<std::string_view> tokens;
   std::string unquoted;
   SplitBlankTokens(line, tokens, unquoted);
   // The first name heads the time column.
   for (std::size_t i = 1; i < tokens.size(); ++i) column_names_.emplace_back(tokens[i]);
-  QUILLET_CHECK(!column_names_.empty(), kModule, common::Format(strswinocolumns, {file_name}));
+  QUILLET_CHECK(!column_names_.empty(), checks::kSwiNoColumns, common::Format(strswinocolumns, {file_name}));
   value_count_ = static_cast<int>(column_names_.size());
 
   std::vector<double> values(column_names_.size());
@@ -205,7 +203,7 @@ void TSwiObs::ReadTextFile(const std::string& file_name, const TSwiRowHandler& o
     ++line_number;
     if (common::Trim(line).empty()) break;
     SplitBlankTokens(line, tokens, unquoted);
-    QUILLET_CHECK(tokens.size() == column_names_.size() + 1, kModule,
+    QUILLET_CHECK(tokens.size() == column_names_.size() + 1, checks::kSwiTokenCount,
                   common::Format(strswitokencount, {line_number, file_name, tokens.size(), column_names_.size() + 1}));
     const double time = TextValue(tokens[0]);
     for (std::size_t i = 1; i < tokens.size(); ++i) values[i - 1] = TextValue(tokens[i]);
@@ -218,7 +216,7 @@ void TSwiObs::ReadTextFile(const std::string& file_name, const TSwiRowHandler& o
 
 void TSwiObs::ReadBinaryFile(const std::string& file_name, std::uint8_t file_format, int values_per_time,
                              const TSwiRowHandler& on_row) {
-  QUILLET_CHECK(file_format == 1 || file_format == 2, kModule, "");
+  QUILLET_CHECK(file_format == 1 || file_format == 2, checks::kSwiBinaryFormat, "");
   times_ = TRealList();
   column_names_.clear();
   file_format_ = file_format;

@@ -9,7 +9,7 @@
 #include "common/Format.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
-#include "quillet/CheckFailure.h"
+#include "quillet/QuilletChecks.h"
 #include "quillet/RealListUnit.h"
 #include "quillet/readers/MissingValueReasons.h"
 #include "quillet/readers/SwiObsReaderUnit.h"
@@ -17,8 +17,6 @@
 
 namespace quillet {
 namespace {
-
-constexpr std::string_view kModule = "SwiOutputReaderUnit";
 
 constexpr std::string_view strswinopoints = "The SWI observation \"%s\" has no observation points.";
 constexpr std::string_view strswinotimes = "The SWI observation file \"%s\" holds no times.";
@@ -96,21 +94,21 @@ bool ColumnNameFits(std::string_view column_name, std::string_view point_name, i
 
 void CheckPoints(const TPointTrack& track, const TSwiObs& file, int surfaces, const std::string& file_name) {
   const TSwiObsValue& observation = *track.observation;
-  QUILLET_CHECK(!observation.Cells.empty(), kModule, common::Format(strswinopoints, {observation.ObsName}));
-  QUILLET_CHECK(file.TimeCount() > 0, kModule, common::Format(strswinotimes, {file_name}));
+  QUILLET_CHECK(!observation.Cells.empty(), checks::kSwiNoPoints, common::Format(strswinopoints, {observation.ObsName}));
+  QUILLET_CHECK(file.TimeCount() > 0, checks::kSwiNoTimes, common::Format(strswinotimes, {file_name}));
   const int zeta = observation.ZetaSurfaceNumber;
-  QUILLET_CHECK(zeta >= 1 && zeta <= surfaces, kModule,
+  QUILLET_CHECK(zeta >= 1 && zeta <= surfaces, checks::kSwiZetaRange,
                 common::Format(strswizetarange, {observation.ObsName, zeta, surfaces}));
   for (std::size_t i = 0; i < observation.Cells.size(); ++i) {
     const TSwiCell& cell = observation.Cells[i];
-    QUILLET_CHECK(cell.SwiObsNumber >= 1, kModule,
+    QUILLET_CHECK(cell.SwiObsNumber >= 1, checks::kSwiPointNumber,
                   common::Format(strswipointnumber, {observation.ObsName, cell.SwiObsNumber}));
-    QUILLET_CHECK(track.columns[i] < file.ValueCount(), kModule,
+    QUILLET_CHECK(track.columns[i] < file.ValueCount(), checks::kSwiColumnRange,
                   common::Format(strswicolumnrange, {observation.ObsName, cell.SwiObsNumber, zeta,
                                                      track.columns[i] + 1, file_name, file.ValueCount()}));
     if (file.FileFormat() != 0) continue;
     const std::string& name = file.ColumnName(static_cast<int>(track.columns[i]));
-    QUILLET_CHECK(ColumnNameFits(name, cell.SwiObsName, zeta), kModule,
+    QUILLET_CHECK(ColumnNameFits(name, cell.SwiObsName, zeta), checks::kSwiColumnName,
                   common::Format(strswicolumnname, {observation.ObsName, cell.SwiObsName, zeta, file_name, name}));
   }
 }
@@ -128,7 +126,7 @@ double PointsMean(const TPointTrack& track, const TSwiObs& file, int index, cons
   values.clear();
   for (std::size_t i = 0; i < observation.Cells.size(); ++i) values.push_back(ValueAt(track, index, i));
   const TWeightedMean mean = WeightedMean(weights, values);
-  QUILLET_CHECK(mean.weight_sum > 0.0, kModule, common::Format(strswiweights, {observation.ObsName, mean.weight_sum}));
+  QUILLET_CHECK(mean.weight_sum > 0.0, checks::kSwiWeights, common::Format(strswiweights, {observation.ObsName, mean.weight_sum}));
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (std::isfinite(values[i])) continue;
     error = common::Format(reasons::strswiholdsnonnumber,
@@ -151,7 +149,7 @@ double SimulatedValueOf(const TPointTrack& track, const TSwiObs& file, const std
   const TSwiObsValue& observation = *track.observation;
   const double t = observation.ObsTime;
   const int k = file.IndexOfClosest(t);
-  QUILLET_CHECK(k == track.best, kModule, "");
+  QUILLET_CHECK(k == track.best, checks::kSwiNearestTime, "");
   const double tk = file.Time(k);
   int lo = k;
   int hi = k;
@@ -195,7 +193,7 @@ void TSwiObsExtractor::ReadSimulatedValues() {
   std::vector<TPointTrack> tracks(Observations.size());
   for (std::size_t i = 0; i < Observations.size(); ++i) {
     auto* observation = dynamic_cast<TSwiObsValue*>(Observations[i]);
-    QUILLET_CHECK(observation != nullptr, kModule, "");
+    QUILLET_CHECK(observation != nullptr, checks::kSwiRecordClass, "");
     tracks[i].observation = observation;
     for (const TSwiCell& cell : observation->Cells) {
       tracks[i].columns.push_back((std::int64_t{cell.SwiObsNumber} - 1) * NumberOfZetaSurfaces +
@@ -207,7 +205,7 @@ void TSwiObsExtractor::ReadSimulatedValues() {
     const double time = file.Time(index);
     for (TPointTrack& track : tracks) Follow(track, index, time, values, previous);
   };
-  QUILLET_CHECK(SwiFileFormat <= 2, kModule, "");
+  QUILLET_CHECK(SwiFileFormat <= 2, checks::kSwiFileFormat, "");
   if (SwiFileFormat == 0) {
     file.ReadTextFile(ModelOutputFileName, on_row);
   } else {

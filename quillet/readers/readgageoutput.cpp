@@ -9,14 +9,12 @@
 #include "common/Numbers.h"
 #include "common/SimpleStreamReader.h"
 #include "common/Text.h"
-#include "quillet/CheckFailure.h"
+#include "quillet/QuilletChecks.h"
 #include "quillet/readers/MissingValueReasons.h"
 #include "quillet/readers/TimeWindowInterpolation.h"
 
 namespace quillet {
 namespace {
-
-constexpr std::string_view kModule = "readgageoutput";
 
 constexpr std::string_view strinvalidfloat = "\"%s\" is an invalid float";
 constexpr std::string_view strgagenoheader =
@@ -171,7 +169,7 @@ TCustomGageObsExtractor::TCustomGageObsExtractor() = default;
 TCustomGageObsExtractor::~TCustomGageObsExtractor() = default;
 
 void TCustomGageObsExtractor::ReadSimulatedValues() {
-  QUILLET_CHECK(!ModelOutputFileName.empty() && ObservationCount() > 0, kModule, "");
+  QUILLET_CHECK(!ModelOutputFileName.empty() && ObservationCount() > 0, checks::kGageWithoutObservations, "");
   ReadGageFile();
 }
 
@@ -290,7 +288,7 @@ void TCustomGageObsExtractor::StartRows() {
   observations.reserve(Observations.size());
   for (std::size_t k = 0; k < Observations.size(); ++k) {
     auto* gage_observation = dynamic_cast<TGageObsValue*>(Observations[k]);
-    QUILLET_CHECK(gage_observation != nullptr, kModule, "");
+    QUILLET_CHECK(gage_observation != nullptr, checks::kGageRecordClass, "");
     observations.push_back(
         {gage_observation->ObsTime, ColumnIndex(gage_observation->ObsType), &values_[k], &sources_[k]});
   }

@@ -9,14 +9,12 @@
 #include "common/Format.h"
 #include "common/SimpleStreamReader.h"
 #include "common/Text.h"
-#include "quillet/CheckFailure.h"
+#include "quillet/QuilletChecks.h"
 #include "quillet/readers/MissingValueReasons.h"
 #include "quillet/readers/readgageoutput.h"
 
 namespace quillet {
 namespace {
-
-constexpr std::string_view kModule = "readmnwioutput";
 
 constexpr std::string_view strmnwinolines =
     "The multi-node well file \"%s\" holds no well lines after its header line.";
@@ -74,12 +72,12 @@ TMnwiOutRecord ParseMnwiLine(std::string_view line, int line_number, const std::
 }
 
 void TMnwiObsExtractor::ReadSimulatedValues() {
-  QUILLET_CHECK(!ModelOutputFileName.empty() && ObservationCount() > 0, kModule, "");
+  QUILLET_CHECK(!ModelOutputFileName.empty() && ObservationCount() > 0, checks::kWellWithoutObservations, "");
   for (const TCustomWeightedObsValue* observation : Observations) {
     const auto* well_observation = dynamic_cast<const TMnwiObsValue*>(observation);
     QUILLET_CHECK(well_observation != nullptr && well_observation->TypeIndex >= 0 &&
                       well_observation->TypeIndex < kMnwiQuantityCount,
-                  kModule, "");
+                  checks::kWellRecordClass, "");
   }
   // The file is read one line at a time; only the lines around the observation times are kept.
   // Each row holds the five quantities and a flag of the inactive well.

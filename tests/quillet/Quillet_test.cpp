@@ -31,6 +31,8 @@ TEST(CheckOptions, AcceptedCommandLines) {
       {{"--help"}, {}},
       {{"-v"}, {}},
       {{"--version"}, {}},
+      {{"--check", "run.nam"}, {"run.nam"}},
+      {{"run.nam", "--check"}, {"run.nam"}},
       {{"-hh"}, {}},
       {{"-hv"}, {}},
       {{"-hf", "run.nam"}, {}},
@@ -65,6 +67,9 @@ TEST(CheckOptions, Errors) {
       {{"--file"}, "Option at position 1 needs an argument : file"},
       {{"--help=yes"}, "Option at position 1 does not allow an argument: help"},
       {{"--version="}, "Option at position 1 does not allow an argument: version"},
+      {{"--check=run.nam"}, "Option at position 1 does not allow an argument: check"},
+      {{"--Check", "run.nam"}, "Invalid option at position 1: \"Check\""},
+      {{"-c", "run.nam"}, "Invalid option at position 1: \"c\""},
       {{"-V"}, "Invalid option at position 1: \"V\""},
       {{"--Help"}, "Invalid option at position 1: \"Help\""},
       {{"--files=a"}, "Invalid option at position 1: \"files\""},
@@ -111,6 +116,13 @@ TEST(HelpRequested, OnlyTheExactOptions) {
   EXPECT_TRUE(HelpRequested({"--help"}));
   EXPECT_FALSE(HelpRequested({"-hh"}));
   EXPECT_FALSE(HelpRequested({"run.nam"}));
+}
+
+TEST(CheckRequested, OnlyTheExactOption) {
+  EXPECT_TRUE(CheckRequested({"--check", "run.nam"}));
+  EXPECT_TRUE(CheckRequested({"-f", "run.nam", "--check"}));
+  EXPECT_FALSE(CheckRequested({"run.nam"}));
+  EXPECT_FALSE(CheckRequested({"--check=run.nam"}));
 }
 
 TEST(VersionRequested, OnlyTheExactOptions) {

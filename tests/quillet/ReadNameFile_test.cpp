@@ -246,6 +246,86 @@ TEST_F(ControlFile, Errors) {
   }
 }
 
+TEST_F(ControlFile, ErrorThatStopsTheRunGoesToTheListingWithItsFile) {
+  struct Case {
+    std::string_view content;
+    std::vector<std::string> reported;  // <name> stands for the control file's name
+  };
+  const Case cases[] = {
+      {"BEGIN OUTPUT_FILES\nLIST a.lst\nLIST b.lst\n",
+       {"On line 3 of <name>, a duplicate listing file was listed (readnamefile, line 2)"}},
+      // The message names no file, so the line after it does.
+      {"# input first\nBEGIN INPUT_FILES\nHOB a.hob\n",
+       {"No output files read before reading input files. (readnamefile, line 4)",
+        "Error processing line 2 of <name>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    TNameFileReader reader;
+    const std::string name = WriteFile("run.nam", c.content);
+    std::vector<std::string> expected;
+    for (std::string line : c.reported) {
+      if (const std::size_t at = line.find("<name>"); at != std::string::npos) line.replace(at, 6, name);
+      expected.push_back(line);
+    }
+    ::testing::internal::CaptureStdout();
+    try {
+      reader.ReadControlFile(name);
+      ADD_FAILURE() << "no failure";
+    } catch (const std::exception& failure) {
+      reader.ReportStop(failure.what());
+    }
+    std::string shown;
+    for (const std::string& line : expected) shown += line + "\n";
+    EXPECT_EQ(shown, ::testing::internal::GetCapturedStdout());
+    const std::vector<std::string> listing = LinesOf(reader.ListingLines);
+    ASSERT_GE(listing.size(), expected.size());
+    EXPECT_EQ(expected, std::vector<std::string>(listing.end() - static_cast<std::ptrdiff_t>(expected.size()),
+                                                 listing.end()));
+    EXPECT_TRUE(reader.ErrorWritten);
+  }
+}
+
+TEST_F(ControlFile, CheckReportsEveryProblemOfTheControlFile) {
+  struct Case {
+    std::string_view content;
+    std::string_view shown;  // <name> stands for the control file's name
+  };
+  const Case cases[] = {
+      {"BEGIN OUTPUT_FILES\nLIST a.lst\nOBSERVATIONS_FILE a.obs\nEND OUTPUT_FILES\n",
+       "The check of <name> found no errors and no warnings.\n"},
+      {"BEGIN OUTPUT_FILES\nLIST a.lst\nLIST b.lst\nOBSERVATIONS_FILE a.obs\nOUTPUT x\nEND OUTPUT_FILES\n"
+       "BEGIN INPUT_FILES\nGAGE a.gag\nEND INPUT_FILES\n",
+       "On line 3 of <name>, a duplicate listing file was listed (readnamefile, line 2)\n"
+       "On line 5 of <name>, the following line was not recognized. \"OUTPUT x\" (readnamefile, line 1)\n"
+       "On line 8 of <name>, the following line was not recognized. \"GAGE a.gag\" (readnamefile, line 1)\n"
+       "The check of <name> found 3 errors and no warnings.\n"},
+      // A run would fail for want of the names only when it saves its files.
+      {"BEGIN INPUT_FILES\nEND INPUT_FILES\n",
+       "No output files read before reading input files. (readnamefile, line 4)\n"
+       "Error processing line 1 of <name>\n"
+       "<name> names no output file: its OUTPUT_FILES block needs an OBSERVATIONS_FILE or an INSTRUCTION_FILE line.\n"
+       "<name> names no listing file: its OUTPUT_FILES block needs a LIST line.\n"
+       "The check of <name> found 3 errors and no warnings.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    TNameFileReader reader;
+    const std::string name = WriteFile("run.nam", c.content);
+    std::string expected = "Checking " + name + "\n" + std::string(c.shown);
+    for (std::size_t at = expected.find("<name>"); at != std::string::npos; at = expected.find("<name>")) {
+      expected.replace(at, 6, name);
+    }
+    ::testing::internal::CaptureStdout();
+    reader.CheckControlFile(name);
+    EXPECT_EQ(expected, ::testing::internal::GetCapturedStdout());
+    EXPECT_EQ(expected.find("found no errors") == std::string::npos, reader.ErrorWritten);
+  }
+  // Nothing is written.
+  EXPECT_FALSE(std::filesystem::exists(PathOf("a.lst")));
+  EXPECT_FALSE(std::filesystem::exists(PathOf("a.obs")));
+}
+
 TEST_F(ControlFile, DuplicateOutputKeepsTheFirstMode) {
   EXPECT_EQ("On line 3 of " + PathOf("run.nam") + ", a duplicate output or instruction file was listed",
             Read("BEGIN OUTPUT_FILES\nOBSERVATIONS_FILE a.obs\nINSTRUCTION_FILE a.pif\n"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -171,33 +172,81 @@ struct ErrorCase {
 constexpr std::string_view kRead = "readinstructions";
 
 const ErrorCase kErrorCases[] = {
-    {"not_begin", iftLAK, true, "FILENAME model.out\n", "Assertion failed", kRead, 1},
+    {"not_begin", iftLAK, true, "FILENAME model.out\n",
+     "Line 1 of \"not_begin.ins\" stands outside the OBSERVATIONS and DERIVED_OBSERVATIONS blocks and does not "
+     "start with BEGIN: \"FILENAME model.out\". The lines of an instruction file stand between BEGIN OBSERVATIONS "
+     "and END OBSERVATIONS, or between BEGIN DERIVED_OBSERVATIONS and END DERIVED_OBSERVATIONS.",
+     kRead, 1},
     {"empty_file", iftLAK, true, "", "No observations were specified", kRead, 0},
     {"other_block_only", iftLAK, true, "BEGIN PARAMETERS\n", "No observations were specified", kRead, 1},
     {"second_block", iftLAK, true, "BEGIN OBSERVATIONS\nEND OBSERVATIONS\n# x\nbegin observations\n",
-     "Assertion failed", kRead, 4},
+     "Line 4 of \"second_block.ins\" begins a second OBSERVATIONS block; a file holds one, in which each "
+     "FILENAME line starts the observations of another model output file.",
+     kRead, 4},
     {"no_kinds", iftDerived, true, "BEGIN OBSERVATIONS\n", "programming error", kRead, 1},
     {"missing_model_output", iftLAK, true, "BEGIN OBSERVATIONS\n\nFILENAME none.out\n",
      "The output file \"none.out\" specified on line 3 does not exist", kRead, 3},
     {"folder_as_model_output", iftLAK, true, "BEGIN OBSERVATIONS\nFILENAME .\n",
      "The output file \".\" specified on line 2 does not exist", kRead, 2},
     {"empty_model_output_name", iftLAK, true, "BEGIN OBSERVATIONS\nFILENAME \"\"\n",
-     "Assertion failed", "obextractortypes", 2},
+     "The FILENAME line 2 of \"empty_model_output_name.ins\" names no file: FILENAME file_name.", kRead, 2},
     {"unknown_keyword", iftLAK, true, "BEGIN OBSERVATIONS\nfile model.out\n",
      "Unrecognized keyword: \"file\"", kRead, 2},
     {"end_of_other_block", iftLAK, true, "BEGIN OBSERVATIONS\nEND DERIVED_OBSERVATIONS\n",
      "Unrecognized keyword: \"END\"", kRead, 2},
+    // A keyword of the block with the tokens of another line is told by the form of its own.
     {"three_tokens", iftLAK, true, "BEGIN OBSERVATIONS\nFILENAME model.out extra\n",
-     "Unrecognized keyword: \"FILENAME\"", kRead, 2},
-    {"one_token", iftLAK, true, "BEGIN OBSERVATIONS\nFILENAME\n", "Assertion failed", kRead, 2},
+     "Line 2 of \"three_tokens.ins\" holds 3 tokens where a FILENAME line has 2: FILENAME file_name (a name with "
+     "blanks in double quotes)",
+     kRead, 2},
+    {"one_token", iftLAK, true, "BEGIN OBSERVATIONS\nFILENAME\n",
+     "Line 2 of \"one_token.ins\" holds 1 token where a FILENAME line has 2: FILENAME file_name (a name with blanks "
+     "in double quotes)",
+     kRead, 2},
     {"eight_tokens", iftLAK, true, "BEGIN OBSERVATIONS\nOBSERVATION A Volume 1 2 3 PRINT x\n",
-     "Assertion failed", kRead, 2},
-    {"not_observation", iftLAK, true, "BEGIN OBSERVATIONS\nOBS A Volume 1 2 3\n", "Assertion failed", kRead, 2},
-    {"unknown_kind", iftLAK, true, "BEGIN OBSERVATIONS\nOBSERVATION A Stage 1 2 3\n", "Assertion failed", kRead, 2},
+     "Line 2 of \"eight_tokens.ins\" holds 8 tokens where an OBSERVATION line has 6 or 7: OBSERVATION name kind "
+     "time observed_value weight [PRINT or NO_PRINT] (a kind of two words in double quotes)",
+     kRead, 2},
+    {"observation_of_five_tokens", iftLAK, true, "BEGIN OBSERVATIONS\nOBSERVATION A Volume 1 2\n",
+     "Line 2 of \"observation_of_five_tokens.ins\" holds 5 tokens where an OBSERVATION line has 6 or 7: "
+     "OBSERVATION name kind time observed_value weight [PRINT or NO_PRINT] (a kind of two words in double quotes)",
+     kRead, 2},
+    {"end_of_three_tokens", iftLAK, true, "BEGIN OBSERVATIONS\nEND OBSERVATIONS now\n",
+     "Line 2 of \"end_of_three_tokens.ins\" holds 3 tokens where an END line has 2: END OBSERVATIONS", kRead, 2},
+    {"swi_point_of_three_tokens", iftSWI, true, "BEGIN OBSERVATIONS\nSWI_OBSERVATION 1 P\n",
+     "Line 2 of \"swi_point_of_three_tokens.ins\" holds 3 tokens where an SWI_OBSERVATION line has 4: "
+     "SWI_OBSERVATION point_number fraction point_name",
+     kRead, 2},
+    // A "#" after the values makes the count of tokens wrong; it is told as the comment it is.
+    {"comment_after_observation", iftLAK, true, "BEGIN OBSERVATIONS\nOBSERVATION A Volume 1 2 3 # the lake\n",
+     "Line 2 of \"comment_after_observation.ins\" has \"#\" after its values; only a line that starts with \"#\" "
+     "is a comment, so put the comment on a line of its own.",
+     kRead, 2},
+    {"comment_as_print_word", iftLAK, true, "BEGIN OBSERVATIONS\nOBSERVATION A Volume 1 2 3 #lake\n",
+     "Line 2 of \"comment_as_print_word.ins\" has \"#lake\" after its values; only a line that starts with \"#\" "
+     "is a comment, so put the comment on a line of its own.",
+     kRead, 2},
+    {"comment_after_filename", iftLAK, true, "BEGIN OBSERVATIONS\nFILENAME model.out #gage 1\n",
+     "Line 2 of \"comment_after_filename.ins\" has \"#gage\" after its values; only a line that starts with \"#\" "
+     "is a comment, so put the comment on a line of its own.",
+     kRead, 2},
+    {"not_observation", iftLAK, true, "BEGIN OBSERVATIONS\nOBS A Volume 1 2 3\n",
+     "Line 2 of \"not_observation.ins\" is not a line of an OBSERVATIONS block: \"OBS\" is none of its keywords "
+     "FILENAME, OBSERVATION, CELL, NUMBER_OF_ZETA_SURFACES, TOTAL_NUMBER_OF_OBSERVATIONS, SWI_OBS_FORMAT, "
+     "ZETA_SURFACE_NUMBER, SWI_OBSERVATION and END.",
+     kRead, 2},
+    {"unknown_kind", iftMNW2, true, "BEGIN OBSERVATIONS\nOBSERVATION A Q 1 2 3\n",
+     "Line 2 of \"unknown_kind.ins\": the kind \"Q\" is not one of the kinds of an MNW2 file: QIN, QOUT, QNET, "
+     "QCUMU, HWELL.",
+     kRead, 2},
     {"kind_of_two_words_unquoted", iftSUB, true, "BEGIN OBSERVATIONS\nOBSERVATION A LAYER COMPACTION 1 2 3\n",
-     "Assertion failed", kRead, 2},
+     "Line 2 of \"kind_of_two_words_unquoted.ins\": the kind \"LAYER\" is not one of the kinds of a SUB file: "
+     "SUBSIDENCE, \"LAYER COMPACTION\", \"NDSYS COMPACTION\", \"DSYS COMPACTION\", \"Z DISPLACEMENT\", "
+     "\"ND CRITICAL HEAD\", \"D CRITICAL HEAD\".",
+     kRead, 2},
     {"bad_print_word", iftLAK, true, "BEGIN OBSERVATIONS\nOBSERVATION A Volume 1 2 3 YES\n",
-     "Assertion failed", kRead, 2},
+     "Line 2 of \"bad_print_word.ins\": the last token \"YES\" of an OBSERVATION line must be PRINT or NO_PRINT.",
+     kRead, 2},
     {"comma_as_separator", iftLAK, true, "BEGIN OBSERVATIONS\nOBSERVATION A Volume 1,5 2 3\n",
      "\"1,5\" is an invalid float", "", 2},
     {"weight_not_a_number", iftLAK, true, "BEGIN OBSERVATIONS\nOBSERVATION A Volume 1 2 inf\n",
@@ -206,18 +255,27 @@ const ErrorCase kErrorCases[] = {
      "On line 3 of dup.ins, \"a\" is a duplicate of a previous observation.", "", 3},
     {"cell_in_lake_file", iftLAK, true, "BEGIN OBSERVATIONS\nCELL 1 1 1 1\n",
      "\"CELL\" is only valid for SWT files.", kRead, 2},
-    {"five_tokens_not_cell", iftSUB, true, "BEGIN OBSERVATIONS\nCELLS 1 1 1 1\n", "Assertion failed", kRead, 2},
-    {"cell_before_observation", iftSUB, true, "BEGIN OBSERVATIONS\nCELL 1 1 1 1\n", "Assertion failed", kRead, 2},
+    {"five_tokens_not_cell", iftSUB, true, "BEGIN OBSERVATIONS\nCELLS 1 1 1 1\n",
+     "Line 2 of \"five_tokens_not_cell.ins\" is not a line of an OBSERVATIONS block: \"CELLS\" is none of its "
+     "keywords FILENAME, OBSERVATION, CELL, NUMBER_OF_ZETA_SURFACES, TOTAL_NUMBER_OF_OBSERVATIONS, SWI_OBS_FORMAT, "
+     "ZETA_SURFACE_NUMBER, SWI_OBSERVATION and END.",
+     kRead, 2},
+    {"cell_before_observation", iftSUB, true, "BEGIN OBSERVATIONS\nCELL 1 1 1 1\n",
+     "Line 2 of \"cell_before_observation.ins\": a CELL line belongs to the OBSERVATION line before it, and no "
+     "OBSERVATION line comes before it in the block.",
+     kRead, 2},
     {"cell_layer_not_integer", iftSWT, true, "BEGIN OBSERVATIONS\nOBSERVATION A SUBSIDENCE 1 2 3\nCELL 1.5 1 1 1\n",
      "\"1.5\" is an invalid integer", "", 3},
     {"cell_layer_too_big", iftSWT, true, "BEGIN OBSERVATIONS\nOBSERVATION A SUBSIDENCE 1 2 3\nCELL 1 99999999999 1 1\n",
      "\"99999999999\" is an invalid integer", "", 3},
     {"zeta_setting_in_lake_file", iftLAK, true, "BEGIN OBSERVATIONS\nNUMBER_OF_ZETA_SURFACES 2\n",
      "\"NUMBER_OF_ZETA_SURFACES\" is only valid for SWI observation files.", kRead, 2},
-    {"four_tokens_in_lake_file", iftLAK, true, "BEGIN OBSERVATIONS\nFILENAME a b c\n",
-     "\"FILENAME\" is only valid for SWI observation files.", kRead, 2},
-    {"four_tokens_in_swi_file", iftSWI, true, "BEGIN OBSERVATIONS\nFILENAME a b c\n",
-     "Unrecognized keyword: \"FILENAME\"", kRead, 2},
+    {"four_tokens_in_lake_file", iftLAK, true, "BEGIN OBSERVATIONS\nFILEN a b c\n",
+     "\"FILEN\" is only valid for SWI observation files.", kRead, 2},
+    {"four_tokens_in_swi_file", iftSWI, true, "BEGIN OBSERVATIONS\nFILEN a b c\n",
+     "Unrecognized keyword: \"FILEN\"", kRead, 2},
+    {"three_tokens_unknown", iftLAK, true, "BEGIN OBSERVATIONS\nFILEN a b\n", "Unrecognized keyword: \"FILEN\"",
+     kRead, 2},
     {"swi_text_format", iftSWI, true, "BEGIN OBSERVATIONS\nSWI_OBS_FORMAT text\n",
      "\"text\" is not a valid SWI format. Valid SWI formats are \"ASCII\", \"BINARY SINGLE\", and \"BINARY DOUBLE\".",
      kRead, 2},
@@ -238,6 +296,15 @@ const ErrorCase kErrorCases[] = {
      "No output file has been specified for processing.", kRead, 2},
     {"swi_format_before_filename", iftSWI, false, "BEGIN OBSERVATIONS\nSWI_OBS_FORMAT ASCII\n",
      "No output file has been specified for processing.", kRead, 2},
+    {"lake_section_without_observations", iftLAK, false, "BEGIN OBSERVATIONS\nFILENAME model.out\nEND OBSERVATIONS\n",
+     "No OBSERVATION line follows the FILENAME line 2 of \"lake_section_without_observations.ins\" "
+     "(\"model.out\"); each FILENAME line of a LAK file needs one or more.",
+     kRead, 3},
+    {"well_section_without_observations", iftMNW2, false,
+     "BEGIN OBSERVATIONS\nFILENAME model.out\n\nFILENAME model.out\n",
+     "No OBSERVATION line follows the FILENAME line 2 of \"well_section_without_observations.ins\" "
+     "(\"model.out\"); each FILENAME line of an MNW2 file needs one or more.",
+     kRead, 4},
     {"no_end_line", iftLAK, true, "BEGIN OBSERVATIONS\nOBSERVATION A Volume 1 2 3\n\n",
      "The OBSERVATIONS block of \"no_end_line.ins\" has no END OBSERVATIONS line.", "", 3},
     {"hob_two_tokens", iftHOB, true, "header\n1.5 A\n", "Error reading 2 in \"hob_two_tokens.ins\".", kRead, 2},
@@ -308,12 +375,16 @@ TEST_F(Processing, ObservationOutputFiles) {
                               "  12.5   12.0   WELL_A\r\n"
                               "\r\n"
                               "12.5,12.0,WELL_B\r\n"
-                              " -1.0E+02 , 3 , \"well c\"\r\n");
-  TObsProcessor& flows = Make(iftFlow, "flows.out", "0.25 9 Q1\n-3 9 Q2");
-  EXPECT_EQ("", ReadInstructions(heads));
+                              " -1.0E+02 , 3 , \"well c\"\r\n",
+                              false);
+  TObsProcessor& flows = Make(iftFlow, "flows.out", "0.25 9 Q1\n-3 9 Q2", false);
+  const std::string warning =
+      "WARNING: The observation name \"well c\" on line 5 of \"heads.hob\" cannot be read by the "
+      "parameter-estimation program through an instruction file: it holds a blank.";
+  EXPECT_EQ(warning + "\n", ReadInstructions(heads));
   EXPECT_EQ("", ReadInstructions(flows));
   EXPECT_EQ((std::vector<std::string>{"Reading HOB output file \"heads.hob\".", "WELL_A, HOB, 0, 0, 1 Print,",
-                                      "WELL_B, HOB, 0, 0, 1 Print,", "well c, HOB, 0, 0, 1 Print,",
+                                      "WELL_B, HOB, 0, 0, 1 Print,", warning, "well c, HOB, 0, 0, 1 Print,",
                                       "Reading flow observation output file \"flows.out\".",
                                       "Q1, Flow Observation, 0, 0, 1 Print,", "Q2, Flow Observation, 0, 0, 1 Print,"}),
             Listing());
@@ -328,7 +399,7 @@ TEST_F(Processing, ObservationOutputFiles) {
   EXPECT_EQ(-3.0, flows.Observations[1]->SimulatedValue);
   // These files have no derived observations.
   heads.ReadDerivedObservations();
-  EXPECT_EQ(7u, listing_.Count());
+  EXPECT_EQ(8u, listing_.Count());
 }
 
 TEST_F(Processing, FileThatCannotBeOpened) {
@@ -341,6 +412,9 @@ TEST_F(Processing, FileThatCannotBeOpened) {
             ReadInstructions(*processor));
   EXPECT_EQ("No observations specified",
             FailureOf([&] { processor->WriteObservations(); }, "readinstructions"));
+  EXPECT_EQ("\"" + folder_.string() + "\" gives no observation to write: its reading stopped at the error reported above.",
+            processor->FailurePlace().where);
+  EXPECT_FALSE(processor->FailurePlace().line.has_value());
 }
 
 TEST_F(Processing, BlockWithoutEndKeepsItsRecordsWithoutModelValues) {
@@ -492,6 +566,11 @@ TEST_F(Processing, NoValueIsCheckedForAnInstructionFile) {
   EXPECT_FALSE(error_written_);
 }
 
+constexpr std::string_view kNotDerived =
+    "Line 2 of \"derived.ins\" is not a line of a DERIVED_OBSERVATIONS block: its lines are DIFFERENCE name first "
+    "second observed_value weight [PRINT or NO_PRINT], SUM name operand ... observed_value weight [PRINT or "
+    "NO_PRINT] and END DERIVED_OBSERVATIONS.";
+
 TEST_F(Processing, DerivedFailuresStopTheRun) {
   struct Case {
     std::string_view line;
@@ -504,12 +583,28 @@ TEST_F(Processing, DerivedFailuresStopTheRun) {
       {"SUM S1 M X 0 1", "ERROR: X not found among the direct observations", ""},
       {"DIFFERENCE h1 A B 0 1", "On line 2 of derived.ins, \"h1\" is a duplicate of a previous observation.", ""},
       {"SUM H1 A B 0 1", "On line 2 of derived.ins, \"H1\" is a duplicate of a previous observation.", ""},
-      {"DIFFERENCE D A B 0 1 YES", "Assertion failed", "readinstructions"},
-      {"DIFFERENCE D A B 0", "Assertion failed", "readinstructions"},
-      {"DIFFERENCE D A B C 0 1 PRINT", "Assertion failed", "readinstructions"},
-      {"SUM D A 0 1", "Assertion failed", "readinstructions"},
-      {"RATIO D A B 0 1", "Assertion failed", "readinstructions"},
-      {"END DERIVED", "Assertion failed", "readinstructions"},
+      {"DIFFERENCE D A B 0 1 YES",
+       "Line 2 of \"derived.ins\": the last token \"YES\" of a DIFFERENCE line must be PRINT or NO_PRINT.", kRead},
+      {"DIFFERENCE D A B 0 1 #AB",
+       "Line 2 of \"derived.ins\" has \"#AB\" after its values; only a line that starts with \"#\" is a comment, "
+       "so put the comment on a line of its own.",
+       kRead},
+      {"DIFFERENCE D A B 0",
+       "Line 2 of \"derived.ins\" holds 5 tokens where a DIFFERENCE line has 6 or 7: DIFFERENCE name first second "
+       "observed_value weight [PRINT or NO_PRINT]",
+       kRead},
+      {"DIFFERENCE D A B C 0 1 PRINT",
+       "Line 2 of \"derived.ins\" holds 8 tokens where a DIFFERENCE line has 6 or 7: DIFFERENCE name first second "
+       "observed_value weight [PRINT or NO_PRINT]",
+       kRead},
+      {"SUM D A 0 1",
+       "Line 2 of \"derived.ins\" holds 5 tokens where a SUM line has 6 or more: SUM name operand ... "
+       "observed_value weight [PRINT or NO_PRINT]",
+       kRead},
+      {"RATIO D A B 0 1", kNotDerived, kRead},
+      {"END DERIVED", kNotDerived, kRead},
+      {"END DERIVED_OBSERVATIONS now",
+       "Line 2 of \"derived.ins\" holds 3 tokens where an END line has 2: END DERIVED_OBSERVATIONS", kRead},
       {"DIFFERENCE D A B zero 1", "\"zero\" is an invalid float", ""},
       {"SUM D A B 1 one", "\"one\" is an invalid float", ""},
   };
@@ -532,8 +627,14 @@ TEST_F(Processing, FailedObservationsBlockLeavesItsRestToTheDerivedReading) {
                                   "OBSERVATION L2 Volume 1 2 3\nEND OBSERVATIONS\n");
   ReadInstructions(processor);
   EXPECT_EQ(3, processor.LineIndex);
-  EXPECT_EQ("Assertion failed", FailureOf([&] { processor.ReadDerivedObservations(); }, "readinstructions"));
+  EXPECT_EQ("Line 4 of \"lake.ins\" is read as a line of derived observations, because the error on line 3 ended "
+            "the reading of the observations there; mend that error first.",
+            FailureOf([&] { processor.ReadDerivedObservations(); }, "readinstructions"));
   EXPECT_EQ(4, processor.LineIndex);
+  // Where the run stopped, for the lines after the message.
+  const TFailurePlace place = processor.FailurePlace();
+  EXPECT_EQ("Error processing line 4 of lake.ins", place.where);
+  EXPECT_EQ("OBSERVATION L2 Volume 1 2 3", place.line);
 }
 
 TEST_F(Processing, FileOfDerivedObservationsOnly) {
@@ -544,6 +645,8 @@ TEST_F(Processing, FileOfDerivedObservationsOnly) {
   // The lines run out without an END line: nothing to read, no failure.
   processor.ReadDerivedObservations();
   EXPECT_EQ("No observations specified", FailureOf([&] { processor.WriteObservations(); }, "readinstructions"));
+  EXPECT_EQ("\"derived.ins\" gives no observation to write: it holds no OBSERVATION, DIFFERENCE or SUM line.",
+            processor.FailurePlace().where);
 }
 
 TEST_F(Processing, ObservationsFileLines) {
@@ -637,6 +740,181 @@ TEST_F(Processing, NothingPrintedIsACheckFailureAfterTheListing) {
   EXPECT_EQ("No observations printed", FailureOf([&] { processor.WriteObservations(); }, "readinstructions"));
   EXPECT_EQ("l1 @\"L1\",@ w !L1! @,@", Listing()[Listing().size() - 2]);
   EXPECT_EQ(0u, output_.Count());
+  EXPECT_EQ("Every observation of \"lake.ins\" is NO_PRINT; at least one must be printed.",
+            processor.FailurePlace().where);
+}
+
+TEST_F(Processing, UnreadableNameIsAnErrorWhenAnInstructionFileIsWritten) {
+  struct Case {
+    TInputFileType type;
+    std::string_view content;
+    std::string_view out;
+  };
+  const Case cases[] = {
+      {iftLAK, "BEGIN OBSERVATIONS\nFILENAME model.out\nOBSERVATION \"LK 1\" Volume 1 2 3\n",
+       "The observation name \"LK 1\" on line 3 of \"names.ins\" cannot be read by the parameter-estimation "
+       "program through an instruction file: it holds a blank.\nError processing line 3 of names.ins\n"},
+      {iftLAK, "BEGIN OBSERVATIONS\nFILENAME model.out\nOBSERVATION LK!1 Volume 1 2 3 PRINT\n",
+       "The observation name \"LK!1\" on line 3 of \"names.ins\" cannot be read by the parameter-estimation "
+       "program through an instruction file: it holds \"!\".\nError processing line 3 of names.ins\n"},
+      {iftHOB, "header\n1 2 H1\n1 2 H@2\n",
+       "The observation name \"H@2\" on line 3 of \"names.ins\" cannot be read by the parameter-estimation "
+       "program through an instruction file: it holds \"@\".\nError processing line 3 of names.ins\n"},
+      // A name that is not printed is not written to the instruction file.
+      {iftLAK, "BEGIN OBSERVATIONS\nFILENAME model.out\nOBSERVATION \"LK 1\" Volume 1 2 3 NO_PRINT\n"
+               "END OBSERVATIONS\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    dictionary_.Clear();
+    TObsProcessor& processor = Make(c.type, "names.ins", c.content);
+    EXPECT_EQ(c.out, ReadInstructions(processor));
+    // The name that cannot be read gets no record, so that it is never written.
+    for (const TCustomWeightedObsValue* observation : processor.Observations) {
+      EXPECT_TRUE(UnreadableNameReason(observation->ObsName).empty() || !observation->Print) << observation->ObsName;
+    }
+  }
+  TObsProcessor& derived = Make(iftDerived, "derived.ins", "BEGIN DERIVED_OBSERVATIONS\nSUM \"S 1\" A B 0 1\n");
+  ReadInstructions(derived);
+  EXPECT_EQ("The observation name \"S 1\" on line 2 of \"derived.ins\" cannot be read by the parameter-estimation "
+            "program through an instruction file: it holds a blank.",
+            FailureOf([&] { derived.ReadDerivedObservations(); }, ""));
+  EXPECT_TRUE(derived.Observations.empty());
+}
+
+TEST_F(Processing, UnreadableNameIsAWarningWhenObservationsAreWritten) {
+  WriteFile("lake.gag", "\"LAKE 1\"\n\"DATA:  Time  Stage(H)  Volume\"\n  1.0  100.0  2.0E+06\n");
+  TObsProcessor& lake = Make(iftLAK, "lake.ins",
+                             "BEGIN OBSERVATIONS\nFILENAME lake.gag\nOBSERVATION \"LK 1\" Volume 1 2 3\n"
+                             "OBSERVATION " + std::string(201, 'L') + " Volume 1 2 3\nEND OBSERVATIONS\n",
+                             false);
+  TObsProcessor& derived =
+      Make(iftDerived, "derived.ins", "BEGIN DERIVED_OBSERVATIONS\nDIFFERENCE D\"1 \"LK 1\" \"LK 1\" 0 1\n", false);
+  EXPECT_EQ("WARNING: The observation name \"LK 1\" on line 3 of \"lake.ins\" cannot be read by the "
+            "parameter-estimation program through an instruction file: it holds a blank.\n"
+            "WARNING: The observation name \"" + std::string(201, 'L') + "\" on line 4 of \"lake.ins\" cannot be "
+            "read by the parameter-estimation program through an instruction file: it has 201 characters, more "
+            "than 200.\n",
+            ReadInstructions(lake));
+  ReadInstructions(derived);
+  ::testing::internal::CaptureStdout();
+  derived.ReadDerivedObservations();
+  EXPECT_EQ("WARNING: The observation name \"D\"1\" on line 2 of \"derived.ins\" cannot be read by the "
+            "parameter-estimation program through an instruction file: it holds a double quote.\n",
+            ::testing::internal::GetCapturedStdout());
+  EXPECT_EQ(2u, lake.Observations.size());
+  EXPECT_EQ(1u, derived.Observations.size());
+  EXPECT_EQ(2, lake.WarningsReported);
+  EXPECT_FALSE(error_written_);
+}
+
+TEST_F(Processing, CheckReportsEveryProblemAndReadsNoModelOutput) {
+  struct Case {
+    TInputFileType type;
+    std::string_view content;
+    std::vector<int> lines;  // the lines of the problems reported, in order
+  };
+  const Case cases[] = {
+      // Every line is read whatever failed before it; no.gag and no.sub do not exist.
+      {iftLAK, "BEGIN OBSERVATIONS\nFILENAME no.gag\nOBSERVATION A Stage 1 2 3\nOBSERVATION B Volume 1 2\n"
+               "OBSERVATION C Volume 1 2 3\nOBSERVATION c Volume 1 2 3\nEND OBSERVATIONS\n",
+       {3, 4, 6}},
+      // A section whose only OBSERVATION line failed is not also a section without one.
+      {iftMNW2, "BEGIN OBSERVATIONS\nFILENAME no.mnw\nOBSERVATION W Q 1 2 3\nFILENAME no.mnw\nEND OBSERVATIONS\n",
+       {3, 5}},
+      {iftSUB, "BEGIN OBSERVATIONS\nFILENAME no.sub\nOBSERVATION S1 SUBSIDENCE 1 2 3\nOBSERVATION S2 SUBSIDENCE 1 2 3\n"
+               "CELL 1 1 1 1\nOBSERVATION S3 SUBSIDENCE 1 2 3\nEND OBSERVATIONS\n",
+       {4, 7}},
+      {iftSWI, "BEGIN OBSERVATIONS\nFILENAME no.swi\nOBSERVATION Z1 ZETA 1 2 3\nZETA_SURFACE_NUMBER 1\n"
+               "END OBSERVATIONS\n",
+       {5}},
+      // Lines outside the blocks and a second block are reported, and the second block is read.
+      {iftLAK, "FILENAME no.gag\nBEGIN OBSERVATIONS\nEND OBSERVATIONS\nBEGIN OBSERVATIONS\nOBSERVATION D Volume 1 2 3\n"
+               "END OBSERVATIONS\n",
+       {1, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    dictionary_.Clear();
+    TObsProcessor& processor = Make(c.type, "check.ins", c.content, false);
+    processor.CheckOnly = true;
+    const std::string out = ReadInstructions(processor);
+    std::vector<int> lines;
+    for (std::size_t at = out.find("Error processing line "); at != std::string::npos;
+         at = out.find("Error processing line ", at + 1)) {
+      lines.push_back(std::stoi(out.substr(at + 22)));
+    }
+    EXPECT_EQ(c.lines, lines) << out;
+    EXPECT_EQ(static_cast<int>(c.lines.size()), processor.ErrorsReported);
+  }
+}
+
+TEST_F(Processing, CheckTellsObservationsWithoutCellsOrPoints) {
+  TObsProcessor& processor = Make(iftSWI, "swi.ins",
+                                  "BEGIN OBSERVATIONS\nFILENAME no.swi\nOBSERVATION Z1 ZETA 1 2 3\nEND OBSERVATIONS\n",
+                                  false);
+  processor.CheckOnly = true;
+  EXPECT_EQ("The observation \"Z1\" on line 3 of \"swi.ins\" has no SWI_OBSERVATION line; an observation of an SWI "
+            "file needs one or more after its OBSERVATION line. (readinstructions, line 40)\n"
+            "Error processing line 4 of swi.ins\n",
+            ReadInstructions(processor));
+  TObsProcessor& subsidence = Make(iftSWT, "swt.ins",
+                                   "BEGIN OBSERVATIONS\nFILENAME no.swt\nOBSERVATION T1 SUBSIDENCE 1 2 3\n"
+                                   "END OBSERVATIONS\n",
+                                   false);
+  subsidence.CheckOnly = true;
+  EXPECT_EQ("The observation \"T1\" on line 3 of \"swt.ins\" has no CELL line; an observation of an SWT file needs "
+            "one or more CELL lines after its OBSERVATION line. (readinstructions, line 39)\n"
+            "Error processing line 4 of swt.ins\n",
+            ReadInstructions(subsidence));
+  // No reader runs when an instruction file is written, so none needs cells then.
+  TObsProcessor& written = Make(iftSWT, "written.ins",
+                                "BEGIN OBSERVATIONS\nFILENAME no.swt\nOBSERVATION T2 SUBSIDENCE 1 2 3\n"
+                                "END OBSERVATIONS\n",
+                                true);
+  written.CheckOnly = true;
+  EXPECT_EQ("", ReadInstructions(written));
+}
+
+TEST_F(Processing, CheckOfDerivedObservationsAndOfWhatWouldBeWritten) {
+  TObsProcessor& heads = Make(iftHOB, "none.hob", "never read", false);
+  std::remove(PathOf("none.hob").c_str());
+  TObsProcessor& derived = Make(iftDerived, "derived.ins",
+                                "BEGIN DERIVED_OBSERVATIONS\nDIFFERENCE D1 H1 H2 0 1 NO_PRINT\nSUM S1 H1 H2 0 1 NO_PRINT\n"
+                                "END DERIVED_OBSERVATIONS\n",
+                                false);
+  for (TObsProcessor* processor : {&heads, &derived}) processor->CheckOnly = true;
+  EXPECT_EQ("", ReadInstructions(heads));
+  EXPECT_EQ("", ReadInstructions(derived));
+  ::testing::internal::CaptureStdout();
+  heads.ReadDerivedObservations();
+  heads.WriteObservations();
+  derived.ReadDerivedObservations();
+  derived.WriteObservations();
+  EXPECT_EQ("ERROR: H1 not found among the direct observations\nError processing line 2 of derived.ins\n"
+            "ERROR: H2 not found among the direct observations\nError processing line 2 of derived.ins\n"
+            "ERROR: H1 not found among the direct observations\nError processing line 3 of derived.ins\n"
+            "ERROR: H2 not found among the direct observations\nError processing line 3 of derived.ins\n",
+            ::testing::internal::GetCapturedStdout());
+  EXPECT_EQ(0u, output_.Count());
+
+  // Names a check cannot know, as those of head and flow observation output, are counted for
+  // a warning.
+  dictionary_.Clear();
+  TObsProcessor& unknown = Make(iftDerived, "unknown.ins",
+                                "BEGIN DERIVED_OBSERVATIONS\nDIFFERENCE D2 H1 H2 0 1 NO_PRINT\nSUM S2 H3 H1 0 1\n", false);
+  unknown.CheckOnly = true;
+  unknown.NamesUnknown = true;
+  ReadInstructions(unknown);
+  ::testing::internal::CaptureStdout();
+  unknown.ReadDerivedObservations();
+  unknown.WriteObservations();
+  EXPECT_EQ("", ::testing::internal::GetCapturedStdout());
+  EXPECT_EQ(4, unknown.UnknownOperands);
+  EXPECT_EQ("H1", unknown.FirstUnknownOperand);
+  EXPECT_EQ(2, unknown.FirstUnknownOperandLine);
+  EXPECT_EQ(0, unknown.ErrorsReported);
 }
 
 }  // namespace
