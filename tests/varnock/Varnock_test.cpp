@@ -59,6 +59,9 @@ TEST_F(ProgramFrame, ExitStatusAndClosingLine) {
       {{"model"}, 1, "Terminated with an error", "Template files must have an extension"},
       // An option varnock does not know is a template name, as it always was.
       {{"-x"}, 1, "Terminated with an error", "Template files must have an extension"},
+      {{"--Check", "model.tpl"}, 1, "Terminated with an error", "Template files must have an extension"},
+      {{"--check", "model.tpl"}, 0, "Normal termination", "Parameters needed by model.tpl: 0"},
+      {{"--check", "bad.tpl"}, 1, "Terminated with an error", "Error processing line 2 of bad.tpl"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
