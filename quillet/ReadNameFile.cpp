@@ -149,7 +149,7 @@ void TNameFileReader::ReadInputFiles() {
     if (common::SameText(tokens_[0], "END") && common::SameText(tokens_[1], "INPUT_FILES")) return;
     const TInputKeyword* entry = FindInputKeyword(tokens_[0]);
     if (entry == nullptr) FailNotRecognized(*this, line);
-    InputFileLinks.push_back(TInputFileLink{entry->file_type, std::string(tokens_[1])});
+    InputFileLinks.push_back(TInputFileLink{entry->file_type, std::string(tokens_[1]), entry->keyword});
     ListingLines.Add(Format(entry->listing_line, {tokens_[1]}));
   }
 }
@@ -179,6 +179,7 @@ void TNameFileReader::ProcessInputs() {
   for (auto& processor : processors) {
     processor->ReadDerivedObservations();
     processor->WriteObservations();
+    if (ObservationsWritten) ObservationsWritten(*processor);
   }
 }
 

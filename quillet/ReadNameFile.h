@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +12,8 @@
 #include "quillet/ObExtractorTypes.h"
 
 namespace quillet {
+
+class TObsProcessor;
 
 /// The kind of an input file of the control file.
 enum TInputFileType : std::int32_t {
@@ -29,6 +32,8 @@ enum TInputFileType : std::int32_t {
 struct TInputFileLink {
   TInputFileType FileType = iftMNW2;
   std::string FileName;
+  /// The keyword of the line as the table of input keywords spells it (DROB, not drob).
+  std::string_view Keyword = {};
 };
 
 /// The tokens of one line: views into the line where the token is written as it reads, and
@@ -97,6 +102,8 @@ class TNameFileReader {
   /// Set when an error was written to standard output or to the listing, also by the caller
   /// for an error that stopped the run.
   bool ErrorWritten = false;
+  /// When set, called with each processor right after it has written its observations.
+  std::function<void(const TObsProcessor&)> ObservationsWritten;
 
  private:
   void ReadOutputFiles();
