@@ -161,14 +161,22 @@ void DescribeArrayFile(const std::string& file_name, std::string_view keyword, c
 
 std::optional<TSwiBinaryLayout> FindSwiBinaryLayout(const std::string& file_name) {
   TBinaryFileStream stream(file_name);
+  std::optional<TSwiBinaryLayout> found;
+  std::int64_t found_bytes_per_time = 0;
   for (const bool framed : {true, false}) {
     for (const int width : {4, 8}) {
       if (framed && !IsFramedSwiFile(stream, width)) continue;
       const int values = FewestValuesPerTime(stream, width, framed);
-      if (values > 0) return TSwiBinaryLayout{static_cast<std::uint8_t>(width == 4 ? 1 : 2), framed, values};
+      if (values == 0) continue;
+      // A layout of another width can fit a file of few times by chance; the more times a
+      // layout fits, the less likely that is, and the right one fits them all.
+      const std::int64_t bytes_per_time = (values + std::int64_t{1}) * (framed ? width + 2 * kMarkerBytes : width);
+      if (found && bytes_per_time >= found_bytes_per_time) continue;
+      found = TSwiBinaryLayout{static_cast<std::uint8_t>(width == 4 ? 1 : 2), framed, values};
+      found_bytes_per_time = bytes_per_time;
     }
   }
-  return std::nullopt;
+  return found;
 }
 
 void DescribeSwiBinaryFile(const std::string& file_name, const TDescriptionSink& write) {

@@ -64,9 +64,9 @@ struct TSwiBinaryLayout {
 };
 
 /// The layout of a binary SWI observation file, found from its times, which the file does not
-/// name: the narrowest width and then the fewest values per time that make the file a whole
-/// number of at least two times whose times are simulation times (zero or positive, of
-/// normal size) ascending strictly. None when no layout fits.
+/// name: of the widths, framed or plain, the one whose fewest values per time make the file a
+/// whole number of the most times (at least two), with times that are zero or positive, of
+/// normal size, and ascend strictly. None when no layout fits.
 std::optional<TSwiBinaryLayout> FindSwiBinaryLayout(const std::string& file_name);
 
 /// Whether the start of the file holds bytes that no text file of the model has (NUL and
