@@ -1,5 +1,6 @@
 // The descriptions of the model's binary output: array files of SUB and SWT, and binary SWI
 // observation files. Both are read as streams: record headers, with the values skipped.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -109,6 +110,23 @@ bool TimesAscend(TBinaryFileStream& stream, int width, std::int64_t unit, std::i
   return true;
 }
 
+// The numbers of reals per time that divide the file into at least two times, ascending;
+// found up to the square root, so that a file of gigabytes takes no long count.
+std::vector<std::int64_t> RealsPerTimeThatFit(std::int64_t reals) {
+  std::vector<std::int64_t> fitting;
+  for (std::int64_t d = 1; d * d <= reals; ++d) {
+    if (reals % d != 0) continue;
+    for (const std::int64_t per_time : {d, reals / d}) {
+      // A time and at least one value, at least two times, and a count of values that the
+      // reader takes.
+      if (per_time >= 2 && reals / per_time >= 2 && per_time - 1 <= INT32_MAX) fitting.push_back(per_time);
+    }
+  }
+  std::sort(fitting.begin(), fitting.end());
+  fitting.erase(std::unique(fitting.begin(), fitting.end()), fitting.end());
+  return fitting;
+}
+
 // The fewest values per time that make the file a whole number of at least two times whose
 // times ascend; 0 when none does.
 int FewestValuesPerTime(TBinaryFileStream& stream, int width, bool framed) {
@@ -116,8 +134,7 @@ int FewestValuesPerTime(TBinaryFileStream& stream, int width, bool framed) {
   const std::int64_t offset = framed ? kMarkerBytes : 0;
   if (stream.Size() % unit != 0) return 0;
   const std::int64_t reals = stream.Size() / unit;
-  for (std::int64_t per_time = 2; per_time <= reals / 2; ++per_time) {
-    if (reals % per_time != 0 || per_time - 1 > INT32_MAX) continue;
+  for (const std::int64_t per_time : RealsPerTimeThatFit(reals)) {
     if (TimesAscend(stream, width, unit, offset, per_time, reals / per_time)) return static_cast<int>(per_time - 1);
   }
   return 0;
