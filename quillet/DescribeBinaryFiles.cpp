@@ -39,16 +39,6 @@ void WriteLines(const std::vector<std::string>& lines, const TDescriptionSink& w
   for (const std::string& line : lines) write(line);
 }
 
-// A label of a damaged record may hold any byte; it is shown printable.
-std::string ShownLabel(std::string_view label) {
-  std::string shown(common::Trim(label));
-  for (char& c : shown) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 32 || code >= 127) c = '?';
-  }
-  return shown;
-}
-
 TLabelSummary& SummaryOf(std::vector<TLabelSummary>& labels, const std::string& label) {
   // Records of one label mostly follow each other, and a file has few labels.
   for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
@@ -152,7 +142,7 @@ void DescribeArrayFile(const std::string& file_name, std::string_view keyword, c
     ReadArrayRecordHeader(stream, layout, header);
     SkipArrayRecordValues(stream, layout, header);
     ++records;
-    TLabelSummary& summary = SummaryOf(labels, ShownLabel(header.Label()));
+    TLabelSummary& summary = SummaryOf(labels, ShownArrayLabel(common::Trim(header.Label())));
     // The readers match layers by the absolute value; 64 bits hold that of every 32-bit number.
     summary.layers.insert(std::abs(static_cast<std::int64_t>(header.LayerNumber)));
     if (summary.times.Count() == 0) {

@@ -98,11 +98,13 @@ std::vector<std::string> SwiPoints(const std::vector<std::string>& columns, int&
   surfaces = 0;
   std::vector<int> numbers;
   for (const std::string& column : columns) {
-    const std::string_view digits = column.size() > 3 ? std::string_view(column).substr(column.size() - 3) : "";
-    const std::optional<std::int64_t> number = common::ParseInteger(digits);
-    if (digits.size() != 3 || !number || *number < 1 || digits.find_first_not_of("0123456789") != std::string_view::npos) return {};
-    numbers.push_back(static_cast<int>(*number));
-    surfaces = std::max(surfaces, numbers.back());
+    if (column.size() <= 3) return {};
+    const std::string_view digits = std::string_view(column).substr(column.size() - 3);
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) return {};
+    const int number = (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
+    if (number < 1) return {};
+    numbers.push_back(number);
+    surfaces = std::max(surfaces, number);
   }
   if (columns.empty() || columns.size() % static_cast<std::size_t>(surfaces) != 0) return {};
   std::vector<std::string> points;

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "common/Platform.h"
 #include "quillet/readinstructions.h"
 
 namespace quillet {
@@ -14,25 +14,16 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-/// The processors of one run, each read, derived and written as a run does.
+/// A run of a control file whose processors hand their rows over as they write.
 class ObservationData : public testing::ScratchFolder {
  protected:
-  void Run(const std::vector<TInputFileLink>& links) {
-    for (const TInputFileLink& link : links) {
-      auto processor = std::make_unique<TObsProcessor>(link, false);
-      processor->ObservationsByName = &dictionary_;
-      processor->ListingLines = &listing_;
-      processor->OutputLines = &output_;
-      processor->ErrorWritten = &error_written_;
-      processors_.push_back(std::move(processor));
-    }
+  void Run(std::string_view input_files) {
+    WriteFile("run.nam", "BEGIN OUTPUT_FILES\n  LIST run.lst\n  OBSERVATIONS_FILE run.obs\nEND OUTPUT_FILES\n"
+                         "BEGIN INPUT_FILES\n" + std::string(input_files) + "END INPUT_FILES\n");
+    reader_.ObservationsWritten = [this](const TObsProcessor& processor) { rows_.Collect(processor); };
     ::testing::internal::CaptureStdout();
-    for (auto& processor : processors_) processor->ReadInstructions();
-    for (auto& processor : processors_) {
-      processor->ReadDerivedObservations();
-      processor->WriteObservations();
-      rows_.Collect(*processor);
-    }
+    reader_.ReadControlFile("run.nam");
+    reader_.ProcessInputs();
     ::testing::internal::GetCapturedStdout();
   }
 
@@ -42,11 +33,7 @@ class ObservationData : public testing::ScratchFolder {
     return lines;
   }
 
-  TObservationDictionary dictionary_;
-  TLineList listing_;
-  TLineList output_;
-  bool error_written_ = false;
-  std::vector<std::unique_ptr<TObsProcessor>> processors_;
+  TNameFileReader reader_;
   TObservationDataRows rows_;
 };
 
@@ -66,8 +53,8 @@ TEST_F(ObservationData, ObservedValuesOfHeadAndFlowOutputComeFromTheirFiles) {
             "  SUM TOTAL MW_01 RIV_1 0.1 2.5E-3 NO_PRINT\n"
             "  SUM TWICE MW_01 MW_01 202.80000000000001 1.0000000000000002 PRINT\n"
             "END DERIVED_OBSERVATIONS\n");
-  Run({{iftHOB, "heads.hob", "HOB"}, {iftFlow, "river.rvob", "RVOB"}, {iftDerived, "derived.ins", "DERIVED"}});
-  EXPECT_FALSE(error_written_);
+  Run("  HOB heads.hob\n  rvob river.rvob\n  Derived derived.ins\n");
+  EXPECT_FALSE(reader_.ErrorWritten);
   EXPECT_EQ("", rows_.Problem());
   EXPECT_EQ((Lines{"MW_01 101.4 1 hob", "MW_02 98.2 1 hob", "RIV_1 300 1 rvob", "DH 3.2 0.1 derived",
                    "TWICE 202.8 1.0000000000000002 derived"}),
@@ -76,18 +63,22 @@ TEST_F(ObservationData, ObservedValuesOfHeadAndFlowOutputComeFromTheirFiles) {
 
 TEST_F(ObservationData, AnObservedValueThatIsNoNumberIsAProblemOfTheRowsOnly) {
   WriteFile("heads.hob", "header line\n 101.25  101.4  MW_01\n 98.4  n/a  MW_02\n");
-  Run({{iftHOB, "heads.hob", "HOB"}});
+  Run("  HOB heads.hob\n");
   // The run itself never reads the observed value: it writes its files as always.
-  EXPECT_FALSE(error_written_);
-  EXPECT_EQ("\"MW_02\", 98.4, 0, 1", std::string(output_[2]));
+  EXPECT_FALSE(reader_.ErrorWritten);
+  reader_.Release();
+  const std::string line_break(common::PlatformLineBreak());
+  EXPECT_EQ("Observation_Name, Simulated_Value, Observed_Value, Weight" + line_break + "\"MW_01\", 101.25, 0, 1" +
+                line_break + "\"MW_02\", 98.4, 0, 1" + line_break,
+            ReadFile("run.obs"));
   EXPECT_EQ("The observed value \"n/a\" on line 3 of \"heads.hob\" (observation \"MW_02\") is not a number.",
             rows_.Problem());
 }
 
 TEST_F(ObservationData, AFileWhoseReadingFailedGivesRowsOnlyForTheObservationsItGave) {
   WriteFile("heads.hob", "header line\n 101.25  101.4  MW_01\n 98.4  MW_02\n 97.0 96.0 MW_03\n");
-  Run({{iftHOB, "heads.hob", "HOB"}});
-  EXPECT_TRUE(error_written_);
+  Run("  HOB heads.hob\n");
+  EXPECT_TRUE(reader_.ErrorWritten);
   EXPECT_EQ("", rows_.Problem());
   EXPECT_EQ((Lines{"MW_01 101.4 1 hob"}), Rows());
 }
