@@ -1,166 +1,126 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "common/Text.h"
 
 namespace varnock {
 
-struct TParameter;
+/// The last text written for a parameter, kept for its next field of the same width and side.
+struct TKeptText {
+  static constexpr std::size_t kSize = 26;
+  /// The parameter's slot + 1; 0 when the entry keeps nothing.
+  std::uint32_t owner = 0;
+  std::uint8_t width = 0;
+  /// Whether the text is left-justified (a placeholder inside a formula).
+  bool left = false;
+  char text[kSize] = {};
 
-/// A parameter as the line loop needs it: the value and the last text written for it.
-struct TIndexedParameter {
-  static constexpr std::size_t kKeptText = 30;
-  double Value = 0.0;
-  /// Width of the kept text; 0 when none is kept.
-  std::uint8_t TextWidth = 0;
-  /// Whether the kept text is left-justified (a placeholder inside a formula).
-  bool TextLeft = false;
-  char Text[kKeptText] = {};
+  bool Holds(std::size_t slot, std::size_t field_width, bool field_left) const {
+    return owner == slot + 1 && width == field_width && left == field_left;
+  }
 };
 
-/// A name as the index looks it up: a name of up to 16 characters upper-cased into two
-/// words (zero after its end), so that it is compared in two steps; a longer name by hash.
+/// A name as the index looks it up. A name of up to 15 characters is upper-cased into two
+/// words, zero after its end and its length in the last byte, so that it is compared in two
+/// steps; a longer name by hash and text.
 struct TParameterKey {
-  static constexpr std::size_t kInline = 16;
+  static constexpr std::size_t kInline = 15;
   std::uint64_t words[2] = {0, 0};
   std::uint64_t hash = 0;
   std::size_t size = 0;
 };
 
-/// The parameters by name in one flat table of cache-line slots, so that a lookup reads one
-/// slot (and, for a name longer than 16 characters, the parameter itself) instead of a chain
-/// of nodes, and a parameter used again takes its text from the slot instead of formatting
-/// its value again.
+/// The parameters by name without regard to case, in one open table of 24-byte records with a
+/// byte of hash bits per record beside them (16 of those bytes compared at once), at most 7/8
+/// full: about 29 bytes per parameter, so that a million of them take less memory than the
+/// PVAL file's text twice over, and a lookup reads the bytes of one group and one record.
 class TParameterIndex {
  public:
-  /// Indexes the parameters, which must stay in place while the index is used. Returns the
-  /// position of the first parameter whose name (without regard to case) an earlier one has,
-  /// or the count when the names are unique.
-  std::size_t Build(const std::vector<TParameter>& parameters);
+  static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+
+  TParameterIndex();
+  ~TParameterIndex();
+  TParameterIndex(const TParameterIndex&) = delete;
+  TParameterIndex& operator=(const TParameterIndex&) = delete;
+
+  /// A parameter to be added: its name and key, and the name's words as written.
+  struct TNewParameter {
+    std::string_view name;
+    TParameterKey key;
+    std::uint64_t written[2] = {0, 0};
+    double value = 0.0;
+  };
+  /// The parameter named by the `size` characters at `name`, of which `readable` may be read.
+  static TNewParameter NewParameter(const char* name, std::size_t size, std::size_t readable, double value);
+
+  /// Makes room for `count` more parameters, so that the table does not grow while they are added.
+  void Reserve(std::size_t count);
+  /// Adds the parameter unless an earlier one has its name without regard to case; false then.
+  /// The name's text is read only when it is longer than an inline name.
+  bool Add(const TNewParameter& parameter);
+  std::size_t Size() const { return size_; }
+  /// The slot of the parameter with this name (any case) and its Key, or kNotFound.
+  std::size_t Find(std::string_view name, const TParameterKey& key) const;
+  double Value(std::size_t slot) const { return records_[slot].value; }
+  /// The entry that may keep the last text of the parameter in `slot` (shared with others).
+  TKeptText& KeptText(std::size_t slot) { return kept_[slot & kept_mask_]; }
+  /// Calls on_parameter(name as written, value) for every parameter, in no particular order.
+  void ForEach(const std::function<void(std::string_view, double)>& on_parameter) const;
+
+  /// Starts loading the bytes of the key's group into the cache.
+  void PrefetchGroup(const TParameterKey& key) const;
+  /// Starts loading the record that a later Find or Add of the key will most likely read (and
+  /// its kept text, for a lookup), from the bytes of its group, which should be in the cache.
+  void PrefetchRecord(const TParameterKey& key, bool kept_text) const;
+
   /// The key of a name without regard to the case of its letters.
   static TParameterKey Key(std::string_view name) { return KeyAt(name.data(), name.size(), name.size()); }
   /// The same for the name of `size` characters at `name`, of which `readable` (at least
   /// `size`) characters may be read: with 16 of them the name is read as two words.
   static TParameterKey KeyAt(const char* name, std::size_t size, std::size_t readable);
-  /// The parameter with this name (any case) and its Key, or nullptr.
-  TIndexedParameter* Find(std::string_view name, const TParameterKey& key) {
-    if (!slots_) return nullptr;
-    for (std::uint64_t at = key.hash & mask_;; at = (at + 1) & mask_) {
-      TSlot& slot = slots_[at];
-      if (slot.mark == kEmpty) return nullptr;
-      if (SameName(slot, name, key)) return &slot.parameter;
-    }
-  }
-  /// Starts loading the slot of a later Find into the cache.
-  void Prefetch(const TParameterKey& key) const {
-#if defined(__GNUC__) || defined(__clang__)
-    if (slots_) {
-      __builtin_prefetch(&slots_[key.hash & mask_]);
-      __builtin_prefetch(&slots_[(key.hash + 1) & mask_]);
-    }
-#else
-    (void)key;
-#endif
-  }
 
  private:
-  static constexpr std::uint32_t kEmpty = 0;
-  static constexpr std::uint32_t kLongName = 0xFFFFFFFE;
+  static constexpr std::size_t kGroup = 16;
+  // The last word of a longer name's record: this mark in the last byte, which no length of an
+  // inline name has, and the length in the others; its first word is the text's position in
+  // long_names_.
+  static constexpr std::uint64_t kLongName = std::uint64_t{0xFF} << 56;
 
-  // 64 bytes, all zero in an empty slot (so that fresh zero pages are an empty table): the key
-  // words of a short name and its length + 1 as the mark; kLongName marks any longer name,
-  // whose hash is kept in the first word and which is compared with the parameter's own.
-  struct alignas(64) TSlot {
-    std::uint64_t words[2] = {0, 0};
-    std::uint32_t index = 0;  // the parameter's position
-    std::uint32_t mark = kEmpty;
-    TIndexedParameter parameter;
+  // The name as written (the key is its upper-cased form, which is not kept twice) and the value.
+  struct TRecord {
+    std::uint64_t words[2];
+    double value;
   };
+  struct TMemory;
 
-  bool SameName(const TSlot& slot, std::string_view name, const TParameterKey& key) const {
-    if (key.size <= TParameterKey::kInline) {
-      return slot.mark == key.size + 1 && slot.words[0] == key.words[0] && slot.words[1] == key.words[1];
-    }
-    return slot.mark == kLongName && slot.words[0] == key.hash && SameLongName(slot, name);
-  }
-  bool SameLongName(const TSlot& slot, std::string_view name) const;
-  // A fresh table of `capacity` empty slots.
-  void AllocateSlots(std::size_t capacity);
+  static std::uint8_t Tag(std::uint64_t hash) { return static_cast<std::uint8_t>(0x80 | (hash & 0x7F)); }
+  std::size_t HomeGroup(std::uint64_t hash) const { return static_cast<std::size_t>(((hash >> 32) * groups_) >> 32); }
+  std::size_t NextGroup(std::size_t group) const { return group + 1 == groups_ ? 0 : group + 1; }
+  bool SameName(const TRecord& record, std::string_view name, const TParameterKey& key) const;
+  std::string_view LongName(const TRecord& record) const;
+  // The slot of the name or, when absent, kNotFound with `empty` set to the slot it would take.
+  std::size_t Search(std::string_view name, const TParameterKey& key, std::size_t& empty) const;
+  // Adds a name known to be absent at `empty`.
+  void Put(const TNewParameter& parameter, std::size_t empty);
+  void PutLongName(TRecord& record, std::string_view name);
+  void Allocate(std::size_t groups);
+  void Grow();
 
-  // How the slots are given back: to the system as mapped (`mapped_bytes` of them), or to
-  // the allocator.
-  struct TFreeSlots {
-    TFreeSlots() noexcept : mapped_bytes(0) {}
-    explicit TFreeSlots(std::size_t bytes) noexcept : mapped_bytes(bytes) {}
-    std::size_t mapped_bytes;
-    void operator()(TSlot* slots) const;
-  };
-  std::unique_ptr<TSlot[], TFreeSlots> slots_;
-  std::uint64_t mask_ = 0;
-  const std::vector<TParameter>* parameters_ = nullptr;
+  std::unique_ptr<TMemory> memory_;
+  std::uint8_t* control_ = nullptr;  // one byte per slot: 0 empty, else Tag(hash)
+  TRecord* records_ = nullptr;
+  TKeptText* kept_ = nullptr;
+  std::size_t kept_mask_ = 0;
+  std::size_t groups_ = 0;
+  std::size_t size_ = 0;
+  std::size_t limit_ = 0;  // the size up to which the table is not grown
+  std::string long_names_;
 };
 
-namespace index_detail {
-
-// Letters a to z of each byte upper-cased at once; other bytes, those above 127 included,
-// stay as they are. No sum carries into the next byte.
-inline std::uint64_t UpperCaseWord(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  const std::uint64_t low7 = word & ~kHigh;
-  const std::uint64_t from_a = low7 + kOnes * (0x80 - 'a');
-  const std::uint64_t after_z = low7 + kOnes * (0x80 - 'z' - 1);
-  const std::uint64_t lower = from_a & ~after_z & ~word & kHigh;
-  return word ^ (lower >> 2);
-}
-
-// The first `count` bytes of the word as it was read from memory (count below 8).
-inline std::uint64_t FirstBytes(std::uint64_t word, std::size_t count) {
-  return word & ((std::uint64_t{1} << (8 * count)) - 1);
-}
-
-}  // namespace index_detail
-
-// Inline: the line loop computes a key for every placeholder.
-inline TParameterKey TParameterIndex::KeyAt(const char* name, std::size_t size, std::size_t readable) {
-  TParameterKey key;
-  key.size = size;
-  if (size > TParameterKey::kInline) {
-    key.hash = common::HashIgnoringCase(std::string_view(name, size));
-    return key;
-  }
-  std::uint64_t words[2];
-  if (std::endian::native == std::endian::little && readable >= TParameterKey::kInline) {
-    std::memcpy(words, name, sizeof words);
-    if (size < 8) {
-      words[0] = index_detail::FirstBytes(words[0], size);
-      words[1] = 0;
-    } else if (size < 16) {
-      words[1] = index_detail::FirstBytes(words[1], size - 8);
-    }
-  } else {
-    // The words as read from memory on a little-endian machine, assembled byte by byte
-    // (a copy through a buffer on the stack would stall on reading it back as words).
-    words[0] = words[1] = 0;
-    for (std::size_t k = 0; k < size; ++k) {
-      words[k / 8] |= std::uint64_t{static_cast<unsigned char>(name[k])} << (8 * (k % 8));
-    }
-  }
-  key.words[0] = index_detail::UpperCaseWord(words[0]);
-  key.words[1] = index_detail::UpperCaseWord(words[1]);
-  std::uint64_t hash = key.words[0] * 0x9E3779B97F4A7C15ULL;
-  hash ^= (key.words[1] + size) * 0xC2B2AE3D27D4EB4FULL;
-  hash ^= hash >> 29;
-  hash *= 0xBF58476D1CE4E5B9ULL;
-  key.hash = hash ^ (hash >> 32);
-  return key;
-}
-
 }  // namespace varnock
+
+#include "varnock/ParameterIndexImpl.h"

@@ -51,10 +51,10 @@ void CheckReadsBack(double value, std::string_view text, std::string_view line) 
   }
 }
 
-// A kept text (at most TIndexedParameter::kKeptText characters) copied into its field by
-// two overlapping moves of a fixed size instead of a call for every placeholder.
+// A kept text (at most TKeptText::kSize characters) copied into its field by two overlapping
+// moves of a fixed size instead of a call for every placeholder.
 void CopyKeptText(char* field, const char* text, std::size_t width) {
-  static_assert(TIndexedParameter::kKeptText <= 32, "two moves of 16 cover a kept text");
+  static_assert(TKeptText::kSize <= 32, "two moves of 16 cover a kept text");
   if (width >= 16) {
     std::memcpy(field, text, 16);
     std::memcpy(field + width - 16, text + width - 16, 16);
@@ -257,8 +257,8 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
       key = TParameterIndex::Key(name);
     }
     ++placeholder;
-    TIndexedParameter* parameter = parameter_index_.Find(name, key);
-    if (!parameter) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
+    const std::size_t slot = parameter_index_.Find(name, key);
+    if (slot == TParameterIndex::kNotFound) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
     const std::size_t width = e - s + 1;
     // The count runs over the working line, numbers written before included.
     for (const char* p = working.data() + counted_to, *end = working.data() + s;
@@ -268,33 +268,36 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
     counted_to = s;
     const bool left = formula_delimiters_before % 2 == 1;
     // A parameter used again in a field of the same width takes the text checked before.
-    if (parameter->TextWidth == width && parameter->TextLeft == left) {
-      CopyKeptText(working.data() + s, parameter->Text, width);
+    if (const TKeptText& kept = parameter_index_.KeptText(slot); kept.Holds(slot, width, left)) {
+      CopyKeptText(working.data() + s, kept.text, width);
     } else {
-      WriteParameterText(*parameter, line, working.data(), s, e, left);
+      WriteParameterText(slot, line, working.data(), s, e, left);
     }
     s = placeholder < placeholders_.size() ? placeholders_[placeholder].start : working.find(pd, s + width);
   }
 }
 
-void TParameterProcessor::WriteParameterText(TIndexedParameter& parameter, std::string_view line, char* working,
-                                             std::size_t s, std::size_t e, bool left) {
+void TParameterProcessor::WriteParameterText(std::size_t slot, std::string_view line, char* working, std::size_t s,
+                                             std::size_t e, bool left) {
   const std::size_t width = e - s + 1;
-  const std::string text = common::FitNumber(parameter.Value, static_cast<int>(width));
+  const double value = parameter_index_.Value(slot);
+  const std::string text = common::FitNumber(value, static_cast<int>(width));
   if (text.size() > width) {
     const std::string_view raw(working + s + 1, e - s - 1);
     throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {raw, line, s + 1, e + 1}));
   }
-  CheckReadsBack(parameter.Value, text, line);
+  CheckReadsBack(value, text, line);
   // The text padded with blanks to the width of the field, on the right inside a formula.
   char* field = working + s;
   const std::size_t blanks = width - text.size();
   std::memset(left ? field + text.size() : field, ' ', blanks);
   std::memcpy(left ? field : field + blanks, text.data(), text.size());
-  if (width <= TIndexedParameter::kKeptText) {
-    std::memcpy(parameter.Text, field, width);
-    parameter.TextWidth = static_cast<std::uint8_t>(width);
-    parameter.TextLeft = left;
+  if (width <= TKeptText::kSize) {
+    TKeptText& kept = parameter_index_.KeptText(slot);
+    std::memcpy(kept.text, field, width);
+    kept.owner = static_cast<std::uint32_t>(slot + 1);
+    kept.width = static_cast<std::uint8_t>(width);
+    kept.left = left;
   }
 }
 
@@ -304,13 +307,13 @@ void TParameterProcessor::SubstitutePlainLine(std::string_view line, char* worki
   placeholders_found_ = false;
   for (const TPlaceholder& found : placeholders_) {
     const std::string_view name(working + found.name_start, found.name_size);
-    TIndexedParameter* parameter = parameter_index_.Find(name, found.key);
-    if (!parameter) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
+    const std::size_t slot = parameter_index_.Find(name, found.key);
+    if (slot == TParameterIndex::kNotFound) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
     const std::size_t width = found.end - found.start + 1;
-    if (parameter->TextWidth == width && !parameter->TextLeft) {
-      CopyKeptText(working + found.start, parameter->Text, width);
+    if (const TKeptText& kept = parameter_index_.KeptText(slot); kept.Holds(slot, width, false)) {
+      CopyKeptText(working + found.start, kept.text, width);
     } else {
-      WriteParameterText(*parameter, line, working, found.start, found.end, false);
+      WriteParameterText(slot, line, working, found.start, found.end, false);
     }
   }
 }
@@ -342,7 +345,7 @@ bool TParameterProcessor::FindPlaceholders(std::string_view working, std::vector
     const auto name_size = static_cast<std::size_t>(name_end - name_start);
     const TParameterKey key =
         TParameterIndex::KeyAt(name_start, name_size, static_cast<std::size_t>(text_end - name_start));
-    parameter_index_.Prefetch(key);
+    parameter_index_.PrefetchRecord(key, true);
     found.push_back({static_cast<std::size_t>(s - text), static_cast<std::size_t>(e - text),
                      static_cast<std::size_t>(name_start - text), name_size, key});
     s = common::FindByte(e + 1, text_end, pd);

@@ -79,8 +79,6 @@ class TParameterProcessor {
  private:
   void Process();
   void ReadTemplateHeader();
-  void ReadPvalLines();
-  void IndexParameters();
   bool IsDirective(std::string_view line) const;
   void ReadArraysDirective(std::string_view line);
   void ReadArrayDefinition(std::string_view line);
@@ -98,9 +96,8 @@ class TParameterProcessor {
   std::unique_ptr<common::TSimpleStreamReader> pval_reader_;
   std::unique_ptr<common::TSimpleStreamReader> arrays_reader_;
   std::unique_ptr<common::TSimpleStreamWriter> output_writer_;
-  // The parameters in file order and indexed for the line loop; the map by name is made from
-  // them only when asked for, since the run itself does not need it.
-  std::vector<TParameter> parameter_list_;
+  // The parameters indexed for the line loop; the map by name is made from them only when
+  // asked for, since the run itself does not need it.
   TParameterIndex parameter_index_;
   mutable std::unordered_map<std::string, TParameter> parameters_;
   mutable bool parameters_current_ = true;
@@ -129,8 +126,8 @@ class TParameterProcessor {
   bool FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found);
   void SubstitutePlainLine(std::string_view line, char* working);
   // Writes a new text for the parameter into the field from s to e and keeps it.
-  void WriteParameterText(TIndexedParameter& parameter, std::string_view line, char* working, std::size_t s,
-                          std::size_t e, bool left);
+  void WriteParameterText(std::size_t slot, std::string_view line, char* working, std::size_t s, std::size_t e,
+                          bool left);
   // The placeholders of the lines ahead of the one substituted, found while the lines before
   // them are; whether placeholders_ already holds those of the line now substituted.
   static constexpr std::size_t kLinesAhead = 1;

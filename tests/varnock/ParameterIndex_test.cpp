@@ -17,16 +17,25 @@ std::vector<TParameter> Parameters(std::initializer_list<const char*> names) {
   return parameters;
 }
 
-double ValueOf(TParameterIndex& index, std::string_view name) {
-  TIndexedParameter* found = index.Find(name, TParameterIndex::Key(name));
-  return found ? found->Value : -1.0;
+double ValueOf(const TParameterIndex& index, std::string_view name) {
+  const std::size_t slot = index.Find(name, TParameterIndex::Key(name));
+  return slot == TParameterIndex::kNotFound ? -1.0 : index.Value(slot);
+}
+
+// Adds the parameters in order until one is refused; returns its position, or the count.
+std::size_t AddAll(TParameterIndex& index, const std::vector<TParameter>& parameters) {
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    const std::string& name = parameters[i].Name;
+    if (!index.Add(TParameterIndex::NewParameter(name.data(), name.size(), name.size(), parameters[i].Value))) return i;
+  }
+  return parameters.size();
 }
 
 TEST(ParameterIndex, FindsShortAndLongNamesWithoutRegardToCase) {
   const std::vector<TParameter> parameters =
       Parameters({"hk_1", "HK_2", "a_name_longer_than_twelve", "A_NAME_LONGER_THAN_TWELVE_2", "", "my par"});
   TParameterIndex index;
-  ASSERT_EQ(parameters.size(), index.Build(parameters));
+  ASSERT_EQ(parameters.size(), AddAll(index, parameters));
   struct Case {
     const char* name;
     double value;
@@ -65,7 +74,7 @@ TEST(ParameterIndex, NamesAroundTheWordBoundariesAreTold) {
       Parameters({"abcdefg", "abcdefgh", "abcdefghi", "abcdefghijklmno", "abcdefghijklmnop", "abcdefghijklmnopq",
                   "abc\xE9", "abc"});
   TParameterIndex index;
-  ASSERT_EQ(parameters.size(), index.Build(parameters));
+  ASSERT_EQ(parameters.size(), AddAll(index, parameters));
   struct Case {
     const char* name;
     double value;
@@ -90,7 +99,7 @@ TEST(ParameterIndex, ManyParametersAreAllFound) {
   std::vector<TParameter> parameters;
   for (int i = 0; i < 50000; ++i) parameters.push_back({Numbered('p', i), static_cast<double>(i)});
   TParameterIndex index;
-  ASSERT_EQ(parameters.size(), index.Build(parameters));
+  ASSERT_EQ(parameters.size(), AddAll(index, parameters));
   for (int i = 0; i < 50000; i += 7) EXPECT_EQ(i, ValueOf(index, Numbered('P', i)));
   EXPECT_EQ(-1.0, ValueOf(index, "P50000"));
 }
@@ -110,7 +119,7 @@ TEST(ParameterIndex, FirstDuplicateInFileOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parameters.size());
     TParameterIndex index;
-    EXPECT_EQ(c.first_duplicate, index.Build(c.parameters));
+    EXPECT_EQ(c.first_duplicate, AddAll(index, c.parameters));
   }
   // Duplicates far apart among many names, as the table is built while later keys are
   // computed ahead; the earliest of equal names keeps its value.
@@ -119,7 +128,7 @@ TEST(ParameterIndex, FirstDuplicateInFileOrder) {
   many.push_back({"V35", 100.0});
   many.push_back({"v3", 101.0});
   TParameterIndex index;
-  EXPECT_EQ(40u, index.Build(many));
+  EXPECT_EQ(40u, AddAll(index, many));
   EXPECT_EQ(35.0, ValueOf(index, "V35"));
   EXPECT_EQ(3.0, ValueOf(index, "v3"));
 }
