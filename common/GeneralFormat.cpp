@@ -1,6 +1,7 @@
 #include "common/GeneralFormat.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -309,17 +310,83 @@ char* WriteRounded(char* out, const RoundedDecimal& rounded, int precision) {
   return WriteDigits(out, rounded.negative, rounded.digits, count, rounded.exponent, precision);
 }
 
+// The eight decimal digits of n (below 10^8) as the bytes of a little-endian word, the first
+// digit in the lowest byte, as digit values 0 to 9: halves, then pairs, then digits, each
+// split in all lanes at once by a multiplication (n / 100 as n * 10486 >> 20 and n / 10 as
+// n * 103 >> 10, exact below 10^4 and 10^2).
+std::uint64_t EightDigitValues(std::uint64_t n) {
+  const std::uint64_t halves = n / 10000 | (n % 10000) << 32;
+  const std::uint64_t hundreds = ((halves * 10486) >> 20) & ((std::uint64_t{0x7F} << 32) | 0x7F);
+  const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
+  return tens | (pairs - tens * 10) << 8;
+}
+
+// Copies 16 bytes, of which the text needs the first few, where both sides have room for them.
+void Copy16(char* to, const char* from) { std::memcpy(to, from, 16); }
+
+// WriteDigits for digits at `digits` with 16 more readable after them, into `out` with room for
+// kGeneralTextSize characters: the pieces are moved 16 bytes at a time, and the bytes of
+// `out` after the text may be overwritten.
+char* WriteDigitsQuickly(char* out, bool negative, const char* digits, int count, int exponent, int precision) {
+  char* p = out;
+  if (negative) *p++ = '-';
+  if (exponent >= -5 && exponent < precision) {
+    if (exponent < 0) {
+      std::memcpy(p, "0.000000", 8);
+      p += 1 - exponent;
+      Copy16(p, digits);
+      return p + count;
+    }
+    const int integer_digits = exponent + 1;
+    Copy16(p, digits);
+    if (count <= integer_digits) {
+      std::memset(p + count, '0', 16);
+      return p + integer_digits;
+    }
+    Copy16(p + integer_digits + 1, digits + integer_digits);
+    p[integer_digits] = '.';
+    return p + count + 1;
+  }
+  *p++ = digits[0];
+  if (count > 1) {
+    *p = '.';
+    Copy16(p + 1, digits + 1);
+    p += count;
+  }
+  *p++ = 'E';
+  return std::to_chars(p, out + kGeneralTextSize, exponent).ptr;
+}
+
 // Writes the general format of x when a text of at most `precision` (2..15) significant
 // digits reads back as x, from the integer of those digits; nullptr when none does. The same
-// digits as RoundToSignificant gives, without the digit texts of all `precision` digits.
+// digits as RoundToSignificant gives, without the digit texts of all `precision` digits: the
+// integer's trailing zeros are taken off first, and its other digits written eight at once.
 char* WriteShortDecimal(char* out, double x, int precision) {
   std::int64_t m = 0;
   int exponent = 0;
   if (!ShortDecimalOf(std::fabs(x), precision, m, exponent)) return nullptr;
   const int count = WithoutTrailingZeros(m, precision);
-  char digits[16];
-  std::to_chars(digits, digits + sizeof digits, m);
-  return WriteDigits(out, x < 0, digits, count, exponent, precision);
+  if constexpr (std::endian::native != std::endian::little) {
+    char digits[16];
+    std::to_chars(digits, digits + sizeof digits, m);
+    return WriteDigits(out, x < 0, digits, count, exponent, precision);
+  }
+  const auto whole = static_cast<std::uint64_t>(m);
+  constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+  char text[48] = {};
+  const char* digits = nullptr;
+  if (count <= 8) {
+    const std::uint64_t characters = EightDigitValues(whole) + kZeros;
+    std::memcpy(text, &characters, sizeof characters);
+    digits = text + 8 - count;
+  } else {
+    const std::uint64_t characters[2] = {EightDigitValues(whole / 100000000) + kZeros,
+                                         EightDigitValues(whole % 100000000) + kZeros};
+    std::memcpy(text, characters, sizeof characters);
+    digits = text + 16 - count;
+  }
+  return WriteDigitsQuickly(out, x < 0, digits, count, exponent, precision);
 }
 
 // Writes the texts that need no rounding: not a number, the infinities and whole numbers of

@@ -91,14 +91,16 @@ inline bool ReadShortReal(const char* text, std::size_t size, double& value) {
       static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('.' - '0')))) & in_text;
   const bool negative = text[0] == '-';
   const std::size_t start = (negative || text[0] == '+') ? 1 : 0;
-  // Where the digits and the one point end: the text's end unless an exponent part follows.
-  const std::uint32_t number = digits | (points & (0u - points));
-  const auto end = start + static_cast<std::size_t>(std::countr_zero(~(number >> start)));
-  const std::uint32_t in_number = (std::uint32_t{1} << end) - (std::uint32_t{1} << start);
-  const std::uint32_t point = points & in_number;
-  const std::size_t point_at = point != 0 ? static_cast<std::size_t>(std::countr_zero(point)) : end;
+  const std::uint32_t first_point = points & (0u - points);
+  // Digits and at most one point from after the sign to the end: the common case, told at
+  // once; else the digits end where an exponent part may begin.
+  std::size_t end = size;
+  if ((digits | first_point) != (in_text & ~static_cast<std::uint32_t>(start))) {
+    end = start + static_cast<std::size_t>(std::countr_zero(~((digits | first_point) >> start)));
+  }
+  const std::size_t point_at = static_cast<std::size_t>(std::countr_zero(first_point | (std::uint32_t{1} << end)));
   const std::size_t integer_count = point_at - start;
-  const std::size_t fraction_count = point != 0 ? end - point_at - 1 : 0;
+  const std::size_t fraction_count = point_at < end ? end - point_at - 1 : 0;
   if (integer_count + fraction_count == 0) return false;
   int exponent = -static_cast<int>(fraction_count);
   if (end != size && !AddExponent(text, end, size, digits, exponent)) return false;

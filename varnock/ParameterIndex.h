@@ -6,21 +6,20 @@
 #include <string>
 #include <string_view>
 
-
 namespace varnock {
 
 /// The last text written for a parameter, kept for its next field of the same width and side.
 struct TKeptText {
   static constexpr std::size_t kSize = 26;
-  /// The parameter's slot + 1; 0 when the entry keeps nothing.
+  /// The parameter's number + 1; 0 when the entry keeps nothing.
   std::uint32_t owner = 0;
   std::uint8_t width = 0;
   /// Whether the text is left-justified (a placeholder inside a formula).
   bool left = false;
   char text[kSize] = {};
 
-  bool Holds(std::size_t slot, std::size_t field_width, bool field_left) const {
-    return owner == slot + 1 && width == field_width && left == field_left;
+  bool Holds(std::size_t parameter, std::size_t field_width, bool field_left) const {
+    return owner == parameter + 1 && width == field_width && left == field_left;
   }
 };
 
@@ -34,10 +33,12 @@ struct TParameterKey {
   std::size_t size = 0;
 };
 
-/// The parameters by name without regard to case, in one open table of 24-byte records with a
-/// byte of hash bits per record beside them (16 of those bytes compared at once), at most 7/8
-/// full: about 29 bytes per parameter, so that a million of them take less memory than the
-/// PVAL file's text twice over, and a lookup reads the bytes of one group and one record.
+/// The parameters by name without regard to case. The records (24 bytes: the name as written
+/// and the value) lie in the order they were added, so that reading a PVAL file writes them
+/// one after the other; a table of 32-bit entries (a record's number and bits of its name's
+/// hash), at most 7/8 full and searched sixteen entries (one cache line) at a time, finds them.
+/// About 29 bytes per parameter: a million of them take less memory than twice the text of
+/// their PVAL file.
 class TParameterIndex {
  public:
   static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
@@ -47,35 +48,34 @@ class TParameterIndex {
   TParameterIndex(const TParameterIndex&) = delete;
   TParameterIndex& operator=(const TParameterIndex&) = delete;
 
-  /// A parameter to be added: its name and key, and the name's words as written.
-  struct TNewParameter {
-    std::string_view name;
-    TParameterKey key;
-    std::uint64_t written[2] = {0, 0};
-    double value = 0.0;
-  };
-  /// The parameter named by the `size` characters at `name`, of which `readable` may be read.
-  static TNewParameter NewParameter(const char* name, std::size_t size, std::size_t readable, double value);
-
-  /// Makes room for `count` more parameters, so that the table does not grow while they are added.
+  /// Makes room for `count` more parameters, so that nothing grows while they are added.
   void Reserve(std::size_t count);
-  /// Adds the parameter unless an earlier one has its name without regard to case; false then.
-  /// The name's text is read only when it is longer than an inline name.
-  bool Add(const TNewParameter& parameter);
-  std::size_t Size() const { return size_; }
-  /// The slot of the parameter with this name (any case) and its Key, or kNotFound.
-  std::size_t Find(std::string_view name, const TParameterKey& key) const;
-  double Value(std::size_t slot) const { return records_[slot].value; }
-  /// The entry that may keep the last text of the parameter in `slot` (shared with others).
-  TKeptText& KeptText(std::size_t slot) { return kept_[slot & kept_mask_]; }
-  /// Calls on_parameter(name as written, value) for every parameter, in no particular order.
-  void ForEach(const std::function<void(std::string_view, double)>& on_parameter) const;
+  /// Appends the parameter named by the `size` characters at `name`, of which `readable` may
+  /// be read, without looking for its name yet; returns the hash that AddAppended takes.
+  std::uint64_t Append(const char* name, std::size_t size, std::size_t readable, double value);
+  /// Starts loading the table's entries for the hash into the cache, for a later AddAppended
+  /// or PrefetchRecord.
+  void PrefetchEntries(std::uint64_t hash) const;
+  /// Adds the first appended parameter not added yet, of that hash, unless an earlier one has
+  /// its name without regard to case: false then, and every appended parameter is dropped.
+  bool AddAppended(std::uint64_t hash);
+  /// Append and AddAppended at once.
+  bool Add(std::string_view name, double value);
 
-  /// Starts loading the bytes of the key's group into the cache.
-  void PrefetchGroup(const TParameterKey& key) const;
-  /// Starts loading the record that a later Find or Add of the key will most likely read (and
-  /// its kept text, for a lookup), from the bytes of its group, which should be in the cache.
-  void PrefetchRecord(const TParameterKey& key, bool kept_text) const;
+  std::size_t Size() const { return added_; }
+  /// The number of the parameter with this name (any case) and its Key, or kNotFound.
+  std::size_t Find(std::string_view name, const TParameterKey& key) const;
+  /// Starts loading the record and kept text of the parameter the key most likely names, from
+  /// the table's entries, which this reads; returns its number (kNotFound when none), for Find.
+  std::size_t PrefetchRecord(const TParameterKey& key) const;
+  /// Find, given the number PrefetchRecord returned for the key: most often only that record
+  /// is compared.
+  std::size_t Find(std::string_view name, const TParameterKey& key, std::size_t likely) const;
+  double Value(std::size_t parameter) const { return records_[parameter].value; }
+  /// The entry that may keep the last text of the parameter (shared with others).
+  TKeptText& KeptText(std::size_t parameter) { return kept_[parameter & kept_mask_]; }
+  /// Calls on_parameter(name as written, value) for every parameter, in the order added.
+  void ForEach(const std::function<void(std::string_view, double)>& on_parameter) const;
 
   /// The key of a name without regard to the case of its letters.
   static TParameterKey Key(std::string_view name) { return KeyAt(name.data(), name.size(), name.size()); }
@@ -97,27 +97,33 @@ class TParameterIndex {
   };
   struct TMemory;
 
-  static std::uint8_t Tag(std::uint64_t hash) { return static_cast<std::uint8_t>(0x80 | (hash & 0x7F)); }
   std::size_t HomeGroup(std::uint64_t hash) const { return static_cast<std::size_t>(((hash >> 32) * groups_) >> 32); }
   std::size_t NextGroup(std::size_t group) const { return group + 1 == groups_ ? 0 : group + 1; }
+  // The bits of an entry beside the record number: hash bits with the highest bit set, so that
+  // no empty entry has a tag.
+  std::uint32_t Tag(std::uint64_t hash) const {
+    return (static_cast<std::uint32_t>(hash) | 0x80000000u) & ~number_mask_;
+  }
+  // A bit for each entry of the group with this tag, and for each empty entry.
+  unsigned MatchTag(std::size_t group, std::uint32_t tag) const;
+  unsigned MatchEmpty(std::size_t group) const;
   bool SameName(const TRecord& record, std::string_view name, const TParameterKey& key) const;
+  bool SameNames(const TRecord& earlier, const TRecord& later) const;
   std::string_view LongName(const TRecord& record) const;
-  // The slot of the name or, when absent, kNotFound with `empty` set to the slot it would take.
-  std::size_t Search(std::string_view name, const TParameterKey& key, std::size_t& empty) const;
-  // Adds a name known to be absent at `empty`.
-  void Put(const TNewParameter& parameter, std::size_t empty);
-  void PutLongName(TRecord& record, std::string_view name);
-  void Allocate(std::size_t groups);
+  static std::uint64_t HashOf(const TRecord& record, std::string_view long_name);
+  void Allocate(std::size_t records);
   void Grow();
 
   std::unique_ptr<TMemory> memory_;
-  std::uint8_t* control_ = nullptr;  // one byte per slot: 0 empty, else Tag(hash)
   TRecord* records_ = nullptr;
+  std::uint32_t* entries_ = nullptr;  // 0 empty, else Tag(hash) | (record number + 1)
   TKeptText* kept_ = nullptr;
   std::size_t kept_mask_ = 0;
+  std::uint32_t number_mask_ = 0;  // the bits of an entry that hold the record number + 1
   std::size_t groups_ = 0;
-  std::size_t size_ = 0;
-  std::size_t limit_ = 0;  // the size up to which the table is not grown
+  std::size_t capacity_ = 0;  // records
+  std::size_t appended_ = 0;
+  std::size_t added_ = 0;
   std::string long_names_;
 };
 

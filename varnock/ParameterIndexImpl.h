@@ -6,11 +6,13 @@
 #include <bit>
 #include <cstring>
 
-#include "common/FindByte.h"
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 #include "common/Text.h"
 
 namespace varnock {
-
 namespace index_detail {
 
 // Letters a to z of each byte upper-cased at once; other bytes, those above 127 included,
@@ -25,33 +27,54 @@ inline std::uint64_t UpperCaseWord(std::uint64_t word) {
   return word ^ (lower >> 2);
 }
 
-// The first `count` bytes of the word as it was read from memory (count below 8).
-inline std::uint64_t FirstBytes(std::uint64_t word, std::size_t count) {
-  return word & ((std::uint64_t{1} << (8 * count)) - 1);
-}
-
-// The words of an inline name as written, as read from memory on a little-endian machine,
-// with its length in the last byte.
-inline void NameWords(const char* name, std::size_t size, std::size_t readable, std::uint64_t words[2]) {
-  if (std::endian::native == std::endian::little && readable >= 16) {
-    std::memcpy(words, name, 16);
-    if (size < 8) {
-      words[0] = FirstBytes(words[0], size);
-      words[1] = 0;
-    } else {
-      words[1] = FirstBytes(words[1], size - 8);
-    }
-  } else {
-    // Assembled byte by byte (a copy through a buffer on the stack would stall on reading it
-    // back as words).
-    words[0] = words[1] = 0;
-    for (std::size_t k = 0; k < size; ++k) {
-      words[k / 8] |= std::uint64_t{static_cast<unsigned char>(name[k])} << (8 * (k % 8));
+#if (defined(__SSE2__) || defined(_M_X64)) && (defined(__x86_64__) || defined(_M_X64))
+// For a length of 0 to 15, the bytes of a name of that length in 16 bytes read from memory.
+struct TNameMasks {
+  alignas(16) unsigned char bytes[16][16];
+  constexpr TNameMasks() : bytes() {
+    for (int size = 0; size < 16; ++size) {
+      for (int k = 0; k < size; ++k) bytes[size][k] = 0xFF;
     }
   }
-  words[1] |= static_cast<std::uint64_t>(size) << 56;
+};
+inline constexpr TNameMasks kNameMasks;
+#endif
+
+// The words of a name of at most 15 characters as written (as read from memory on a
+// little-endian machine, zero after the name) and upper-cased, each with the length in the
+// last byte. With 16 characters readable the name is read and upper-cased at once.
+inline void NameWords(const char* name, std::size_t size, std::size_t readable, std::uint64_t written[2],
+                      std::uint64_t upper[2]) {
+  const std::uint64_t length = static_cast<std::uint64_t>(size) << 56;
+#if (defined(__SSE2__) || defined(_M_X64)) && (defined(__x86_64__) || defined(_M_X64))
+  if (readable >= 16) {
+    const __m128i text = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(name)),
+                                       _mm_load_si128(reinterpret_cast<const __m128i*>(kNameMasks.bytes[size])));
+    // Signed comparisons: the bytes above 127 are below 'a'.
+    const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(text, _mm_set1_epi8('a' - 1)),
+                                        _mm_cmplt_epi8(text, _mm_set1_epi8('z' + 1)));
+    const __m128i upper_text = _mm_sub_epi8(text, _mm_and_si128(lower, _mm_set1_epi8(0x20)));
+    written[0] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(text));
+    written[1] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(text, text))) | length;
+    upper[0] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(upper_text));
+    upper[1] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(upper_text, upper_text))) | length;
+    return;
+  }
+#endif
+  // Assembled byte by byte (a copy through a buffer on the stack would stall on reading it
+  // back as words).
+  (void)readable;
+  written[0] = written[1] = 0;
+  for (std::size_t k = 0; k < size; ++k) {
+    written[k / 8] |= std::uint64_t{static_cast<unsigned char>(name[k])} << (8 * (k % 8));
+  }
+  written[1] |= length;
+  // The length byte is no letter, so it stays as it is.
+  upper[0] = UpperCaseWord(written[0]);
+  upper[1] = UpperCaseWord(written[1]);
 }
 
+// The hash of a name of at most 15 characters from its upper-cased words.
 inline std::uint64_t HashOfWords(std::uint64_t first, std::uint64_t second) {
   std::uint64_t hash = first * 0x9E3779B97F4A7C15ULL;
   hash ^= second * 0xC2B2AE3D27D4EB4FULL;
@@ -60,92 +83,7 @@ inline std::uint64_t HashOfWords(std::uint64_t first, std::uint64_t second) {
   return hash ^ (hash >> 32);
 }
 
-}  // namespace index_detail
-
-inline TParameterIndex::TNewParameter TParameterIndex::NewParameter(const char* name, std::size_t size,
-                                                                    std::size_t readable, double value) {
-  TNewParameter parameter;
-  parameter.name = std::string_view(name, size);
-  parameter.value = value;
-  parameter.key.size = size;
-  if (size > TParameterKey::kInline) {
-    parameter.key.hash = common::HashIgnoringCase(parameter.name);
-    return parameter;
-  }
-  // The length byte is no letter, so it stays as it is.
-  index_detail::NameWords(name, size, readable, parameter.written);
-  parameter.key.words[0] = index_detail::UpperCaseWord(parameter.written[0]);
-  parameter.key.words[1] = index_detail::UpperCaseWord(parameter.written[1]);
-  parameter.key.hash = index_detail::HashOfWords(parameter.key.words[0], parameter.key.words[1]);
-  return parameter;
-}
-
-// Inline: the line loop computes a key for every placeholder (the words as written are then
-// not kept).
-inline TParameterKey TParameterIndex::KeyAt(const char* name, std::size_t size, std::size_t readable) {
-  return NewParameter(name, size, readable, 0.0).key;
-}
-
-inline bool TParameterIndex::SameName(const TRecord& record, std::string_view name, const TParameterKey& key) const {
-  if (key.size <= TParameterKey::kInline) {
-    return index_detail::UpperCaseWord(record.words[0]) == key.words[0] &&
-           index_detail::UpperCaseWord(record.words[1]) == key.words[1];
-  }
-  return record.words[1] == (kLongName | key.size) && common::SameText(LongName(record), name);
-}
-
-inline std::string_view TParameterIndex::LongName(const TRecord& record) const {
-  return std::string_view(long_names_).substr(static_cast<std::size_t>(record.words[0]),
-                                              static_cast<std::size_t>(record.words[1] & ~kLongName));
-}
-
-inline std::size_t TParameterIndex::Search(std::string_view name, const TParameterKey& key, std::size_t& empty) const {
-  const char tag = static_cast<char>(Tag(key.hash));
-  for (std::size_t group = HomeGroup(key.hash);; group = NextGroup(group)) {
-    const char* bytes = reinterpret_cast<const char*>(control_ + group * kGroup);
-    for (unsigned hits = common::MatchBytes16(bytes, tag); hits != 0; hits &= hits - 1) {
-      const std::size_t slot = group * kGroup + static_cast<std::size_t>(std::countr_zero(hits));
-      if (SameName(records_[slot], name, key)) return slot;
-    }
-    // The table is never full, and a name is never removed: the first group with an empty
-    // byte ends the search.
-    if (const unsigned free = common::MatchBytes16(bytes, 0); free != 0) {
-      empty = group * kGroup + static_cast<std::size_t>(std::countr_zero(free));
-      return kNotFound;
-    }
-  }
-}
-
-inline bool TParameterIndex::Add(const TNewParameter& parameter) {
-  if (size_ >= limit_) Grow();
-  std::size_t empty = 0;
-  if (Search(parameter.name, parameter.key, empty) != kNotFound) return false;
-  Put(parameter, empty);
-  return true;
-}
-
-inline void TParameterIndex::Put(const TNewParameter& parameter, std::size_t empty) {
-  TRecord& record = records_[empty];
-  if (parameter.key.size <= TParameterKey::kInline) {
-    record.words[0] = parameter.written[0];
-    record.words[1] = parameter.written[1];
-  } else {
-    PutLongName(record, parameter.name);
-  }
-  record.value = parameter.value;
-  control_[empty] = Tag(parameter.key.hash);
-  ++size_;
-}
-
-inline std::size_t TParameterIndex::Find(std::string_view name, const TParameterKey& key) const {
-  if (groups_ == 0) return kNotFound;
-  std::size_t empty = 0;
-  return Search(name, key, empty);
-}
-
-namespace index_detail {
-
-// g++ 12 drops a __builtin_prefetch whose address comes from a vector comparison (the bytes
+// g++ 12 drops a __builtin_prefetch whose address comes from a vector comparison (the entries
 // of a group), so on x86 the instruction is written out.
 inline void Prefetch(const void* address) {
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
@@ -159,25 +97,151 @@ inline void Prefetch(const void* address) {
 
 }  // namespace index_detail
 
-inline void TParameterIndex::PrefetchGroup(const TParameterKey& key) const {
-  if (groups_ != 0) index_detail::Prefetch(control_ + HomeGroup(key.hash) * kGroup);
+// Inline: the line loop computes a key for every placeholder.
+inline TParameterKey TParameterIndex::KeyAt(const char* name, std::size_t size, std::size_t readable) {
+  TParameterKey key;
+  key.size = size;
+  if (size > TParameterKey::kInline) {
+    key.hash = common::HashIgnoringCase(std::string_view(name, size));
+    return key;
+  }
+  std::uint64_t written[2];
+  index_detail::NameWords(name, size, readable, written, key.words);
+  key.hash = index_detail::HashOfWords(key.words[0], key.words[1]);
+  return key;
 }
 
-// The record of the first byte of the key's tag, or else of the first empty byte: the one the
-// name has, or takes when added, unless the group is full.
-inline void TParameterIndex::PrefetchRecord(const TParameterKey& key, bool kept_text) const {
-  if (groups_ == 0) return;
+#if defined(__SSE2__) || defined(_M_X64)
+namespace index_detail {
+
+// A bit for each of the 16 entries at `entries` (on a cache line) that are `wanted` in the bits
+// of `mask`: four comparisons of four entries each, packed into a byte per entry.
+inline unsigned MatchEntries(const std::uint32_t* entries, std::uint32_t wanted, std::uint32_t mask) {
+  const __m128i wanted_bits = _mm_set1_epi32(static_cast<int>(wanted));
+  const __m128i mask_bits = _mm_set1_epi32(static_cast<int>(mask));
+  __m128i equal[4];
+  for (int k = 0; k < 4; ++k) {
+    const __m128i block = _mm_load_si128(reinterpret_cast<const __m128i*>(entries) + k);
+    equal[k] = _mm_cmpeq_epi32(_mm_and_si128(block, mask_bits), wanted_bits);
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_packs_epi16(_mm_packs_epi32(equal[0], equal[1]), _mm_packs_epi32(equal[2], equal[3]))));
+}
+
+}  // namespace index_detail
+#endif
+
+inline unsigned TParameterIndex::MatchTag(std::size_t group, std::uint32_t tag) const {
+  const std::uint32_t* entries = entries_ + group * kGroup;
+#if defined(__SSE2__) || defined(_M_X64)
+  return index_detail::MatchEntries(entries, tag, ~number_mask_);
+#else
+  unsigned hits = 0;
+  for (unsigned k = 0; k < kGroup; ++k) hits |= static_cast<unsigned>((entries[k] & ~number_mask_) == tag) << k;
+  return hits;
+#endif
+}
+
+inline unsigned TParameterIndex::MatchEmpty(std::size_t group) const {
+  const std::uint32_t* entries = entries_ + group * kGroup;
+#if defined(__SSE2__) || defined(_M_X64)
+  return index_detail::MatchEntries(entries, 0, ~0u);
+#else
+  unsigned free = 0;
+  for (unsigned k = 0; k < kGroup; ++k) free |= static_cast<unsigned>(entries[k] == 0) << k;
+  return free;
+#endif
+}
+
+inline std::string_view TParameterIndex::LongName(const TRecord& record) const {
+  return std::string_view(long_names_).substr(static_cast<std::size_t>(record.words[0]),
+                                              static_cast<std::size_t>(record.words[1] & ~kLongName));
+}
+
+inline bool TParameterIndex::SameName(const TRecord& record, std::string_view name, const TParameterKey& key) const {
+  if (key.size <= TParameterKey::kInline) {
+    return index_detail::UpperCaseWord(record.words[0]) == key.words[0] &&
+           index_detail::UpperCaseWord(record.words[1]) == key.words[1];
+  }
+  return record.words[1] == (kLongName | key.size) && common::SameText(LongName(record), name);
+}
+
+inline std::uint64_t TParameterIndex::Append(const char* name, std::size_t size, std::size_t readable,
+                                             double value) {
+  if (appended_ == capacity_) Grow();
+  TRecord& record = records_[appended_++];
+  record.value = value;
+  if (size > TParameterKey::kInline) {
+    const std::string_view long_name(name, size);
+    record.words[0] = long_names_.size();
+    record.words[1] = kLongName | size;
+    long_names_.append(long_name);
+    return common::HashIgnoringCase(long_name);
+  }
+  std::uint64_t upper[2];
+  index_detail::NameWords(name, size, readable, record.words, upper);
+  return index_detail::HashOfWords(upper[0], upper[1]);
+}
+
+inline void TParameterIndex::PrefetchEntries(std::uint64_t hash) const {
+  if (groups_ != 0) index_detail::Prefetch(entries_ + HomeGroup(hash) * kGroup);
+}
+
+inline bool TParameterIndex::AddAppended(std::uint64_t hash) {
+  const std::size_t number = added_;
+  const std::uint32_t tag = Tag(hash);
+  for (std::size_t group = HomeGroup(hash);; group = NextGroup(group)) {
+    for (unsigned hits = MatchTag(group, tag); hits != 0; hits &= hits - 1) {
+      const std::uint32_t entry = entries_[group * kGroup + static_cast<std::size_t>(std::countr_zero(hits))];
+      if (SameNames(records_[(entry & number_mask_) - 1], records_[number])) {
+        appended_ = added_;
+        return false;
+      }
+    }
+    // The table is never full, and no entry is ever removed: the first group with an empty
+    // entry ends the search.
+    if (const unsigned free = MatchEmpty(group); free != 0) {
+      entries_[group * kGroup + static_cast<std::size_t>(std::countr_zero(free))] =
+          tag | static_cast<std::uint32_t>(number + 1);
+      ++added_;
+      return true;
+    }
+  }
+}
+
+inline std::size_t TParameterIndex::Find(std::string_view name, const TParameterKey& key) const {
+  if (groups_ == 0) return kNotFound;
+  const std::uint32_t tag = Tag(key.hash);
+  for (std::size_t group = HomeGroup(key.hash);; group = NextGroup(group)) {
+    for (unsigned hits = MatchTag(group, tag); hits != 0; hits &= hits - 1) {
+      const std::uint32_t entry = entries_[group * kGroup + static_cast<std::size_t>(std::countr_zero(hits))];
+      const std::size_t number = (entry & number_mask_) - 1;
+      if (SameName(records_[number], name, key)) return number;
+    }
+    if (MatchEmpty(group) != 0) return kNotFound;
+  }
+}
+
+inline std::size_t TParameterIndex::Find(std::string_view name, const TParameterKey& key, std::size_t likely) const {
+  if (likely != kNotFound && SameName(records_[likely], name, key)) return likely;
+  return Find(name, key);
+}
+
+// The record of the first entry of the key's tag in its home group: the one the name most
+// likely has.
+inline std::size_t TParameterIndex::PrefetchRecord(const TParameterKey& key) const {
+  if (groups_ == 0) return kNotFound;
   const std::size_t group = HomeGroup(key.hash);
-  const char* bytes = reinterpret_cast<const char*>(control_ + group * kGroup);
-  unsigned hits = common::MatchBytes16(bytes, static_cast<char>(Tag(key.hash)));
-  if (hits == 0) hits = common::MatchBytes16(bytes, 0);
-  if (hits == 0) return;
-  const std::size_t slot = group * kGroup + static_cast<std::size_t>(std::countr_zero(hits));
+  const unsigned hits = MatchTag(group, Tag(key.hash));
+  if (hits == 0) return kNotFound;
+  const std::uint32_t entry = entries_[group * kGroup + static_cast<std::size_t>(std::countr_zero(hits))];
+  const std::size_t number = (entry & number_mask_) - 1;
   // A record of 24 bytes may end in the next cache line.
-  const char* record = reinterpret_cast<const char*>(records_ + slot);
+  const char* record = reinterpret_cast<const char*>(records_ + number);
   index_detail::Prefetch(record);
   index_detail::Prefetch(record + sizeof(TRecord) - 1);
-  if (kept_text) index_detail::Prefetch(kept_ + (slot & kept_mask_));
+  index_detail::Prefetch(kept_ + (number & kept_mask_));
+  return number;
 }
 
 }  // namespace varnock

@@ -8,6 +8,7 @@
 #include "common/FindByte.h"
 #include "common/FitNumber.h"
 #include "common/Format.h"
+#include "common/GeneralFormat.h"
 #include "common/Numbers.h"
 #include "common/Platform.h"
 #include "common/ReleaseNotice.h"
@@ -51,9 +52,12 @@ void CheckReadsBack(double value, std::string_view text, std::string_view line) 
   }
 }
 
-// A kept text (at most TKeptText::kSize characters) copied into its field by two overlapping
-// moves of a fixed size instead of a call for every placeholder.
-void CopyKeptText(char* field, const char* text, std::size_t width) {
+constexpr std::size_t kShortText = 32;
+constexpr char kBlanks[kShortText + 1] = "                                ";
+
+// A text of at most 32 characters (a kept text, or a number and its blanks) copied by two
+// overlapping moves of a fixed size instead of a call for every placeholder.
+void CopyShortText(char* field, const char* text, std::size_t width) {
   static_assert(TKeptText::kSize <= 32, "two moves of 16 cover a kept text");
   if (width >= 16) {
     std::memcpy(field, text, 16);
@@ -152,8 +156,9 @@ void TParameterProcessor::ReadTemplateHeader() {
 }
 
 // Without arrays the placeholders of a line are those of its own text, so they are found
-// and their slots requested a few lines ahead: the table is far larger than the cache, and
-// the slots of those lines arrive while the lines before them are substituted. Finding them
+// and their entries in the index requested two lines ahead, and their records one line ahead:
+// the index is far larger than the cache, and the entries and records of those lines arrive
+// while the lines before them are substituted. Finding them
 // has no effect but the hashes, so every message and every line written stay in the same
 // order. The lines come in batches of those that lie whole in the reader's buffer.
 void TParameterProcessor::ProcessTemplate() {
@@ -178,6 +183,12 @@ void TParameterProcessor::ProcessTemplate() {
       for (found_to = std::max(found_to, i); found_to < std::min(lines.size(), i + kLinesAhead + 1); ++found_to) {
         TFoundLine& ahead = found_lines_[found_to % found_lines_.size()];
         ahead.complete = FindPlaceholders(lines[found_to], ahead.placeholders);
+      }
+      // The entries of the next line's names have come in by now; their records are requested.
+      if (i + 1 < found_to) {
+        for (TPlaceholder& next : found_lines_[(i + 1) % found_lines_.size()].placeholders) {
+          next.likely = parameter_index_.PrefetchRecord(next.key);
+        }
       }
       TFoundLine& found = found_lines_[i % found_lines_.size()];
       placeholders_.swap(found.placeholders);
@@ -245,11 +256,13 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
     std::size_t e = 0;
     std::string_view name;
     TParameterKey key;
+    std::size_t likely = TParameterIndex::kNotFound;
     if (placeholder < placeholders_.size()) {
       const TPlaceholder& found = placeholders_[placeholder];
       e = found.end;
       name = std::string_view(working).substr(found.name_start, found.name_size);
       key = found.key;
+      likely = found.likely;
     } else {
       e = working.find(pd, s + 1);
       if (e == std::string::npos) throw EUnmatchedDelimiter(Format(msg::strunmatcheddelimiter, {"parameter", line}));
@@ -257,8 +270,8 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
       key = TParameterIndex::Key(name);
     }
     ++placeholder;
-    const std::size_t slot = parameter_index_.Find(name, key);
-    if (slot == TParameterIndex::kNotFound) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
+    const std::size_t parameter = parameter_index_.Find(name, key, likely);
+    if (parameter == TParameterIndex::kNotFound) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
     const std::size_t width = e - s + 1;
     // The count runs over the working line, numbers written before included.
     for (const char* p = working.data() + counted_to, *end = working.data() + s;
@@ -268,20 +281,26 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
     counted_to = s;
     const bool left = formula_delimiters_before % 2 == 1;
     // A parameter used again in a field of the same width takes the text checked before.
-    if (const TKeptText& kept = parameter_index_.KeptText(slot); kept.Holds(slot, width, left)) {
-      CopyKeptText(working.data() + s, kept.text, width);
+    if (const TKeptText& kept = parameter_index_.KeptText(parameter); kept.Holds(parameter, width, left)) {
+      CopyShortText(working.data() + s, kept.text, width);
     } else {
-      WriteParameterText(slot, line, working.data(), s, e, left);
+      WriteParameterText(parameter, line, working.data(), s, e, left);
     }
     s = placeholder < placeholders_.size() ? placeholders_[placeholder].start : working.find(pd, s + width);
   }
 }
 
-void TParameterProcessor::WriteParameterText(std::size_t slot, std::string_view line, char* working, std::size_t s,
+void TParameterProcessor::WriteParameterText(std::size_t parameter, std::string_view line, char* working, std::size_t s,
                                              std::size_t e, bool left) {
   const std::size_t width = e - s + 1;
-  const double value = parameter_index_.Value(slot);
-  const std::string text = common::FitNumber(value, static_cast<int>(width));
+  const double value = parameter_index_.Value(parameter);
+  char fitted[common::kGeneralTextSize];
+  const char* fitted_end = common::FitAtFullPrecision(fitted, value, static_cast<int>(width));
+  std::string other;
+  if (fitted_end == nullptr) other = common::FitNumber(value, static_cast<int>(width));
+  const std::string_view text = fitted_end != nullptr
+                                    ? std::string_view(fitted, static_cast<std::size_t>(fitted_end - fitted))
+                                    : std::string_view(other);
   if (text.size() > width) {
     const std::string_view raw(working + s + 1, e - s - 1);
     throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {raw, line, s + 1, e + 1}));
@@ -290,12 +309,19 @@ void TParameterProcessor::WriteParameterText(std::size_t slot, std::string_view 
   // The text padded with blanks to the width of the field, on the right inside a formula.
   char* field = working + s;
   const std::size_t blanks = width - text.size();
-  std::memset(left ? field + text.size() : field, ' ', blanks);
-  std::memcpy(left ? field : field + blanks, text.data(), text.size());
+  char* const blanks_at = left ? field + text.size() : field;
+  char* const text_at = left ? field : field + blanks;
+  if (width <= kShortText) {
+    CopyShortText(blanks_at, kBlanks, blanks);
+    CopyShortText(text_at, text.data(), text.size());
+  } else {
+    std::memset(blanks_at, ' ', blanks);
+    std::memcpy(text_at, text.data(), text.size());
+  }
   if (width <= TKeptText::kSize) {
-    TKeptText& kept = parameter_index_.KeptText(slot);
-    std::memcpy(kept.text, field, width);
-    kept.owner = static_cast<std::uint32_t>(slot + 1);
+    TKeptText& kept = parameter_index_.KeptText(parameter);
+    CopyShortText(kept.text, field, width);
+    kept.owner = static_cast<std::uint32_t>(parameter + 1);
     kept.width = static_cast<std::uint8_t>(width);
     kept.left = left;
   }
@@ -307,20 +333,20 @@ void TParameterProcessor::SubstitutePlainLine(std::string_view line, char* worki
   placeholders_found_ = false;
   for (const TPlaceholder& found : placeholders_) {
     const std::string_view name(working + found.name_start, found.name_size);
-    const std::size_t slot = parameter_index_.Find(name, found.key);
-    if (slot == TParameterIndex::kNotFound) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
+    const std::size_t parameter = parameter_index_.Find(name, found.key, found.likely);
+    if (parameter == TParameterIndex::kNotFound) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
     const std::size_t width = found.end - found.start + 1;
-    if (const TKeptText& kept = parameter_index_.KeptText(slot); kept.Holds(slot, width, false)) {
-      CopyKeptText(working + found.start, kept.text, width);
+    if (const TKeptText& kept = parameter_index_.KeptText(parameter); kept.Holds(parameter, width, false)) {
+      CopyShortText(working + found.start, kept.text, width);
     } else {
-      WriteParameterText(slot, line, working, found.start, found.end, false);
+      WriteParameterText(parameter, line, working, found.start, found.end, false);
     }
   }
 }
 
 // The placeholders of a line are paired as in SubstituteParameters (a replacement keeps the
 // width, and the search goes on after it), so the first of them are found, hashed and their
-// slots requested from memory all at once instead of one cache miss after the other.
+// records requested from memory all at once instead of one cache miss after the other.
 bool TParameterProcessor::FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found) {
   constexpr std::size_t kAhead = 64;
   const char pd = parameter_delimiter_;
@@ -345,9 +371,9 @@ bool TParameterProcessor::FindPlaceholders(std::string_view working, std::vector
     const auto name_size = static_cast<std::size_t>(name_end - name_start);
     const TParameterKey key =
         TParameterIndex::KeyAt(name_start, name_size, static_cast<std::size_t>(text_end - name_start));
-    parameter_index_.PrefetchRecord(key, true);
+    parameter_index_.PrefetchEntries(key.hash);
     found.push_back({static_cast<std::size_t>(s - text), static_cast<std::size_t>(e - text),
-                     static_cast<std::size_t>(name_start - text), name_size, key});
+                     static_cast<std::size_t>(name_start - text), name_size, key, TParameterIndex::kNotFound});
     s = common::FindByte(e + 1, text_end, pd);
   }
   return s == nullptr;

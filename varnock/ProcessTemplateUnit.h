@@ -120,17 +120,18 @@ class TParameterProcessor {
     std::size_t name_start;
     std::size_t name_size;
     TParameterKey key;
+    std::size_t likely;  // the parameter the name most likely has, for TParameterIndex::Find
   };
   std::vector<TPlaceholder> placeholders_;
   // Finds the first placeholders of the line; true when they are all of them.
   bool FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found);
   void SubstitutePlainLine(std::string_view line, char* working);
   // Writes a new text for the parameter into the field from s to e and keeps it.
-  void WriteParameterText(std::size_t slot, std::string_view line, char* working, std::size_t s, std::size_t e,
+  void WriteParameterText(std::size_t parameter, std::string_view line, char* working, std::size_t s, std::size_t e,
                           bool left);
   // The placeholders of the lines ahead of the one substituted, found while the lines before
   // them are; whether placeholders_ already holds those of the line now substituted.
-  static constexpr std::size_t kLinesAhead = 1;
+  static constexpr std::size_t kLinesAhead = 2;
   struct TFoundLine {
     std::vector<TPlaceholder> placeholders;
     bool complete = false;

@@ -58,42 +58,36 @@ struct TParameterLineValues {
       ++count;
     });
   }
-  bool NameIsQuoted() const { return !values[0].empty() && values[0].data() == quoted[0].data(); }
 };
 
-// Parameters read and not yet added, in file order, in batches. The table is far larger than
-// the cache for many parameters, so each one's group is requested from memory when it is
-// read, and while a batch is added the record of the one a few places ahead is requested:
-// the additions at random places do not wait for memory one after the other. The names of
-// pending parameters are views into the reader's buffer.
+// Parameters appended to the index and not yet added to its table, in file order, in batches:
+// the table is far larger than the cache for many parameters, so the entries of each one are
+// requested from memory when it is read, and are in the cache when it is added, a few hundred
+// lines later. Until then only the hashes of their names are kept.
 class TPendingParameters {
  public:
   explicit TPendingParameters(TParameterIndex& index) : index_(index) {}
 
-  void Push(const TParameterIndex::TNewParameter& parameter) {
+  void Push(std::uint64_t hash) {
     if (count_ == kBatch) Flush();
-    batch_[count_] = parameter;
-    index_.PrefetchGroup(batch_[count_].key);
-    ++count_;
+    hashes_[count_++] = hash;
+    index_.PrefetchEntries(hash);
   }
   /// Adds every pending parameter in order; the first duplicate name ends the reading.
   void Flush() {
     const std::size_t count = count_;
     count_ = 0;
-    for (std::size_t i = 0; i < std::min(count, kAhead); ++i) index_.PrefetchRecord(batch_[i].key, false);
     for (std::size_t i = 0; i < count; ++i) {
-      if (i + kAhead < count) index_.PrefetchRecord(batch_[i + kAhead].key, false);
-      if (!index_.Add(batch_[i])) throw EDuplicateName(std::string(msg::strduplicates));
+      if (!index_.AddAppended(hashes_[i])) throw EDuplicateName(std::string(msg::strduplicates));
     }
   }
 
  private:
   static constexpr std::size_t kBatch = 256;
-  static constexpr std::size_t kAhead = 16;
 
   TParameterIndex& index_;
   std::size_t count_ = 0;
-  TParameterIndex::TNewParameter batch_[kBatch];
+  std::uint64_t hashes_[kBatch];
 };
 
 // The lines of a PVAL file after its count line. Most lines are a name, blanks and a number,
@@ -101,7 +95,7 @@ class TPendingParameters {
 class TParameterLines {
  public:
   TParameterLines(common::TSimpleStreamReader& reader, TParameterIndex& index, long long count)
-      : reader_(reader), pending_(index), count_(count) {}
+      : reader_(reader), index_(index), pending_(index), count_(count) {}
 
   // Only the first error in the order of the lines is reported: a parameter line that fails
   // comes after the parameters before it have been added, so that a duplicate among those
@@ -125,7 +119,6 @@ class TParameterLines {
   void ReadLines() {
     std::string_view line;
     while (true) {
-      pending_.Flush();  // before the buffer moves under the names of pending parameters
       const std::string_view text = reader_.ReadWholeLines();
       if (!text.empty()) {
         ReadBatch(text);
@@ -140,6 +133,8 @@ class TParameterLines {
   void ReadBatch(std::string_view text) {
     const char* p = text.data();
     const char* const end = p + text.size();
+    // The count is kept here while the plain lines go by.
+    long long ordinary = ordinary_;
     std::string_view name;
     std::string_view value_text;
     const char* next = nullptr;
@@ -147,21 +142,23 @@ class TParameterLines {
       if (static_cast<std::size_t>(end - p) >= kPlainRoom && SplitPlainPair(p, name, value_text, next) &&
           name.front() != '#') {
         if (double value = 0.0; common::ReadShortReal(value_text.data(), value_text.size(), value)) {
-          if (ordinary_ < count_) {
-            pending_.Push(TParameterIndex::NewParameter(name.data(), name.size(),
-                                                        static_cast<std::size_t>(end - name.data()), value));
+          if (ordinary < count_) {
+            pending_.Push(index_.Append(name.data(), name.size(), kPlainRoom / 2, value));
           }
-          ++ordinary_;
+          ++ordinary;
           p = next;
           continue;
         }
       }
       const char* line_end = p;
       while (*line_end != '\n' && *line_end != '\r') ++line_end;
+      ordinary_ = ordinary;
       ReadGeneralLine(std::string_view(p, static_cast<std::size_t>(line_end - p)));
+      ordinary = ordinary_;
       p = line_end + 1;
       if (*line_end == '\r' && p < end && *p == '\n') ++p;
     }
+    ordinary_ = ordinary;
   }
 
   void ReadGeneralLine(std::string_view raw_line) {
@@ -181,12 +178,11 @@ class TParameterLines {
     if (!hidden) ++ordinary_;
     if (!add) return;
     const std::string_view name = split_.values[0];
-    pending_.Push(TParameterIndex::NewParameter(name.data(), name.size(), name.size(), *value));
-    // A quoted name is held by the split, which the next line overwrites.
-    if (split_.NameIsQuoted()) pending_.Flush();
+    pending_.Push(index_.Append(name.data(), name.size(), name.size(), *value));
   }
 
   common::TSimpleStreamReader& reader_;
+  TParameterIndex& index_;
   TPendingParameters pending_;
   const long long count_;
   long long ordinary_ = 0;

@@ -75,11 +75,14 @@ inline bool SplitPlainPair(const char* text, std::string_view& first, std::strin
   using split_detail::Mask32;
   const __m128i blocks[2] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)),
                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16))};
-  const std::uint32_t line_ends = Mask32(blocks, [](__m128i block) { return EqualToEither(block, '\n', '\r'); });
-  if (line_ends == 0) return false;
-  const int length = std::countr_zero(line_ends);
+  // The first line end, "," or double quote must be a line end.
+  const std::uint32_t stops = Mask32(blocks, [](__m128i block) {
+    return _mm_or_si128(EqualToEither(block, '\n', '\r'), EqualToEither(block, ',', '"'));
+  });
+  if (stops == 0) return false;
+  const int length = std::countr_zero(stops);
+  if (text[length] != '\n' && text[length] != '\r') return false;
   const std::uint32_t in_line = (std::uint32_t{1} << length) - 1;
-  if ((Mask32(blocks, [](__m128i block) { return EqualToEither(block, ',', '"'); }) & in_line) != 0) return false;
   // A character is blank when it is at most 32 as an unsigned byte: the smaller of it and 32.
   const std::uint32_t blank = Mask32(blocks, [](__m128i block) {
     return _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(' ')), block);
@@ -92,9 +95,8 @@ inline bool SplitPlainPair(const char* text, std::string_view& first, std::strin
   const int first_start = std::countr_zero(starts);
   const int second_start = std::countr_zero(later_starts);
   // Every character from the line end on counts as a break.
-  const std::uint32_t breaks = ~value_characters;
-  const int first_end = std::countr_zero(breaks & (~std::uint32_t{0} << first_start));
-  const int second_end = std::countr_zero(breaks & (~std::uint32_t{0} << second_start));
+  const int first_end = first_start + std::countr_zero(~(value_characters >> first_start));
+  const int second_end = second_start + std::countr_zero(~(value_characters >> second_start));
   first = std::string_view(text + first_start, static_cast<std::size_t>(first_end - first_start));
   second = std::string_view(text + second_start, static_cast<std::size_t>(second_end - second_start));
   next = text + length + 1;

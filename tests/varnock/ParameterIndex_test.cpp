@@ -25,8 +25,7 @@ double ValueOf(const TParameterIndex& index, std::string_view name) {
 // Adds the parameters in order until one is refused; returns its position, or the count.
 std::size_t AddAll(TParameterIndex& index, const std::vector<TParameter>& parameters) {
   for (std::size_t i = 0; i < parameters.size(); ++i) {
-    const std::string& name = parameters[i].Name;
-    if (!index.Add(TParameterIndex::NewParameter(name.data(), name.size(), name.size(), parameters[i].Value))) return i;
+    if (!index.Add(parameters[i].Name, parameters[i].Value)) return i;
   }
   return parameters.size();
 }
