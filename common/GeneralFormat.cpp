@@ -163,7 +163,11 @@ bool ShortDecimalOf(double magnitude, int precision, std::int64_t& m, int& expon
 // Takes the trailing zeros off m, an integer of `count` digits (so not zero, with at most 14
 // of them), in four steps; returns the count of digits left.
 int WithoutTrailingZeros(std::int64_t& m, int count) {
-  for (const auto& [power, zeros] : {std::pair<std::int64_t, int>{100000000, 8}, {10000, 4}, {100, 2}, {10, 1}}) {
+  if (count > 8 && m % 100000000 == 0) {
+    m /= 100000000;
+    count -= 8;
+  }
+  for (const auto& [power, zeros] : {std::pair<std::int64_t, int>{10000, 4}, {100, 2}, {10, 1}}) {
     if (m % power == 0) {
       m /= power;
       count -= zeros;
@@ -362,11 +366,19 @@ char* WriteDigitsQuickly(char* out, bool negative, const char* digits, int count
 // digits reads back as x, from the integer of those digits; nullptr when none does. The same
 // digits as RoundToSignificant gives, without the digit texts of all `precision` digits: the
 // integer's trailing zeros are taken off first, and its other digits written eight at once.
+//
+// Most such values have at most eight digits, so those are looked for first: a text of eight
+// digits that reads back as x is the text of `precision` digits without its trailing zeros,
+// since two texts of at most 15 digits never read back as the same double.
 char* WriteShortDecimal(char* out, double x, int precision) {
   std::int64_t m = 0;
   int exponent = 0;
-  if (!ShortDecimalOf(std::fabs(x), precision, m, exponent)) return nullptr;
-  const int count = WithoutTrailingZeros(m, precision);
+  int digit_count = std::min(precision, 8);
+  if (!ShortDecimalOf(std::fabs(x), digit_count, m, exponent)) {
+    if (precision <= 8 || !ShortDecimalOf(std::fabs(x), precision, m, exponent)) return nullptr;
+    digit_count = precision;
+  }
+  const int count = WithoutTrailingZeros(m, digit_count);
   if constexpr (std::endian::native != std::endian::little) {
     char digits[16];
     std::to_chars(digits, digits + sizeof digits, m);

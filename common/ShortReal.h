@@ -31,7 +31,8 @@ inline std::uint64_t EightDigits(const char* text, std::size_t count) {
   word = ((word - 0x3030303030303030ULL) << shift) << shift;
   word = word * 10 + (word >> 8);
   constexpr std::uint64_t kLowOfPairs = 0x000000FF000000FFULL;
-  word = ((word & kLowOfPairs) * (100 + (1000000ULL << 32)) + ((word >> 16) & kLowOfPairs) * (1 + (10000ULL << 32))) >> 32;
+  word = ((word & kLowOfPairs) * (100 + (1000000ULL << 32)) + ((word >> 16) & kLowOfPairs) * (1 + (10000ULL << 32))) >>
+         32;
   return word & 0xFFFFFFFFULL;
 }
 
@@ -78,6 +79,36 @@ inline bool AddExponent(const char* text, std::size_t at, std::size_t size, std:
 
 }  // namespace short_real_detail
 
+namespace short_real_detail {
+
+// The value of the mantissa and power of ten: one correctly rounded multiplication or division.
+inline bool Scaled(std::uint64_t mantissa, int exponent, bool negative, double& value) {
+  if (mantissa > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return false;
+  const double whole = static_cast<double>(mantissa);
+  const double magnitude = exponent < 0 ? whole / kExactPowers[-exponent] : whole * kExactPowers[exponent];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// A real with an exponent part, or of any other form: the digits end where one may begin.
+inline bool ReadRealWithExponent(const char* text, std::size_t size, std::uint32_t digits, std::uint32_t points,
+                                 std::size_t start, bool negative, double& value) {
+  const std::uint32_t number = digits | (points & (0u - points));
+  const std::size_t end = start + static_cast<std::size_t>(std::countr_zero(~(number >> start)));
+  const std::uint32_t point = points & number & ((std::uint32_t{1} << end) - 1);
+  const std::size_t point_at = static_cast<std::size_t>(std::countr_zero(point | (std::uint32_t{1} << end)));
+  const std::size_t integer_count = point_at - start;
+  const std::size_t fraction_count = point != 0 ? end - point_at - 1 : 0;
+  if (integer_count + fraction_count == 0) return false;
+  int exponent = -static_cast<int>(fraction_count);
+  if (end != size && !AddExponent(text, end, size, digits, exponent)) return false;
+  return Scaled(SixteenDigits(text + start, integer_count) * kWholePowers[fraction_count] +
+                    SixteenDigits(text + point_at + 1, fraction_count),
+                exponent, negative, value);
+}
+
+}  // namespace short_real_detail
+
 inline bool ReadShortReal(const char* text, std::size_t size, double& value) {
 #if defined(__SSE2__) || defined(_M_X64)
   using namespace short_real_detail;
@@ -91,27 +122,18 @@ inline bool ReadShortReal(const char* text, std::size_t size, double& value) {
       static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('.' - '0')))) & in_text;
   const bool negative = text[0] == '-';
   const std::size_t start = (negative || text[0] == '+') ? 1 : 0;
-  const std::uint32_t first_point = points & (0u - points);
-  // Digits and at most one point from after the sign to the end: the common case, told at
-  // once; else the digits end where an exponent part may begin.
-  std::size_t end = size;
-  if ((digits | first_point) != (in_text & ~static_cast<std::uint32_t>(start))) {
-    end = start + static_cast<std::size_t>(std::countr_zero(~((digits | first_point) >> start)));
+  // The common case at once: after the sign, digits and at most one point.
+  const std::uint32_t others = in_text & ~digits & ~static_cast<std::uint32_t>(start);
+  if (others != points || (others & (others - 1)) != 0) {
+    return ReadRealWithExponent(text, size, digits, points, start, negative, value);
   }
-  const std::size_t point_at = static_cast<std::size_t>(std::countr_zero(first_point | (std::uint32_t{1} << end)));
+  const std::size_t point_at = static_cast<std::size_t>(std::countr_zero(others | (std::uint32_t{1} << size)));
   const std::size_t integer_count = point_at - start;
-  const std::size_t fraction_count = point_at < end ? end - point_at - 1 : 0;
+  const std::size_t fraction_count = size - point_at - (others != 0 ? 1 : 0);
   if (integer_count + fraction_count == 0) return false;
-  int exponent = -static_cast<int>(fraction_count);
-  if (end != size && !AddExponent(text, end, size, digits, exponent)) return false;
-  if (exponent < -22 || exponent > 22) return false;
-  const std::uint64_t mantissa = SixteenDigits(text + start, integer_count) * kWholePowers[fraction_count] +
-                                 SixteenDigits(text + point_at + 1, fraction_count);
-  if (mantissa > (std::uint64_t{1} << 53)) return false;
-  const double whole = static_cast<double>(mantissa);
-  const double magnitude = exponent < 0 ? whole / kExactPowers[-exponent] : whole * kExactPowers[exponent];
-  value = negative ? -magnitude : magnitude;
-  return true;
+  return Scaled(SixteenDigits(text + start, integer_count) * kWholePowers[fraction_count] +
+                    SixteenDigits(text + point_at + 1, fraction_count),
+                -static_cast<int>(fraction_count), negative, value);
 #else
   (void)text, (void)size, (void)value;
   return false;

@@ -42,7 +42,7 @@ struct TParameterIndex::TMemory {
       if (start > address) munmap(mapped, start - address);
       const std::uintptr_t mapped_end = address + length + kHugePage;
       if (start + length < mapped_end) munmap(reinterpret_cast<void*>(start + length), mapped_end - (start + length));
-      madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
+      if (!getenv("NOHUGE")) madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
       bytes = static_cast<std::byte*>(reinterpret_cast<void*>(start));
       mapped_bytes = length;
       return;
@@ -107,25 +107,74 @@ void TParameterIndex::Allocate(std::size_t records) {
   added_ = 0;
   for (std::size_t number = 0; number < added; ++number) {
     const TRecord& record = records_[number];
-    const bool long_name = (record.words[1] & kLongName) == kLongName;
+    const bool long_name = (record.words[1] & kLongName) != 0;
     AddAppended(HashOf(record, long_name ? LongName(record) : std::string_view()));
   }
   appended_ = appended;
 }
 
 std::uint64_t TParameterIndex::HashOf(const TRecord& record, std::string_view long_name) {
-  if ((record.words[1] & kLongName) == kLongName) return common::HashIgnoringCase(long_name);
+  if ((record.words[1] & kLongName) != 0) return common::HashIgnoringCase(long_name);
   return index_detail::HashOfWords(index_detail::UpperCaseWord(record.words[0]),
-                                   index_detail::UpperCaseWord(record.words[1]));
+                                   index_detail::UpperCaseWord(record.words[1]) & ~kWritten);
+}
+
+// Out of line, so that the table's fields stay in registers, and in locals: an entry written
+// could otherwise be the number mask.
+std::size_t TParameterIndex::AddAppended(const std::uint64_t* hashes, std::size_t count) {
+  std::uint32_t* const entries = entries_;
+  const TRecord* const records = records_;
+  const std::uint32_t number_mask = number_mask_;
+  const std::size_t groups = groups_;
+  const std::size_t first = added_;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint64_t hash = hashes[i];
+    const std::size_t number = first + i;
+    const std::uint32_t tag = (static_cast<std::uint32_t>(hash) | 0x80000000u) & ~number_mask;
+    std::size_t group = static_cast<std::size_t>(((hash >> 32) * groups) >> 32);
+    while (true) {
+      const std::uint32_t* const group_entries = entries + group * kGroup;
+      unsigned hits = 0;
+      unsigned free = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+      hits = index_detail::MatchEntries(group_entries, tag, ~number_mask);
+      free = index_detail::MatchEntries(group_entries, 0, ~0u);
+#else
+      for (unsigned k = 0; k < kGroup; ++k) {
+        hits |= static_cast<unsigned>((group_entries[k] & ~number_mask) == tag) << k;
+        free |= static_cast<unsigned>(group_entries[k] == 0) << k;
+      }
+#endif
+      for (; hits != 0; hits &= hits - 1) {
+        const std::uint32_t entry = group_entries[std::countr_zero(hits)];
+        if (SameNames(records[(entry & number_mask) - 1], records[number])) {
+          added_ = number;
+          appended_ = number;
+          return i;
+        }
+      }
+      // The table is never full, and no entry is ever removed: the first group with an empty
+      // entry ends the search.
+      if (free != 0) {
+        entries[group * kGroup + static_cast<std::size_t>(std::countr_zero(free))] =
+            tag | static_cast<std::uint32_t>(number + 1);
+        break;
+      }
+      group = group + 1 == groups ? 0 : group + 1;
+    }
+  }
+  added_ = first + count;
+  return count;
 }
 
 bool TParameterIndex::SameNames(const TRecord& earlier, const TRecord& later) const {
-  const bool long_name = (later.words[1] & kLongName) == kLongName;
-  if (!long_name) {
+  const std::uint64_t earlier_last = earlier.words[1] & ~kWritten;
+  const std::uint64_t later_last = later.words[1] & ~kWritten;
+  if ((later_last & kLongName) == 0) {
     return index_detail::UpperCaseWord(earlier.words[0]) == index_detail::UpperCaseWord(later.words[0]) &&
-           index_detail::UpperCaseWord(earlier.words[1]) == index_detail::UpperCaseWord(later.words[1]);
+           index_detail::UpperCaseWord(earlier_last) == index_detail::UpperCaseWord(later_last);
   }
-  return earlier.words[1] == later.words[1] && common::SameText(LongName(earlier), LongName(later));
+  return earlier_last == later_last && common::SameText(LongName(earlier), LongName(later));
 }
 
 bool TParameterIndex::Add(std::string_view name, double value) {
@@ -135,11 +184,11 @@ bool TParameterIndex::Add(std::string_view name, double value) {
 void TParameterIndex::ForEach(const std::function<void(std::string_view, double)>& on_parameter) const {
   for (std::size_t number = 0; number < added_; ++number) {
     const TRecord& record = records_[number];
-    if ((record.words[1] & kLongName) == kLongName) {
+    if ((record.words[1] & kLongName) != 0) {
       on_parameter(LongName(record), record.value);
       continue;
     }
-    const auto size = static_cast<std::size_t>(record.words[1] >> 56);
+    const auto size = static_cast<std::size_t>((record.words[1] & ~kWritten) >> 56);
     char text[TParameterKey::kInline];
     for (std::size_t k = 0; k < size; ++k) text[k] = static_cast<char>(record.words[k / 8] >> (8 * (k % 8)));
     on_parameter(std::string_view(text, size), record.value);

@@ -59,6 +59,9 @@ class TParameterIndex {
   /// Adds the first appended parameter not added yet, of that hash, unless an earlier one has
   /// its name without regard to case: false then, and every appended parameter is dropped.
   bool AddAppended(std::uint64_t hash);
+  /// AddAppended for the next `count` appended parameters, of these hashes, in turn; returns
+  /// how many were added before one whose name an earlier one has (`count` when none has).
+  std::size_t AddAppended(const std::uint64_t* hashes, std::size_t count);
   /// Append and AddAppended at once.
   bool Add(std::string_view name, double value);
 
@@ -72,6 +75,14 @@ class TParameterIndex {
   /// is compared.
   std::size_t Find(std::string_view name, const TParameterKey& key, std::size_t likely) const;
   double Value(std::size_t parameter) const { return records_[parameter].value; }
+  /// Whether the parameter's text has been written before, and marks it written; a text is
+  /// kept only from the second one on, so that a parameter used once costs no kept text.
+  bool WrittenBefore(std::size_t parameter) {
+    std::uint64_t& last = records_[parameter].words[1];
+    const bool before = (last & kWritten) != 0;
+    last |= kWritten;
+    return before;
+  }
   /// The entry that may keep the last text of the parameter (shared with others).
   TKeptText& KeptText(std::size_t parameter) { return kept_[parameter & kept_mask_]; }
   /// Calls on_parameter(name as written, value) for every parameter, in the order added.
@@ -85,10 +96,13 @@ class TParameterIndex {
 
  private:
   static constexpr std::size_t kGroup = 16;
-  // The last word of a longer name's record: this mark in the last byte, which no length of an
-  // inline name has, and the length in the others; its first word is the text's position in
-  // long_names_.
-  static constexpr std::uint64_t kLongName = std::uint64_t{0xFF} << 56;
+  // The last word of a longer name's record: this mark in the highest bit, which no length of
+  // an inline name sets, and the length in the low 56 bits; its first word is the text's
+  // position in long_names_. In either kind of record, kWritten marks a parameter whose text
+  // has been written before.
+  static constexpr std::uint64_t kLongName = std::uint64_t{0x80} << 56;
+  static constexpr std::uint64_t kWritten = std::uint64_t{0x40} << 56;
+  static constexpr std::uint64_t kLongSize = (std::uint64_t{1} << 56) - 1;
 
   // The name as written (the key is its upper-cased form, which is not kept twice) and the value.
   struct TRecord {

@@ -155,15 +155,15 @@ inline unsigned TParameterIndex::MatchEmpty(std::size_t group) const {
 
 inline std::string_view TParameterIndex::LongName(const TRecord& record) const {
   return std::string_view(long_names_).substr(static_cast<std::size_t>(record.words[0]),
-                                              static_cast<std::size_t>(record.words[1] & ~kLongName));
+                                              static_cast<std::size_t>(record.words[1] & kLongSize));
 }
 
 inline bool TParameterIndex::SameName(const TRecord& record, std::string_view name, const TParameterKey& key) const {
   if (key.size <= TParameterKey::kInline) {
     return index_detail::UpperCaseWord(record.words[0]) == key.words[0] &&
-           index_detail::UpperCaseWord(record.words[1]) == key.words[1];
+           (index_detail::UpperCaseWord(record.words[1]) & ~kWritten) == key.words[1];
   }
-  return record.words[1] == (kLongName | key.size) && common::SameText(LongName(record), name);
+  return (record.words[1] & ~kWritten) == (kLongName | key.size) && common::SameText(LongName(record), name);
 }
 
 inline std::uint64_t TParameterIndex::Append(const char* name, std::size_t size, std::size_t readable,
@@ -187,27 +187,7 @@ inline void TParameterIndex::PrefetchEntries(std::uint64_t hash) const {
   if (groups_ != 0) index_detail::Prefetch(entries_ + HomeGroup(hash) * kGroup);
 }
 
-inline bool TParameterIndex::AddAppended(std::uint64_t hash) {
-  const std::size_t number = added_;
-  const std::uint32_t tag = Tag(hash);
-  for (std::size_t group = HomeGroup(hash);; group = NextGroup(group)) {
-    for (unsigned hits = MatchTag(group, tag); hits != 0; hits &= hits - 1) {
-      const std::uint32_t entry = entries_[group * kGroup + static_cast<std::size_t>(std::countr_zero(hits))];
-      if (SameNames(records_[(entry & number_mask_) - 1], records_[number])) {
-        appended_ = added_;
-        return false;
-      }
-    }
-    // The table is never full, and no entry is ever removed: the first group with an empty
-    // entry ends the search.
-    if (const unsigned free = MatchEmpty(group); free != 0) {
-      entries_[group * kGroup + static_cast<std::size_t>(std::countr_zero(free))] =
-          tag | static_cast<std::uint32_t>(number + 1);
-      ++added_;
-      return true;
-    }
-  }
-}
+inline bool TParameterIndex::AddAppended(std::uint64_t hash) { return AddAppended(&hash, 1) == 1; }
 
 inline std::size_t TParameterIndex::Find(std::string_view name, const TParameterKey& key) const {
   if (groups_ == 0) return kNotFound;

@@ -281,17 +281,19 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
     counted_to = s;
     const bool left = formula_delimiters_before % 2 == 1;
     // A parameter used again in a field of the same width takes the text checked before.
-    if (const TKeptText& kept = parameter_index_.KeptText(parameter); kept.Holds(parameter, width, left)) {
+    const bool written_before = parameter_index_.WrittenBefore(parameter);
+    const TKeptText& kept = parameter_index_.KeptText(parameter);
+    if (written_before && kept.Holds(parameter, width, left)) {
       CopyShortText(working.data() + s, kept.text, width);
     } else {
-      WriteParameterText(parameter, line, working.data(), s, e, left);
+      WriteParameterText(parameter, line, working.data(), s, e, left, written_before);
     }
     s = placeholder < placeholders_.size() ? placeholders_[placeholder].start : working.find(pd, s + width);
   }
 }
 
 void TParameterProcessor::WriteParameterText(std::size_t parameter, std::string_view line, char* working, std::size_t s,
-                                             std::size_t e, bool left) {
+                                             std::size_t e, bool left, bool keep) {
   const std::size_t width = e - s + 1;
   const double value = parameter_index_.Value(parameter);
   char fitted[common::kGeneralTextSize];
@@ -318,7 +320,7 @@ void TParameterProcessor::WriteParameterText(std::size_t parameter, std::string_
     std::memset(blanks_at, ' ', blanks);
     std::memcpy(text_at, text.data(), text.size());
   }
-  if (width <= TKeptText::kSize) {
+  if (keep && width <= TKeptText::kSize) {
     TKeptText& kept = parameter_index_.KeptText(parameter);
     CopyShortText(kept.text, field, width);
     kept.owner = static_cast<std::uint32_t>(parameter + 1);
@@ -336,10 +338,12 @@ void TParameterProcessor::SubstitutePlainLine(std::string_view line, char* worki
     const std::size_t parameter = parameter_index_.Find(name, found.key, found.likely);
     if (parameter == TParameterIndex::kNotFound) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
     const std::size_t width = found.end - found.start + 1;
-    if (const TKeptText& kept = parameter_index_.KeptText(parameter); kept.Holds(parameter, width, false)) {
+    const bool written_before = parameter_index_.WrittenBefore(parameter);
+    const TKeptText& kept = parameter_index_.KeptText(parameter);
+    if (written_before && kept.Holds(parameter, width, false)) {
       CopyShortText(working + found.start, kept.text, width);
     } else {
-      WriteParameterText(parameter, line, working, found.start, found.end, false);
+      WriteParameterText(parameter, line, working, found.start, found.end, false, written_before);
     }
   }
 }

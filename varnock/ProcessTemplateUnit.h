@@ -126,9 +126,9 @@ class TParameterProcessor {
   // Finds the first placeholders of the line; true when they are all of them.
   bool FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found);
   void SubstitutePlainLine(std::string_view line, char* working);
-  // Writes a new text for the parameter into the field from s to e and keeps it.
+  // Writes a new text for the parameter into the field from s to e, and keeps it if asked.
   void WriteParameterText(std::size_t parameter, std::string_view line, char* working, std::size_t s, std::size_t e,
-                          bool left);
+                          bool left, bool keep);
   // The placeholders of the lines ahead of the one substituted, found while the lines before
   // them are; whether placeholders_ already holds those of the line now substituted.
   static constexpr std::size_t kLinesAhead = 2;

@@ -77,9 +77,7 @@ class TPendingParameters {
   void Flush() {
     const std::size_t count = count_;
     count_ = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (!index_.AddAppended(hashes_[i])) throw EDuplicateName(std::string(msg::strduplicates));
-    }
+    if (index_.AddAppended(hashes_, count) != count) throw EDuplicateName(std::string(msg::strduplicates));
   }
 
  private:
@@ -139,8 +137,7 @@ class TParameterLines {
     std::string_view value_text;
     const char* next = nullptr;
     while (p < end) {
-      if (static_cast<std::size_t>(end - p) >= kPlainRoom && SplitPlainPair(p, name, value_text, next) &&
-          name.front() != '#') {
+      if (static_cast<std::size_t>(end - p) >= kPlainRoom && SplitPlainPair(p, name, value_text, next)) {
         if (double value = 0.0; common::ReadShortReal(value_text.data(), value_text.size(), value)) {
           if (ordinary < count_) {
             pending_.Push(index_.Append(name.data(), name.size(), kPlainRoom / 2, value));

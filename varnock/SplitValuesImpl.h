@@ -56,51 +56,49 @@ void ForEachValue(std::string_view line, std::string& scratch, OnValue&& on_valu
 #if defined(__SSE2__) || defined(_M_X64)
 namespace split_detail {
 
-// A bit for each of the 32 characters of the two blocks for which the comparison holds.
-template <typename Compare>
-std::uint32_t Mask32(const __m128i (&blocks)[2], Compare compare) {
-  const auto low = static_cast<std::uint32_t>(_mm_movemask_epi8(compare(blocks[0])));
-  const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(compare(blocks[1])));
-  return low | high << 16;
+// Bits for the 16 characters at `text`: those of code 32 or less, and the line ends (LF, CR).
+inline unsigned BlankBits(__m128i block) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(' ')), block)));
 }
-
-inline __m128i EqualToEither(__m128i block, char a, char b) {
-  return _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(a)), _mm_cmpeq_epi8(block, _mm_set1_epi8(b)));
+inline unsigned LineEndBits(__m128i block) {
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\r')))));
+}
+// The length of the value at `text` when it ends within 16 characters (at a blank or ","); 16
+// when it does not.
+inline int ValueLength(const char* text) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const unsigned stops =
+      BlankBits(block) | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
+  return std::countr_zero(stops | 0x10000u);
 }
 
 }  // namespace split_detail
 
+// The name, the blanks after it and the value are each found by one comparison of 16
+// characters.
 inline bool SplitPlainPair(const char* text, std::string_view& first, std::string_view& second, const char*& next) {
-  using split_detail::EqualToEither;
-  using split_detail::Mask32;
-  const __m128i blocks[2] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16))};
-  // The first line end, "," or double quote must be a line end.
-  const std::uint32_t stops = Mask32(blocks, [](__m128i block) {
-    return _mm_or_si128(EqualToEither(block, '\n', '\r'), EqualToEither(block, ',', '"'));
-  });
-  if (stops == 0) return false;
-  const int length = std::countr_zero(stops);
-  if (text[length] != '\n' && text[length] != '\r') return false;
-  const std::uint32_t in_line = (std::uint32_t{1} << length) - 1;
-  // A character is blank when it is at most 32 as an unsigned byte: the smaller of it and 32.
-  const std::uint32_t blank = Mask32(blocks, [](__m128i block) {
-    return _mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(' ')), block);
-  });
-  const std::uint32_t value_characters = ~blank & in_line;
-  const std::uint32_t starts = value_characters & ~(value_characters << 1);
-  // Exactly two values: two starts (counted without a call of popcount).
-  const std::uint32_t later_starts = starts & (starts - 1);
-  if (starts == 0 || later_starts == 0 || (later_starts & (later_starts - 1)) != 0) return false;
-  const int first_start = std::countr_zero(starts);
-  const int second_start = std::countr_zero(later_starts);
-  // Every character from the line end on counts as a break.
-  const int first_end = first_start + std::countr_zero(~(value_characters >> first_start));
-  const int second_end = second_start + std::countr_zero(~(value_characters >> second_start));
-  first = std::string_view(text + first_start, static_cast<std::size_t>(first_end - first_start));
-  second = std::string_view(text + second_start, static_cast<std::size_t>(second_end - second_start));
-  next = text + length + 1;
-  if (text[length] == '\r' && text[length + 1] == '\n') ++next;
+  using namespace split_detail;
+  // The first value starts the line, and neither value starts with a double quote.
+  if (text[0] == '"' || text[0] == '#') return false;
+  const int first_size = ValueLength(text);
+  if (first_size == 0 || first_size == 16) return false;
+  const char* const after_first = text + first_size;
+  const __m128i gap = _mm_loadu_si128(reinterpret_cast<const __m128i*>(after_first));
+  const unsigned gap_blanks = BlankBits(gap);
+  const int gap_size = std::countr_zero(~gap_blanks);
+  // Blanks alone, none of them a line end, up to the second value.
+  if (gap_size == 16 || (LineEndBits(gap) & ((1u << gap_size) - 1)) != 0) return false;
+  const char* const second_start = after_first + gap_size;
+  if (*second_start == '"' || *second_start == ',') return false;
+  const int second_size = ValueLength(second_start);
+  if (second_size == 16) return false;
+  const char* const line_end = second_start + second_size;
+  if (*line_end != '\n' && *line_end != '\r') return false;
+  first = std::string_view(text, static_cast<std::size_t>(first_size));
+  second = std::string_view(second_start, static_cast<std::size_t>(second_size));
+  next = line_end + 1;
+  if (*line_end == '\r' && *next == '\n') ++next;
   return true;
 }
 #else

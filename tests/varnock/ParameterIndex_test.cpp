@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <random>
 #include <sstream>
 
 #include "VarnockFixture.h"
@@ -130,6 +132,83 @@ TEST(ParameterIndex, FirstDuplicateInFileOrder) {
   EXPECT_EQ(40u, AddAll(index, many));
   EXPECT_EQ(35.0, ValueOf(index, "V35"));
   EXPECT_EQ(3.0, ValueOf(index, "v3"));
+}
+
+// Names of 0 to 40 characters (letters of either case, digits, blanks, quotes and bytes above
+// 127), many of them the same but for the case of their letters.
+std::string RandomName(std::mt19937& random) {
+  static const char kCharacters[] = "abcxyzABCXYZ_019 \"@[`{\xC9\xE9";
+  std::string name(random() % 4 == 0 ? random() % 41 : random() % 12, 'a');
+  for (char& c : name) c = kCharacters[random() % (sizeof kCharacters - 1)];
+  return name;
+}
+
+std::string UpperCased(std::string name) {
+  for (char& c : name) c = common::UpCase(c);
+  return name;
+}
+
+// The name with the case of some of its letters turned.
+std::string CaseChanged(std::string name, std::mt19937& random) {
+  for (char& c : name) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (letter && random() % 2 == 0) c = static_cast<char>(c ^ 0x20);
+  }
+  return name;
+}
+
+// The index against a map by upper-cased name: every name added or refused as the map says,
+// found under every case, absent names not found, and every name given back as written; the
+// table grows from nothing, and a text written for a parameter changes none of it.
+TEST(ParameterIndex, RandomNamesAsAMapByUpperCasedName) {
+  std::mt19937 random(20261223);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    TParameterIndex index;
+    if (round % 2 == 1) index.Reserve(3000);
+    std::map<std::string, std::pair<std::string, double>> expected;
+    for (int i = 0; i < 30000; ++i) {
+      const std::string name = RandomName(random);
+      const bool is_new = expected.try_emplace(UpperCased(name), name, static_cast<double>(i)).second;
+      ASSERT_EQ(is_new, index.Add(name, static_cast<double>(i))) << name;
+      if (i % 7 == 0) index.WrittenBefore(random() % index.Size());
+    }
+    ASSERT_EQ(expected.size(), index.Size());
+    for (const auto& [key, parameter] : expected) {
+      const std::string asked = CaseChanged(parameter.first, random);
+      EXPECT_EQ(parameter.second, ValueOf(index, asked)) << asked;
+      EXPECT_EQ(-1.0, ValueOf(index, asked + "q")) << asked;
+    }
+    std::map<std::string, std::pair<std::string, double>> given;
+    index.ForEach([&](std::string_view name, double value) {
+      EXPECT_TRUE(given.try_emplace(UpperCased(std::string(name)), std::string(name), value).second);
+    });
+    EXPECT_TRUE(expected == given);
+  }
+}
+
+// Parameters appended and added in batches: the first duplicate is found at any distance from
+// the name it repeats, within a batch or across batches, and ends the adding there.
+TEST(ParameterIndex, FirstDuplicateOfABatchAtEveryDistance) {
+  for (const std::size_t distance : {1u, 2u, 15u, 16u, 17u, 255u, 256u, 257u, 1000u, 4999u}) {
+    SCOPED_TRACE(distance);
+    TParameterIndex index;
+    index.Reserve(5000);
+    std::vector<std::uint64_t> hashes;
+    for (std::size_t i = 0; i < 5000; ++i) {
+      std::string name = Numbered('p', static_cast<int>(i));
+      if (i == 4999) name = Numbered('P', static_cast<int>(4999 - distance));
+      hashes.push_back(index.Append(name.data(), name.size(), name.size(), static_cast<double>(i)));
+    }
+    std::size_t added = 0;
+    for (std::size_t at = 0; at < hashes.size() && added == at; at += 256) {
+      const std::size_t count = std::min<std::size_t>(256, hashes.size() - at);
+      added += index.AddAppended(hashes.data() + at, count);
+    }
+    EXPECT_EQ(4999u, added);
+    EXPECT_EQ(4999u, index.Size());
+    EXPECT_EQ(static_cast<double>(4999 - distance), ValueOf(index, Numbered('p', static_cast<int>(4999 - distance))));
+  }
 }
 
 class IndexedRun : public ProcessorTest {
