@@ -95,6 +95,16 @@ inline void Prefetch(const void* address) {
 #endif
 }
 
+// Writes a word of a record past the cache: the records of a PVAL file are written one after
+// the other and read again only later (if at all), so their lines are not read in first.
+inline void StreamWord(std::uint64_t* to, std::uint64_t word) {
+#if defined(__x86_64__) || defined(_M_X64)
+  _mm_stream_si64(reinterpret_cast<long long*>(to), static_cast<long long>(word));
+#else
+  *to = word;
+#endif
+}
+
 }  // namespace index_detail
 
 // Inline: the line loop computes a key for every placeholder.
@@ -170,7 +180,9 @@ inline std::uint64_t TParameterIndex::Append(const char* name, std::size_t size,
                                              double value) {
   if (appended_ == capacity_) Grow();
   TRecord& record = records_[appended_++];
-  record.value = value;
+  std::uint64_t value_bits = 0;
+  std::memcpy(&value_bits, &value, sizeof value_bits);
+  index_detail::StreamWord(reinterpret_cast<std::uint64_t*>(&record.value), value_bits);
   if (size > TParameterKey::kInline) {
     const std::string_view long_name(name, size);
     record.words[0] = long_names_.size();
@@ -178,8 +190,11 @@ inline std::uint64_t TParameterIndex::Append(const char* name, std::size_t size,
     long_names_.append(long_name);
     return common::HashIgnoringCase(long_name);
   }
+  std::uint64_t written[2];
   std::uint64_t upper[2];
-  index_detail::NameWords(name, size, readable, record.words, upper);
+  index_detail::NameWords(name, size, readable, written, upper);
+  index_detail::StreamWord(&record.words[0], written[0]);
+  index_detail::StreamWord(&record.words[1], written[1]);
   return index_detail::HashOfWords(upper[0], upper[1]);
 }
 

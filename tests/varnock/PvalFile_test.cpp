@@ -203,12 +203,14 @@ std::string RandomPvalFile(std::mt19937& random) {
   }
   const std::size_t bad_at = random() % 3 == 0 ? random() % lines : lines;
   const auto blanks = [&]() { return std::string(1 + random() % 3, "  \t"[random() % 3]); };
-  std::string text = random() % 10 == 0 ? "# header\n" : "";
-  text += std::to_string(random() % 5 == 0 ? lines + random() % 3 - 1 : lines) + "\n";
+  std::string body;
+  std::size_t ordinary = 0;
   for (std::size_t i = 0; i < lines; ++i) {
     const std::string& name = names[i];
     std::string line;
-    switch (i == bad_at ? 40 + random() % 4 : random() % 40) {
+    const unsigned form = i == bad_at ? 40 + random() % 4 : random() % 40;
+    if (form != 0 && form != 1 && form != 43) ++ordinary;
+    switch (form) {
       case 0: line = "# a comment " + name; break;
       case 1: line = "#--" + blanks() + name + blanks() + number(); break;
       case 2: line = blanks() + "\r\n" + name + blanks() + number(); break;
@@ -223,9 +225,12 @@ std::string RandomPvalFile(std::mt19937& random) {
       case 43: line = "#--" + name; break;
       default: line = name + blanks() + number();
     }
-    text += line + pick({"\n", "\n", "\n", "\r\n", "\r"});
+    body += line + pick({"\n", "\n", "\n", "\r\n", "\r"});
   }
-  return text;
+  // Mostly the count of ordinary lines, now and then one more or fewer.
+  std::string text = random() % 10 == 0 ? "# header\n" : "";
+  text += std::to_string(random() % 5 == 0 ? ordinary + random() % 3 - 1 : ordinary) + "\n";
+  return text + body;
 }
 
 // The names are added a batch of lines after they are read: a duplicate is found at any
@@ -280,7 +285,7 @@ TEST_F(PvalFile, RandomFilesReadAsTheRulesRead) {
       ASSERT_EQ(0, std::memcmp(&parameter.Value, &other.Value, sizeof(double))) << key;
     }
   }
-  EXPECT_GT(without_error, 40);
+  EXPECT_GT(without_error, 100);
 }
 
 }  // namespace
