@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "common/PowersOfTen.h"
+
 namespace common {
 namespace {
 
@@ -112,25 +114,7 @@ bool RoundFromShortest(double magnitude, int precision, char* digits, int& expon
 // digit to `exponent`.
 bool ShortDecimalOf(double magnitude, int precision, std::int64_t& m, int& exponent) {
   if constexpr (FLT_EVAL_METHOD != 0) return false;
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  static constexpr std::int64_t kWhole[] = {1,
-                                            10,
-                                            100,
-                                            1000,
-                                            10000,
-                                            100000,
-                                            1000000,
-                                            10000000,
-                                            100000000,
-                                            1000000000,
-                                            10000000000,
-                                            100000000000,
-                                            1000000000000,
-                                            10000000000000,
-                                            100000000000000,
-                                            1000000000000000};
+  const auto whole = [](int digits) { return static_cast<std::int64_t>(kWholePowersOfTen[digits]); };
   if (!(magnitude >= 1e-7 && magnitude < 1e15)) return false;
   // The exponent frexp gives, from the bits of a normal double.
   std::uint64_t bits = 0;
@@ -142,19 +126,19 @@ bool ShortDecimalOf(double magnitude, int precision, std::int64_t& m, int& expon
   const int estimate = ((binary_exponent - 1) * 78913) >> 18;
   int scale = precision - 1 - estimate;  // within -15 .. 22 over the range above
   const auto scaled_integer = [&](int by) {
-    const double scaled = by >= 0 ? magnitude * kPowers[by] : magnitude / kPowers[-by];
+    const double scaled = by >= 0 ? magnitude * kExactPowersOfTen[by] : magnitude / kExactPowersOfTen[-by];
     return static_cast<std::int64_t>(scaled + 0.5);
   };
   m = scaled_integer(scale);
-  if (m >= kWhole[precision]) {
+  if (m >= whole(precision)) {
     m = scaled_integer(--scale);
-  } else if (m < kWhole[precision - 1]) {
+  } else if (m < whole(precision - 1)) {
     if (scale + 1 > 22) return false;
     m = scaled_integer(++scale);
   }
-  if (m < kWhole[precision - 1] || m >= kWhole[precision] || scale < -22 || scale > 22) return false;
-  const double back = scale >= 0 ? static_cast<double>(m) / kPowers[scale]
-                                 : static_cast<double>(m) * kPowers[-scale];
+  if (m < whole(precision - 1) || m >= whole(precision) || scale < -22 || scale > 22) return false;
+  const double back = scale >= 0 ? static_cast<double>(m) / kExactPowersOfTen[scale]
+                                 : static_cast<double>(m) * kExactPowersOfTen[-scale];
   if (back != magnitude) return false;
   exponent = precision - 1 - scale;
   return true;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/PowersOfTen.h"
+
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
@@ -36,30 +38,10 @@ inline std::uint64_t EightDigits(const char* text, std::size_t count) {
   return word & 0xFFFFFFFFULL;
 }
 
-inline constexpr std::uint64_t kWholePowers[] = {1,
-                                                 10,
-                                                 100,
-                                                 1000,
-                                                 10000,
-                                                 100000,
-                                                 1000000,
-                                                 10000000,
-                                                 100000000,
-                                                 1000000000,
-                                                 10000000000,
-                                                 100000000000,
-                                                 1000000000000,
-                                                 10000000000000,
-                                                 100000000000000,
-                                                 1000000000000000,
-                                                 10000000000000000};
-inline constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // The value of the `count` (at most 16) decimal digits at `text`, of which 16 may be read.
 inline std::uint64_t SixteenDigits(const char* text, std::size_t count) {
   if (count <= 8) return EightDigits(text, count);
-  return EightDigits(text, 8) * kWholePowers[count - 8] + EightDigits(text + 8, count - 8);
+  return EightDigits(text, 8) * kWholePowersOfTen[count - 8] + EightDigits(text + 8, count - 8);
 }
 
 // The power of ten of an exponent part "e" [sign] digits that runs from `at` to the end of
@@ -85,7 +67,8 @@ namespace short_real_detail {
 inline bool Scaled(std::uint64_t mantissa, int exponent, bool negative, double& value) {
   if (mantissa > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return false;
   const double whole = static_cast<double>(mantissa);
-  const double magnitude = exponent < 0 ? whole / kExactPowers[-exponent] : whole * kExactPowers[exponent];
+  const double magnitude =
+      exponent < 0 ? whole / kExactPowersOfTen[-exponent] : whole * kExactPowersOfTen[exponent];
   value = negative ? -magnitude : magnitude;
   return true;
 }
@@ -102,7 +85,7 @@ inline bool ReadRealWithExponent(const char* text, std::size_t size, std::uint32
   if (integer_count + fraction_count == 0) return false;
   int exponent = -static_cast<int>(fraction_count);
   if (end != size && !AddExponent(text, end, size, digits, exponent)) return false;
-  return Scaled(SixteenDigits(text + start, integer_count) * kWholePowers[fraction_count] +
+  return Scaled(SixteenDigits(text + start, integer_count) * kWholePowersOfTen[fraction_count] +
                     SixteenDigits(text + point_at + 1, fraction_count),
                 exponent, negative, value);
 }
@@ -131,7 +114,7 @@ inline bool ReadShortReal(const char* text, std::size_t size, double& value) {
   const std::size_t integer_count = point_at - start;
   const std::size_t fraction_count = size - point_at - (others != 0 ? 1 : 0);
   if (integer_count + fraction_count == 0) return false;
-  return Scaled(SixteenDigits(text + start, integer_count) * kWholePowers[fraction_count] +
+  return Scaled(SixteenDigits(text + start, integer_count) * kWholePowersOfTen[fraction_count] +
                     SixteenDigits(text + point_at + 1, fraction_count),
                 -static_cast<int>(fraction_count), negative, value);
 #else

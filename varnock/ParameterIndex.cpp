@@ -130,22 +130,12 @@ std::size_t TParameterIndex::AddAppended(const std::uint64_t* hashes, std::size_
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint64_t hash = hashes[i];
     const std::size_t number = first + i;
-    const std::uint32_t tag = (static_cast<std::uint32_t>(hash) | 0x80000000u) & ~number_mask;
+    const std::uint32_t tag = TagOf(hash, number_mask);
     std::size_t group = static_cast<std::size_t>(((hash >> 32) * groups) >> 32);
     while (true) {
       const std::uint32_t* const group_entries = entries + group * kGroup;
-      unsigned hits = 0;
-      unsigned free = 0;
-#if defined(__SSE2__) || defined(_M_X64)
-      hits = index_detail::MatchEntries(group_entries, tag, ~number_mask);
-      free = index_detail::MatchEntries(group_entries, 0, ~0u);
-#else
-      for (unsigned k = 0; k < kGroup; ++k) {
-        hits |= static_cast<unsigned>((group_entries[k] & ~number_mask) == tag) << k;
-        free |= static_cast<unsigned>(group_entries[k] == 0) << k;
-      }
-#endif
-      for (; hits != 0; hits &= hits - 1) {
+      const unsigned free = index_detail::MatchEntries(group_entries, 0, ~0u);
+      for (unsigned hits = index_detail::MatchEntries(group_entries, tag, ~number_mask); hits != 0; hits &= hits - 1) {
         const std::uint32_t entry = group_entries[std::countr_zero(hits)];
         if (SameNames(records[(entry & number_mask) - 1], records[number])) {
           added_ = number;

@@ -115,8 +115,8 @@ class TParameterIndex {
   std::size_t NextGroup(std::size_t group) const { return group + 1 == groups_ ? 0 : group + 1; }
   // The bits of an entry beside the record number: hash bits with the highest bit set, so that
   // no empty entry has a tag.
-  std::uint32_t Tag(std::uint64_t hash) const {
-    return (static_cast<std::uint32_t>(hash) | 0x80000000u) & ~number_mask_;
+  static std::uint32_t TagOf(std::uint64_t hash, std::uint32_t number_mask) {
+    return (static_cast<std::uint32_t>(hash) | 0x80000000u) & ~number_mask;
   }
   // A bit for each entry of the group with this tag, and for each empty entry.
   unsigned MatchTag(std::size_t group, std::uint32_t tag) const;
@@ -130,7 +130,7 @@ class TParameterIndex {
 
   std::unique_ptr<TMemory> memory_;
   TRecord* records_ = nullptr;
-  std::uint32_t* entries_ = nullptr;  // 0 empty, else Tag(hash) | (record number + 1)
+  std::uint32_t* entries_ = nullptr;  // 0 empty, else TagOf(hash) | (record number + 1)
   TKeptText* kept_ = nullptr;
   std::size_t kept_mask_ = 0;
   std::uint32_t number_mask_ = 0;  // the bits of an entry that hold the record number + 1

@@ -121,12 +121,12 @@ inline TParameterKey TParameterIndex::KeyAt(const char* name, std::size_t size, 
   return key;
 }
 
-#if defined(__SSE2__) || defined(_M_X64)
 namespace index_detail {
 
 // A bit for each of the 16 entries at `entries` (on a cache line) that are `wanted` in the bits
 // of `mask`: four comparisons of four entries each, packed into a byte per entry.
 inline unsigned MatchEntries(const std::uint32_t* entries, std::uint32_t wanted, std::uint32_t mask) {
+#if defined(__SSE2__) || defined(_M_X64)
   const __m128i wanted_bits = _mm_set1_epi32(static_cast<int>(wanted));
   const __m128i mask_bits = _mm_set1_epi32(static_cast<int>(mask));
   __m128i equal[4];
@@ -136,31 +136,21 @@ inline unsigned MatchEntries(const std::uint32_t* entries, std::uint32_t wanted,
   }
   return static_cast<unsigned>(_mm_movemask_epi8(
       _mm_packs_epi16(_mm_packs_epi32(equal[0], equal[1]), _mm_packs_epi32(equal[2], equal[3]))));
-}
-
-}  // namespace index_detail
-#endif
-
-inline unsigned TParameterIndex::MatchTag(std::size_t group, std::uint32_t tag) const {
-  const std::uint32_t* entries = entries_ + group * kGroup;
-#if defined(__SSE2__) || defined(_M_X64)
-  return index_detail::MatchEntries(entries, tag, ~number_mask_);
 #else
   unsigned hits = 0;
-  for (unsigned k = 0; k < kGroup; ++k) hits |= static_cast<unsigned>((entries[k] & ~number_mask_) == tag) << k;
+  for (unsigned k = 0; k < 16; ++k) hits |= static_cast<unsigned>((entries[k] & mask) == wanted) << k;
   return hits;
 #endif
 }
 
+}  // namespace index_detail
+
+inline unsigned TParameterIndex::MatchTag(std::size_t group, std::uint32_t tag) const {
+  return index_detail::MatchEntries(entries_ + group * kGroup, tag, ~number_mask_);
+}
+
 inline unsigned TParameterIndex::MatchEmpty(std::size_t group) const {
-  const std::uint32_t* entries = entries_ + group * kGroup;
-#if defined(__SSE2__) || defined(_M_X64)
-  return index_detail::MatchEntries(entries, 0, ~0u);
-#else
-  unsigned free = 0;
-  for (unsigned k = 0; k < kGroup; ++k) free |= static_cast<unsigned>(entries[k] == 0) << k;
-  return free;
-#endif
+  return index_detail::MatchEntries(entries_ + group * kGroup, 0, ~0u);
 }
 
 inline std::string_view TParameterIndex::LongName(const TRecord& record) const {
@@ -206,7 +196,7 @@ inline bool TParameterIndex::AddAppended(std::uint64_t hash) { return AddAppende
 
 inline std::size_t TParameterIndex::Find(std::string_view name, const TParameterKey& key) const {
   if (groups_ == 0) return kNotFound;
-  const std::uint32_t tag = Tag(key.hash);
+  const std::uint32_t tag = TagOf(key.hash, number_mask_);
   for (std::size_t group = HomeGroup(key.hash);; group = NextGroup(group)) {
     for (unsigned hits = MatchTag(group, tag); hits != 0; hits &= hits - 1) {
       const std::uint32_t entry = entries_[group * kGroup + static_cast<std::size_t>(std::countr_zero(hits))];
@@ -227,7 +217,7 @@ inline std::size_t TParameterIndex::Find(std::string_view name, const TParameter
 inline std::size_t TParameterIndex::PrefetchRecord(const TParameterKey& key) const {
   if (groups_ == 0) return kNotFound;
   const std::size_t group = HomeGroup(key.hash);
-  const unsigned hits = MatchTag(group, Tag(key.hash));
+  const unsigned hits = MatchTag(group, TagOf(key.hash, number_mask_));
   if (hits == 0) return kNotFound;
   const std::uint32_t entry = entries_[group * kGroup + static_cast<std::size_t>(std::countr_zero(hits))];
   const std::size_t number = (entry & number_mask_) - 1;

@@ -178,7 +178,9 @@ TRulesReading ReadAsTheRulesRead(const std::string& text) {
 // lines are longer than it. Names are unique but for a duplicate at a random distance in half
 // the files (with its letters' case changed), and a bad line at a random place in a third.
 std::string RandomPvalFile(std::mt19937& random) {
-  const auto pick = [&](std::initializer_list<const char*> texts) { return *(texts.begin() + random() % texts.size()); };
+  const auto pick = [&](std::initializer_list<const char*> texts) {
+    return *(texts.begin() + random() % texts.size());
+  };
   const auto number = [&]() {
     std::string text = pick({"", "", "-", "+"});
     text += std::to_string(random() % 100000);
