@@ -75,9 +75,11 @@ class TParameterIndex {
   /// is compared.
   std::size_t Find(std::string_view name, const TParameterKey& key, std::size_t likely) const;
   double Value(std::size_t parameter) const { return records_[parameter].value; }
-  /// Whether the parameter's text has been written before, and marks it written; a text is
-  /// kept only from the second one on, so that a parameter used once costs no kept text.
-  bool WrittenBefore(std::size_t parameter) {
+  /// Whether a text written for the parameter now is kept for its next field: always while
+  /// every parameter has a kept text of its own; else only from its second text on (a bit in
+  /// its record), so that a parameter used once takes no kept text from another.
+  bool KeepsText(std::size_t parameter) {
+    if (capacity_ <= kept_mask_ + 1) return true;
     std::uint64_t& last = records_[parameter].words[1];
     const bool before = (last & kWritten) != 0;
     last |= kWritten;

@@ -281,12 +281,12 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
     counted_to = s;
     const bool left = formula_delimiters_before % 2 == 1;
     // A parameter used again in a field of the same width takes the text checked before.
-    const bool written_before = parameter_index_.WrittenBefore(parameter);
+    const bool keep = parameter_index_.KeepsText(parameter);
     const TKeptText& kept = parameter_index_.KeptText(parameter);
-    if (written_before && kept.Holds(parameter, width, left)) {
+    if (keep && kept.Holds(parameter, width, left)) {
       CopyShortText(working.data() + s, kept.text, width);
     } else {
-      WriteParameterText(parameter, line, working.data(), s, e, left, written_before);
+      WriteParameterText(parameter, line, working.data(), s, e, left, keep);
     }
     s = placeholder < placeholders_.size() ? placeholders_[placeholder].start : working.find(pd, s + width);
   }
@@ -338,12 +338,12 @@ void TParameterProcessor::SubstitutePlainLine(std::string_view line, char* worki
     const std::size_t parameter = parameter_index_.Find(name, found.key, found.likely);
     if (parameter == TParameterIndex::kNotFound) throw EBadParamName(Format(msg::strnoparameternamed, {name}));
     const std::size_t width = found.end - found.start + 1;
-    const bool written_before = parameter_index_.WrittenBefore(parameter);
+    const bool keep = parameter_index_.KeepsText(parameter);
     const TKeptText& kept = parameter_index_.KeptText(parameter);
-    if (written_before && kept.Holds(parameter, width, false)) {
+    if (keep && kept.Holds(parameter, width, false)) {
       CopyShortText(working + found.start, kept.text, width);
     } else {
-      WriteParameterText(parameter, line, working, found.start, found.end, false, written_before);
+      WriteParameterText(parameter, line, working, found.start, found.end, false, keep);
     }
   }
 }

@@ -171,7 +171,7 @@ TEST(ParameterIndex, RandomNamesAsAMapByUpperCasedName) {
       const std::string name = RandomName(random);
       const bool is_new = expected.try_emplace(UpperCased(name), name, static_cast<double>(i)).second;
       ASSERT_EQ(is_new, index.Add(name, static_cast<double>(i))) << name;
-      if (i % 7 == 0) index.WrittenBefore(random() % index.Size());
+      if (i % 7 == 0) index.KeepsText(random() % index.Size());
     }
     ASSERT_EQ(expected.size(), index.Size());
     for (const auto& [key, parameter] : expected) {
@@ -185,6 +185,34 @@ TEST(ParameterIndex, RandomNamesAsAMapByUpperCasedName) {
     });
     EXPECT_TRUE(expected == given);
   }
+}
+
+// While every parameter has a kept text of its own, each text is kept; in a larger table only
+// from a parameter's second text on, marked in its record, which changes neither lookups nor
+// the names given back nor the duplicates found.
+TEST(ParameterIndex, TextsKeptFromTheSecondOnInALargeTable) {
+  TParameterIndex small;
+  ASSERT_TRUE(small.Add("k", 1.0));
+  EXPECT_TRUE(small.KeepsText(0));
+  EXPECT_TRUE(small.KeepsText(0));
+  TParameterIndex large;
+  constexpr int kCount = 200000;
+  large.Reserve(kCount);
+  for (int i = 0; i < kCount; ++i) ASSERT_TRUE(large.Add(Numbered('p', i), static_cast<double>(i)));
+  for (int i = 0; i < kCount; i += 3) {
+    const std::size_t parameter = large.Find(Numbered('P', i), TParameterIndex::Key(Numbered('P', i)));
+    ASSERT_NE(TParameterIndex::kNotFound, parameter);
+    EXPECT_FALSE(large.KeepsText(parameter));
+    EXPECT_TRUE(large.KeepsText(parameter));
+  }
+  for (int i = 0; i < kCount; ++i) ASSERT_EQ(i, ValueOf(large, Numbered('P', i)));
+  EXPECT_FALSE(large.Add(Numbered('P', 3), 0.5));
+  int given = 0;
+  large.ForEach([&](std::string_view name, double value) {
+    EXPECT_EQ(Numbered('p', static_cast<int>(value)), name);
+    ++given;
+  });
+  EXPECT_EQ(kCount, given);
 }
 
 // Parameters appended and added in batches: the first duplicate is found at any distance from
@@ -218,6 +246,7 @@ class IndexedRun : public ProcessorTest {
     processor_->OpenPvalFile(Write("p.pval", content));
     return ErrorOf([&] { processor_->ReadPvalFile(); });
   }
+  void ExpectKeptTextFollowsWidthAndJustification(const std::string& pval);
 };
 
 // Only the first error in the order of the lines counts, and the parameters read are those
@@ -234,9 +263,19 @@ TEST_F(IndexedRun, DuplicateAndBadLineInTheirOrder) {
 }
 
 // A parameter keeps the text of its last field; another width or a place inside a formula
-// needs a text of its own.
+// needs a text of its own. So also among more parameters than have a kept text each, where a
+// text is kept from the second on.
 TEST_F(IndexedRun, KeptTextFollowsWidthAndJustification) {
-  ASSERT_EQ("", ReadPval("2\nK 1.25\nL 0.000123456789\n"));
+  std::string many = "200002\nK 1.25\nL 0.000123456789\n";
+  for (int i = 0; i < 200000; ++i) many += Numbered('f', i) + " 2\n";
+  for (const std::string& pval : {std::string("2\nK 1.25\nL 0.000123456789\n"), many}) {
+    SCOPED_TRACE(pval.size());
+    ExpectKeptTextFollowsWidthAndJustification(pval);
+  }
+}
+
+void IndexedRun::ExpectKeptTextFollowsWidthAndJustification(const std::string& pval) {
+  ASSERT_EQ("", ReadPval(pval));
   processor_->SetDelimiters('$', '%');
   struct Case {
     const char* line;
