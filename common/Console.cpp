@@ -11,17 +11,18 @@
 #endif
 
 namespace common {
-
-#ifdef _WIN32
 namespace {
 
+bool messages_to_standard_error = false;
+
+#ifdef _WIN32
 // A Windows console shows bytes in its own code page, so texts for it go out as UTF-16.
-// Returns false when standard output is not a console (a file or a pipe).
-bool WriteToConsole(std::string_view text) {
-  HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+// Returns false when the stream is not a console (a file or a pipe).
+bool WriteToConsole(std::FILE* stream, std::string_view text) {
+  HANDLE handle = GetStdHandle(stream == stderr ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   DWORD mode = 0;
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return false;
-  std::fflush(stdout);
+  std::fflush(stream);
   std::wstring wide = WidenText(text);
   wide.append(L"\r\n");
   constexpr std::size_t kChunk = 8192;
@@ -39,19 +40,30 @@ bool WriteToConsole(std::string_view text) {
   }
   return true;
 }
+#endif
+
+void WriteLine(std::FILE* stream, std::string_view text) {
+#ifdef _WIN32
+  if (WriteToConsole(stream, text)) return;
+#endif
+  // On Windows the standard streams are in text mode, so a redirected line ends with CR LF there.
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fputc('\n', stream);
+}
 
 }  // namespace
-#endif
 
 void WriteConsoleLine(std::string_view text) {
-#ifdef _WIN32
-  if (WriteToConsole(text)) return;
-#endif
-  // On Windows standard output is in text mode, so a redirected line ends with CR LF there.
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
+  std::FILE* stream = messages_to_standard_error ? stderr : stdout;
+  WriteLine(stream, text);
   // Progress and errors must be visible at once when a calibration driver watches the output.
-  std::fflush(stdout);
+  std::fflush(stream);
 }
+
+void SendMessagesToStandardError() { messages_to_standard_error = true; }
+
+void WriteStandardOutputLine(std::string_view text) { WriteLine(stdout, text); }
+
+bool FinishStandardOutput() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
 
 }  // namespace common

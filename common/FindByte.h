@@ -29,6 +29,19 @@ inline const char* FindByte(const char* begin, const char* end, char c) {
 #endif
 }
 
+/// A bit for each of the 16 bytes at `block` that equals `c`, bit k for block[k]: the bytes of
+/// a group of an open hash table compared at once.
+inline unsigned MatchBytes16(const char* block, char c) {
+#if defined(__SSE2__) || defined(_M_X64)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+#else
+  unsigned hits = 0;
+  for (unsigned k = 0; k < 16; ++k) hits |= static_cast<unsigned>(block[k] == c) << k;
+  return hits;
+#endif
+}
+
 /// The first character of code 32 or less, or equal to `c`, in [begin, end); `end` when none
 /// is: the end of a token of a line split at blanks and `c`.
 inline const char* FindBlankOr(const char* begin, const char* end, char c) {

@@ -42,10 +42,16 @@ std::size_t SignificantDigits(std::string_view text, std::size_t point) {
 
 }  // namespace
 
+// Most values of parameter files are short decimals that fit at full precision: their text
+// comes straight from the value.
+char* FitAtFullPrecision(char* out, double x, int width) {
+  char* end = WriteGeneralWithoutRounding(out, x, 15);
+  if (end == nullptr || end - out > std::max(width, 1)) return nullptr;
+  return end;
+}
+
 TFittedNumber FitNumberWithPrecision(double x, int width) {
   const std::size_t w = static_cast<std::size_t>(std::max(width, 1));
-  // Most values of parameter files are short decimals that fit at full precision: their text
-  // comes straight from the value.
   char full[kGeneralTextSize];
   const char* full_end = WriteGeneralWithoutRounding(full, x, 15);
   if (full_end != nullptr && static_cast<std::size_t>(full_end - full) <= w) {

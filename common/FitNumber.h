@@ -26,6 +26,11 @@ struct TFittedNumber {
 /// the value rounded to five digits or more, is known to be close without reading it back.
 TFittedNumber FitNumberWithPrecision(double x, int width);
 
+/// The text FitNumber(x, width) gives when it is x's text at full precision, as for most values
+/// of parameter files, written at `out`, which has room for kGeneralTextSize characters (and
+/// may be written in all of them); returns its end, or nullptr when FitNumber needs another.
+char* FitAtFullPrecision(char* out, double x, int width);
+
 /// Prepends blanks until the text is `width` characters long.
 std::string PadLeft(std::string_view text, std::size_t width);
 

@@ -1,6 +1,7 @@
 #include "common/GeneralFormat.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -9,6 +10,8 @@
 #include <limits>
 #include <string_view>
 #include <utility>
+
+#include "common/PowersOfTen.h"
 
 namespace common {
 namespace {
@@ -111,25 +114,7 @@ bool RoundFromShortest(double magnitude, int precision, char* digits, int& expon
 // digit to `exponent`.
 bool ShortDecimalOf(double magnitude, int precision, std::int64_t& m, int& exponent) {
   if constexpr (FLT_EVAL_METHOD != 0) return false;
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  static constexpr std::int64_t kWhole[] = {1,
-                                            10,
-                                            100,
-                                            1000,
-                                            10000,
-                                            100000,
-                                            1000000,
-                                            10000000,
-                                            100000000,
-                                            1000000000,
-                                            10000000000,
-                                            100000000000,
-                                            1000000000000,
-                                            10000000000000,
-                                            100000000000000,
-                                            1000000000000000};
+  const auto whole = [](int digits) { return static_cast<std::int64_t>(kWholePowersOfTen[digits]); };
   if (!(magnitude >= 1e-7 && magnitude < 1e15)) return false;
   // The exponent frexp gives, from the bits of a normal double.
   std::uint64_t bits = 0;
@@ -141,19 +126,19 @@ bool ShortDecimalOf(double magnitude, int precision, std::int64_t& m, int& expon
   const int estimate = ((binary_exponent - 1) * 78913) >> 18;
   int scale = precision - 1 - estimate;  // within -15 .. 22 over the range above
   const auto scaled_integer = [&](int by) {
-    const double scaled = by >= 0 ? magnitude * kPowers[by] : magnitude / kPowers[-by];
+    const double scaled = by >= 0 ? magnitude * kExactPowersOfTen[by] : magnitude / kExactPowersOfTen[-by];
     return static_cast<std::int64_t>(scaled + 0.5);
   };
   m = scaled_integer(scale);
-  if (m >= kWhole[precision]) {
+  if (m >= whole(precision)) {
     m = scaled_integer(--scale);
-  } else if (m < kWhole[precision - 1]) {
+  } else if (m < whole(precision - 1)) {
     if (scale + 1 > 22) return false;
     m = scaled_integer(++scale);
   }
-  if (m < kWhole[precision - 1] || m >= kWhole[precision] || scale < -22 || scale > 22) return false;
-  const double back = scale >= 0 ? static_cast<double>(m) / kPowers[scale]
-                                 : static_cast<double>(m) * kPowers[-scale];
+  if (m < whole(precision - 1) || m >= whole(precision) || scale < -22 || scale > 22) return false;
+  const double back = scale >= 0 ? static_cast<double>(m) / kExactPowersOfTen[scale]
+                                 : static_cast<double>(m) * kExactPowersOfTen[-scale];
   if (back != magnitude) return false;
   exponent = precision - 1 - scale;
   return true;
@@ -162,7 +147,11 @@ bool ShortDecimalOf(double magnitude, int precision, std::int64_t& m, int& expon
 // Takes the trailing zeros off m, an integer of `count` digits (so not zero, with at most 14
 // of them), in four steps; returns the count of digits left.
 int WithoutTrailingZeros(std::int64_t& m, int count) {
-  for (const auto& [power, zeros] : {std::pair<std::int64_t, int>{100000000, 8}, {10000, 4}, {100, 2}, {10, 1}}) {
+  if (count > 8 && m % 100000000 == 0) {
+    m /= 100000000;
+    count -= 8;
+  }
+  for (const auto& [power, zeros] : {std::pair<std::int64_t, int>{10000, 4}, {100, 2}, {10, 1}}) {
     if (m % power == 0) {
       m /= power;
       count -= zeros;
@@ -309,17 +298,91 @@ char* WriteRounded(char* out, const RoundedDecimal& rounded, int precision) {
   return WriteDigits(out, rounded.negative, rounded.digits, count, rounded.exponent, precision);
 }
 
+// The eight decimal digits of n (below 10^8) as the bytes of a little-endian word, the first
+// digit in the lowest byte, as digit values 0 to 9: halves, then pairs, then digits, each
+// split in all lanes at once by a multiplication (n / 100 as n * 10486 >> 20 and n / 10 as
+// n * 103 >> 10, exact below 10^4 and 10^2).
+std::uint64_t EightDigitValues(std::uint64_t n) {
+  const std::uint64_t halves = n / 10000 | (n % 10000) << 32;
+  const std::uint64_t hundreds = ((halves * 10486) >> 20) & ((std::uint64_t{0x7F} << 32) | 0x7F);
+  const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+  const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
+  return tens | (pairs - tens * 10) << 8;
+}
+
+// Copies 16 bytes, of which the text needs the first few, where both sides have room for them.
+void Copy16(char* to, const char* from) { std::memcpy(to, from, 16); }
+
+// WriteDigits for digits at `digits` with 16 more readable after them, into `out` with room for
+// kGeneralTextSize characters: the pieces are moved 16 bytes at a time, and the bytes of
+// `out` after the text may be overwritten.
+char* WriteDigitsQuickly(char* out, bool negative, const char* digits, int count, int exponent, int precision) {
+  char* p = out;
+  if (negative) *p++ = '-';
+  if (exponent >= -5 && exponent < precision) {
+    if (exponent < 0) {
+      std::memcpy(p, "0.000000", 8);
+      p += 1 - exponent;
+      Copy16(p, digits);
+      return p + count;
+    }
+    const int integer_digits = exponent + 1;
+    Copy16(p, digits);
+    if (count <= integer_digits) {
+      std::memset(p + count, '0', 16);
+      return p + integer_digits;
+    }
+    Copy16(p + integer_digits + 1, digits + integer_digits);
+    p[integer_digits] = '.';
+    return p + count + 1;
+  }
+  *p++ = digits[0];
+  if (count > 1) {
+    *p = '.';
+    Copy16(p + 1, digits + 1);
+    p += count;
+  }
+  *p++ = 'E';
+  return std::to_chars(p, out + kGeneralTextSize, exponent).ptr;
+}
+
 // Writes the general format of x when a text of at most `precision` (2..15) significant
 // digits reads back as x, from the integer of those digits; nullptr when none does. The same
-// digits as RoundToSignificant gives, without the digit texts of all `precision` digits.
+// digits as RoundToSignificant gives, without the digit texts of all `precision` digits: the
+// integer's trailing zeros are taken off first, and its other digits written eight at once.
+//
+// Most such values have at most eight digits, so those are looked for first: a text of eight
+// digits that reads back as x is the text of `precision` digits without its trailing zeros,
+// since two texts of at most 15 digits never read back as the same double.
 char* WriteShortDecimal(char* out, double x, int precision) {
   std::int64_t m = 0;
   int exponent = 0;
-  if (!ShortDecimalOf(std::fabs(x), precision, m, exponent)) return nullptr;
-  const int count = WithoutTrailingZeros(m, precision);
-  char digits[16];
-  std::to_chars(digits, digits + sizeof digits, m);
-  return WriteDigits(out, x < 0, digits, count, exponent, precision);
+  int digit_count = std::min(precision, 8);
+  if (!ShortDecimalOf(std::fabs(x), digit_count, m, exponent)) {
+    if (precision <= 8 || !ShortDecimalOf(std::fabs(x), precision, m, exponent)) return nullptr;
+    digit_count = precision;
+  }
+  const int count = WithoutTrailingZeros(m, digit_count);
+  if constexpr (std::endian::native != std::endian::little) {
+    char digits[16];
+    std::to_chars(digits, digits + sizeof digits, m);
+    return WriteDigits(out, x < 0, digits, count, exponent, precision);
+  }
+  const auto whole = static_cast<std::uint64_t>(m);
+  constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+  char text[48] = {};
+  const char* digits = nullptr;
+  if (count <= 8) {
+    const std::uint64_t characters = EightDigitValues(whole) + kZeros;
+    std::memcpy(text, &characters, sizeof characters);
+    digits = text + 8 - count;
+  } else {
+    const std::uint64_t characters[2] = {EightDigitValues(whole / 100000000) + kZeros,
+                                         EightDigitValues(whole % 100000000) + kZeros};
+    std::memcpy(text, characters, sizeof characters);
+    digits = text + 16 - count;
+  }
+  return WriteDigitsQuickly(out, x < 0, digits, count, exponent, precision);
 }
 
 // Writes the texts that need no rounding: not a number, the infinities and whole numbers of

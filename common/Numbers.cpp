@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/PowersOfTen.h"
+
 namespace common {
 namespace {
 
@@ -38,10 +40,6 @@ bool HasRealShape(std::string_view text, bool need_integer_digit) {
   }
   return pos == text.size();
 }
-
-// The exact powers of ten of a double.
-constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Reads a text of real shape whose digits form an integer m of at most 2^53 and whose
 // exponent e lies within 22 of zero: m and 10^|e| are then exact doubles, and one
@@ -82,7 +80,7 @@ bool ParseSimpleReal(std::string_view text, double& value) {
   }
   if (p != end || mantissa > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return false;
   double result = static_cast<double>(mantissa);
-  result = exponent < 0 ? result / kExactPowers[-exponent] : result * kExactPowers[exponent];
+  result = exponent < 0 ? result / kExactPowersOfTen[-exponent] : result * kExactPowersOfTen[exponent];
   value = negative ? -result : result;
   return true;
 }

@@ -154,6 +154,19 @@ bool TSimpleStreamReader::ReadLines(std::vector<std::string_view>& lines) {
   return true;
 }
 
+std::string_view TSimpleStreamReader::ReadWholeLines() {
+  if (EndOfStream()) return {};
+  const char* const start = buffer_.data() + begin_;
+  // Searched from the end: only the part of a line after the last line end is passed over.
+  std::size_t length = end_ - begin_;
+  while (length > 0 && start[length - 1] != '\n' && start[length - 1] != '\r') --length;
+  if (length == 0) return {};
+  begin_ += length;
+  // An LF at the start of the next buffer belongs to a CR that ends this text.
+  skip_lf_ = start[length - 1] == '\r';
+  return std::string_view(start, length);
+}
+
 // The next line when its end is in the buffer, without filling it (which would move the text
 // of the lines given before); a line that reaches the end of the buffer is left to ReadLine.
 bool TSimpleStreamReader::NextLineInBuffer(std::string_view& line) {

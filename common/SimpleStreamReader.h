@@ -41,6 +41,11 @@ class TSimpleStreamReader {
   /// views that all stay valid until the next call (of any reading function); `lines` is
   /// cleared first. False at end of file. The lines are those ReadLine would give.
   bool ReadLines(std::vector<std::string_view>& lines);
+  /// The text of the whole lines in the reader's buffer from the reading position, each with
+  /// its line end (LF, CR or CR LF), for a caller that splits the lines itself; valid until the
+  /// next call. Empty at end of file and when no line ends in the buffer: ReadLine then reads
+  /// the next line. The lines are those ReadLine would give.
+  std::string_view ReadWholeLines();
   /// True when no character is left.
   bool EndOfStream();
 

@@ -12,6 +12,8 @@
 #include "common/Platform.h"
 #include "common/ReleaseNotice.h"
 #include "quillet/CheckFailure.h"
+#include "quillet/DescribeOutput.h"
+#include "quillet/ObservationData.h"
 #include "quillet/QuilletMessages.h"
 #include "quillet/ReadNameFile.h"
 
@@ -49,7 +51,7 @@ std::string CheckLongOption(std::string_view argument, int position) {
   const std::size_t equals = rest.find('=');
   const std::string_view name = rest.substr(0, equals);
   const bool has_value = equals != std::string_view::npos;
-  if (name == "help" || name == "version" || name == "check") {
+  if (name == "help" || name == "version" || name == "check" || name == "describe" || name == "observation-data") {
     return has_value ? Format(rsOptionNoArgument, {position, name}) : "";
   }
   if (name == "file") return has_value ? "" : Format(rsOptionNeedsArgument, {position, name});
@@ -63,7 +65,35 @@ std::string_view FailureKind(const std::exception& failure) {
   return "Exception";
 }
 
+constexpr std::string_view kDescribeOption = "--describe";
+constexpr std::string_view kObservationDataOption = "--observation-data";
+
+bool OptionGiven(const std::vector<std::string>& arguments, std::string_view option) {
+  for (const std::string& argument : arguments) {
+    if (argument == option) return true;
+  }
+  return false;
+}
+
+// Whether an argument names the control file as an option value (-f, --file=), which the
+// tools do not take: their files are plain arguments.
+bool NamesFileByOption(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument.rfind("--file", 0) == 0) return true;
+    if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-' && argument.find('f') != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+bool ObservationDataToStandardOutput(const std::vector<std::string>& arguments) {
+  std::vector<std::string> non_options;
+  return OptionGiven(arguments, kObservationDataOption) && CheckOptions(arguments, non_options).empty() &&
+         !HelpRequested(arguments) && !VersionRequested(arguments) && non_options.size() < 2;
+}
 
 std::string CheckOptions(const std::vector<std::string>& arguments,
                          std::vector<std::string>& non_options) {
@@ -214,6 +244,11 @@ void TQuillet::DoRun() {
     common::WriteConsoleLine(Format(rsVersionLine, {common::ProgramVersion()}));
     return;
   }
+  const bool describe = OptionGiven(arguments_, kDescribeOption);
+  if (describe || OptionGiven(arguments_, kObservationDataOption)) {
+    RunTool(describe, non_options);
+    return;
+  }
   const std::string name = UnquoteFileName(ChosenFileName(arguments_, non_options));
   if (name.empty()) {
     // Help that was not asked for: a name lost on the way (an empty variable, a name with a
@@ -222,6 +257,57 @@ void TQuillet::DoRun() {
     failed_ = true;
     return;
   }
+  ProcessControlFile(name, nullptr);
+}
+
+void TQuillet::RunTool(bool describe, const std::vector<std::string>& non_options) {
+  if ((describe && OptionGiven(arguments_, kObservationDataOption)) || CheckRequested(arguments_)) {
+    WriteError(rsToolsTogether);
+    return;
+  }
+  if (non_options.empty() || non_options.size() > 2 || NamesFileByOption(arguments_)) {
+    WriteError(describe ? rsDescribeUsage : rsObservationDataUsage);
+    return;
+  }
+  const std::string first = UnquoteFileName(non_options[0]);
+  const std::string second = non_options.size() > 1 ? UnquoteFileName(non_options[1]) : std::string();
+  if (describe) {
+    Describe(first, second);
+  } else {
+    WriteObservationData(first, second);
+  }
+}
+
+void TQuillet::Describe(const std::string& file_name, const std::string& kind) {
+  if (!common::FileExists(file_name)) {
+    WriteError(file_name + std::string(rsWasNotFound));
+    return;
+  }
+  try {
+    DescribeModelOutput(file_name, kind, [](std::string_view line) { common::WriteConsoleLine(line); });
+  } catch (const std::exception& failure) {
+    WriteError(failure.what());
+  }
+}
+
+void TQuillet::WriteObservationData(const std::string& control_file_name, const std::string& output_file_name) {
+  TObservationDataRows rows;
+  ProcessControlFile(control_file_name, &rows);
+  // A run that wrote an error gives no rows: values of a failed run must not reach the
+  // parameter-estimation program's control file.
+  if (failed_) return;
+  if (!rows.Problem().empty()) {
+    WriteError(rows.Problem());
+    return;
+  }
+  try {
+    rows.Write(output_file_name);
+  } catch (const std::exception& failure) {
+    WriteError(failure.what());
+  }
+}
+
+void TQuillet::ProcessControlFile(const std::string& name, TObservationDataRows* rows) {
   if (!common::FileExists(name)) {
     WriteError(name + std::string(rsWasNotFound));
     return;
@@ -236,6 +322,7 @@ void TQuillet::DoRun() {
   common::WriteConsoleLine(std::string(rsProcessing) + name);
 
   auto reader = std::make_unique<TNameFileReader>();
+  if (rows != nullptr) reader->ObservationsWritten = [rows](const TObsProcessor& processor) { rows->Collect(processor); };
   try {
     reader->ReadControlFile(name);
     reader->ProcessInputs();
@@ -259,6 +346,7 @@ int RunQuillet(const std::vector<std::string>& command_line) {
   {
     std::vector<std::string> arguments;
     if (command_line.size() > 1) arguments.assign(command_line.begin() + 1, command_line.end());
+    if (ObservationDataToStandardOutput(arguments)) common::SendMessagesToStandardError();
     TQuillet application(command_line.empty() ? std::string("quillet") : command_line.front(), std::move(arguments));
     try {
       application.DoRun();

@@ -7,6 +7,8 @@
 
 namespace quillet {
 
+class TObservationDataRows;
+
 /// Checks the command-line arguments (the program's path not included) against the options
 /// -h, --help, -v, --version, --check, -f <name> and --file=<name>. Returns the error text of
 /// the first bad argument, or "" when all are fine; the arguments that are neither options
@@ -30,6 +32,10 @@ std::string ChosenFileName(const std::vector<std::string>& arguments,
 
 /// The name without its enclosing single (or else double) quotes, doubled quotes made single.
 std::string UnquoteFileName(std::string_view name);
+
+/// Whether the command line asks for the observation data rows on standard output, which then
+/// carries nothing else: the run's messages go to standard error.
+bool ObservationDataToStandardOutput(const std::vector<std::string>& arguments);
 
 /// The report of a failure that ends the run: "Exception at ...: <kind>:" and the message.
 std::string UnhandledFailureReport(const std::exception& failure);
@@ -55,6 +61,13 @@ class TQuillet {
  private:
   void WriteHelp() const;
   void WriteError(std::string_view text);
+  // --describe or --observation-data with the arguments that are not options.
+  void RunTool(bool describe, const std::vector<std::string>& non_options);
+  void Describe(const std::string& file_name, const std::string& kind);
+  void WriteObservationData(const std::string& control_file_name, const std::string& output_file_name);
+  // Reads the control file, processes its inputs and saves the output files; the rows, when
+  // given, collect the observation data of the processors.
+  void ProcessControlFile(const std::string& name, TObservationDataRows* rows);
 
   std::string program_path_;
   std::vector<std::string> arguments_;

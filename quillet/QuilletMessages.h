@@ -173,4 +173,35 @@ inline constexpr std::string_view rsOperandsNotChecked =
     "observation output, so it cannot tell whether those files name them.";
 inline constexpr std::string_view rsCheckSummary = "The check of %0:s found %1:s and %2:s.";
 
+// The modeller's tools: observation data rows and descriptions of model output files.
+inline constexpr std::string_view rsToolsTogether =
+    "--check, --describe and --observation-data cannot be given together.";
+inline constexpr std::string_view rsObservationDataUsage =
+    "--observation-data takes the control file and, optionally, the file for the rows as plain "
+    "arguments: --observation-data CONTROL [OUTPUT]";
+inline constexpr std::string_view rsDescribeUsage =
+    "--describe takes the model output file and, optionally, its kind as plain arguments: "
+    "--describe FILE [KIND]";
+inline constexpr std::string_view rsObservedValueInvalid =
+    "The observed value \"%0:s\" on line %1:d of \"%2:s\" (observation \"%3:s\") is not a number.";
+inline constexpr std::string_view rsRowsNotWritten =
+    "The observation data rows could not be written to standard output.";
+inline constexpr std::string_view rsUnknownKind =
+    "\"%s\" is not a kind of model output file that quillet describes; the kinds are sub, swt, "
+    "lak, sfr, mnw2, swi, hob, chob, drob, rvob, gbob and stob.";
+inline constexpr std::string_view rsFitsNoKind =
+    "The file \"%s\" is none of the model output files that quillet describes (binary array "
+    "files of SUB and SWT, SWI observation files, lake and stream gage files, multi-node well "
+    "files, head and flow observation output). If it is one of them, name its kind after the "
+    "file: sub, swt, lak, sfr, mnw2, swi, hob, chob, drob, rvob, gbob or stob.";
+inline constexpr std::string_view rsDescribeEmpty = "The file \"%s\" is empty; there is nothing to describe.";
+inline constexpr std::string_view rsBinaryForTextKind =
+    "The file \"%0:s\" is binary, but a file of the kind %1:s is text.";
+inline constexpr std::string_view rsGageNoHeader = "The gage file \"%s\" has no column header on line 2 or 3.";
+inline constexpr std::string_view rsInvalidFloatOnLine = "\"%0:s\" is an invalid float (line %1:d of \"%2:s\")";
+inline constexpr std::string_view rsSwiLayoutNotFound =
+    "The binary SWI observation file \"%s\" does not show its layout: no width of 4 or 8 bytes "
+    "and no number of values per time make it a whole number of at least two times whose times "
+    "are zero or more and ascend.";
+
 }  // namespace quillet::messages

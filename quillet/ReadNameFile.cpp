@@ -169,7 +169,7 @@ bool TNameFileReader::ReadInputLine(std::string_view line) {
   if (common::SameText(tokens_[0], "END") && common::SameText(tokens_[1], "INPUT_FILES")) return true;
   const TInputKeyword* entry = FindInputKeyword(tokens_[0]);
   if (entry == nullptr) FailNotRecognized(*this, line);
-  InputFileLinks.push_back(TInputFileLink{entry->file_type, std::string(tokens_[1])});
+  InputFileLinks.push_back(TInputFileLink{entry->file_type, std::string(tokens_[1]), entry->keyword});
   ListingLines.Add(Format(entry->listing_line, {tokens_[1]}));
   return false;
 }
@@ -225,6 +225,7 @@ void TNameFileReader::ProcessInputs() {
     try {
       processor->ReadDerivedObservations();
       processor->WriteObservations();
+      if (ObservationsWritten) ObservationsWritten(*processor);
     } catch (...) {
       // The failure stops the run; the run step reports it, and where it was met with it.
       stop_place_ = processor->FailurePlace();

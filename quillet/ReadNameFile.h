@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,8 @@
 #include "quillet/ObExtractorTypes.h"
 
 namespace quillet {
+
+class TObsProcessor;
 
 /// The kind of an input file of the control file.
 enum TInputFileType : std::int32_t {
@@ -32,6 +35,8 @@ enum TInputFileType : std::int32_t {
 struct TInputFileLink {
   TInputFileType FileType = iftMNW2;
   std::string FileName;
+  /// The keyword of the line as the table of input keywords spells it (DROB, not drob).
+  std::string_view Keyword = {};
 };
 
 /// Where a failure was met, as the lines that follow its message: one for standard output
@@ -115,6 +120,8 @@ class TNameFileReader {
   bool ErrorWritten = false;
   /// The observations written with the missing value, for the warnings before the closing lines.
   TMissingValueWarnings MissingValueWarnings;
+  /// When set, called with each processor right after it has written its observations.
+  std::function<void(const TObsProcessor&)> ObservationsWritten;
 
  private:
   bool ReadBlockStart(std::string_view line, bool& output_files_read);

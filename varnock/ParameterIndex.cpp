@@ -2,111 +2,187 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
+#include <cstdlib>
 #include <new>
 
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
-#include "varnock/ProcessTemplateUnit.h"
-
 namespace varnock {
+namespace {
 
-void TParameterIndex::TFreeSlots::operator()(TSlot* slots) const {
-#if defined(__linux__)
-  if (mapped_bytes != 0) {
-    munmap(slots, mapped_bytes);
-    return;
-  }
-#endif
-  delete[] slots;
-}
+// Up to this many parameters have a kept text each (4 MB of them); more share the entries.
+constexpr std::size_t kMostKeptTexts = std::size_t{1} << 17;
+// A count line larger than this (which may not be true) reserves no more; the index grows.
+constexpr std::size_t kMostReserved = std::size_t{1} << 22;
+// Entries hold a record number + 1 in 32 bits, beside the highest bit and one more of the tag.
+constexpr std::size_t kMostRecords = std::size_t{1} << 30;
 
-// A large table is mapped from the system on 2 MB boundaries and offered to the kernel for
-// huge pages: the lookups jump through all of it, and with 4 KB pages nearly each one would
-// also miss the TLB. Its fresh pages are zero, which is an empty table, so it is not written
-// before the parameters go in.
-void TParameterIndex::AllocateSlots(std::size_t capacity) {
-  static_assert(sizeof(TSlot) == 64, "a slot fills one cache line");
-  slots_.reset();
+std::size_t RoundUp(std::size_t bytes, std::size_t unit) { return (bytes + unit - 1) / unit * unit; }
+
+}  // namespace
+
+// Zero-filled memory, which is an empty table, so that it is not written before the parameters
+// go in. A large block is mapped from the system on a 2 MB boundary and offered to the kernel
+// for huge pages: the lookups jump through all of it, and with 4 KB pages nearly each one would
+// also miss the TLB. Fresh pages are zero, and a page never touched takes no memory; the block
+// is not rounded up to a whole huge page, whose unused part would count as memory.
+struct TParameterIndex::TMemory {
+  explicit TMemory(std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  const std::size_t bytes = capacity * sizeof(TSlot);
-  if (bytes >= kHugePage) {
-    // Mapped with room to move the start onto a boundary; the parts before and after go back.
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* mapped = mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
-    const auto address = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t start = (address + kHugePage - 1) / kHugePage * kHugePage;
-    if (start > address) munmap(mapped, start - address);
-    if (start + rounded < address + rounded + kHugePage) {
-      munmap(reinterpret_cast<void*>(start + rounded), address + rounded + kHugePage - (start + rounded));
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    if (size >= kHugePage) {
+      // Mapped with room to move the start onto a boundary; the parts before and after go back.
+      const std::size_t length = RoundUp(size, 4096);
+      void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (mapped == MAP_FAILED) throw std::bad_alloc();
+      const auto address = reinterpret_cast<std::uintptr_t>(mapped);
+      const std::uintptr_t start = RoundUp(address, kHugePage);
+      if (start > address) munmap(mapped, start - address);
+      const std::uintptr_t mapped_end = address + length + kHugePage;
+      if (start + length < mapped_end) munmap(reinterpret_cast<void*>(start + length), mapped_end - (start + length));
+      if (!getenv("NOHUGE")) madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
+      bytes = static_cast<std::byte*>(reinterpret_cast<void*>(start));
+      mapped_bytes = length;
+      return;
     }
-    madvise(reinterpret_cast<void*>(start), rounded, MADV_HUGEPAGE);
-    slots_ = std::unique_ptr<TSlot[], TFreeSlots>(reinterpret_cast<TSlot*>(start), TFreeSlots{rounded});
-    return;
-  }
 #endif
-  slots_ = std::unique_ptr<TSlot[], TFreeSlots>(new TSlot[capacity]);
+    // calloc takes fresh zero pages from the system for a large block instead of clearing it;
+    // the table's groups must start on a cache line.
+    raw = std::calloc(size + 64, 1);
+    if (raw == nullptr) throw std::bad_alloc();
+    bytes = static_cast<std::byte*>(raw) + (64 - reinterpret_cast<std::uintptr_t>(raw) % 64) % 64;
+  }
+  ~TMemory() {
+#if defined(__linux__)
+    if (mapped_bytes != 0) {
+      munmap(bytes, mapped_bytes);
+      return;
+    }
+#endif
+    std::free(raw);
+  }
+  TMemory(const TMemory&) = delete;
+  TMemory& operator=(const TMemory&) = delete;
+
+  void* raw = nullptr;
+  std::byte* bytes = nullptr;
+  std::size_t mapped_bytes = 0;
+};
+
+TParameterIndex::TParameterIndex() = default;
+TParameterIndex::~TParameterIndex() = default;
+
+void TParameterIndex::Reserve(std::size_t count) {
+  const std::size_t wanted = appended_ + std::min(count, kMostReserved);
+  if (wanted > capacity_) Allocate(wanted);
 }
 
-std::size_t TParameterIndex::Build(const std::vector<TParameter>& parameters) {
-  parameters_ = &parameters;
-  const std::size_t count = parameters.size();
-  std::size_t capacity = 16;
-  // At most half full: a lookup then mostly reads the one slot requested ahead of it, where a
-  // table four fifths full took two or three slots, and the later ones missed the cache.
-  while (capacity < 2 * count) capacity *= 2;
-  AllocateSlots(capacity);
-  mask_ = capacity - 1;
+void TParameterIndex::Grow() { Allocate(std::max<std::size_t>(16, 2 * capacity_)); }
 
-  // The parameters go in in file order; the keys of those a few places ahead are computed
-  // and their slots requested early, so that the writes at random places of the table do
-  // not wait for memory one after the other, and no list of all keys is needed.
-  constexpr std::size_t kAhead = 16;
-  TParameterKey ahead[kAhead];
-  for (std::size_t i = 0; i < std::min(count, kAhead); ++i) {
-    ahead[i] = Key(parameters[i].Name);
-    Prefetch(ahead[i]);
+// Room for `records` records; those appended move over, and those added are entered again.
+void TParameterIndex::Allocate(std::size_t records) {
+  static_assert(sizeof(TRecord) == 24 && sizeof(TKeptText) == 32, "kept texts fill half a cache line each");
+  if (records > kMostRecords) throw std::bad_alloc();
+  // At most 7/8 full, so that a group of 16 seldom overflows into the next.
+  const std::size_t groups = std::max<std::size_t>(1, (records + kGroup - kGroup / 8 - 1) / (kGroup - kGroup / 8));
+  const std::size_t kept = std::bit_ceil(std::min(records, kMostKeptTexts));
+  const std::size_t records_at = groups * kGroup * sizeof(std::uint32_t);
+  const std::size_t kept_at = RoundUp(records_at + records * sizeof(TRecord), 64);
+  auto memory = std::make_unique<TMemory>(kept_at + kept * sizeof(TKeptText));
+  auto* new_records = reinterpret_cast<TRecord*>(memory->bytes + records_at);
+  if (appended_ != 0) std::memcpy(new_records, records_, appended_ * sizeof(TRecord));
+  entries_ = reinterpret_cast<std::uint32_t*>(memory->bytes);
+  records_ = new_records;
+  kept_ = reinterpret_cast<TKeptText*>(memory->bytes + kept_at);
+  kept_mask_ = kept - 1;
+  number_mask_ = static_cast<std::uint32_t>((std::uint64_t{1} << std::bit_width(records)) - 1);
+  groups_ = groups;
+  capacity_ = records;
+  memory_ = std::move(memory);
+  // Entered again in their order, as none of them is a duplicate.
+  const std::size_t added = added_;
+  const std::size_t appended = appended_;
+  added_ = 0;
+  for (std::size_t number = 0; number < added; ++number) {
+    const TRecord& record = records_[number];
+    const bool long_name = (record.words[1] & kLongName) != 0;
+    AddAppended(HashOf(record, long_name ? LongName(record) : std::string_view()));
   }
-  std::size_t first_duplicate = count;
+  appended_ = appended;
+}
+
+std::uint64_t TParameterIndex::HashOf(const TRecord& record, std::string_view long_name) {
+  if ((record.words[1] & kLongName) != 0) return common::HashIgnoringCase(long_name);
+  return index_detail::HashOfWords(index_detail::UpperCaseWord(record.words[0]),
+                                   index_detail::UpperCaseWord(record.words[1]) & ~kWritten);
+}
+
+// Out of line, so that the table's fields stay in registers, and in locals: an entry written
+// could otherwise be the number mask.
+std::size_t TParameterIndex::AddAppended(const std::uint64_t* hashes, std::size_t count) {
+  std::uint32_t* const entries = entries_;
+  const TRecord* const records = records_;
+  const std::uint32_t number_mask = number_mask_;
+  const std::size_t groups = groups_;
+  const std::size_t first = added_;
   for (std::size_t i = 0; i < count; ++i) {
-    const TParameterKey key = ahead[i % kAhead];
-    if (i + kAhead < count) {
-      ahead[i % kAhead] = Key(parameters[i + kAhead].Name);
-      Prefetch(ahead[i % kAhead]);
-    }
-    const std::string& name = parameters[i].Name;
-    std::uint64_t at = key.hash & mask_;
-    bool duplicate = false;
-    for (; slots_[at].mark != kEmpty; at = (at + 1) & mask_) {
-      TSlot& slot = slots_[at];
-      if (!SameName(slot, name, key)) continue;
-      // The slot keeps the earliest of equal names; every later one is a duplicate.
-      first_duplicate = std::min(first_duplicate, i);
-      duplicate = true;
-      break;
-    }
-    if (duplicate) continue;
-    TSlot& slot = slots_[at];
-    slot.index = static_cast<std::uint32_t>(i);
-    slot.parameter.Value = parameters[i].Value;
-    if (key.size <= TParameterKey::kInline) {
-      slot.mark = static_cast<std::uint32_t>(key.size + 1);
-      slot.words[0] = key.words[0];
-      slot.words[1] = key.words[1];
-    } else {
-      slot.mark = kLongName;
-      slot.words[0] = key.hash;
+    const std::uint64_t hash = hashes[i];
+    const std::size_t number = first + i;
+    const std::uint32_t tag = TagOf(hash, number_mask);
+    std::size_t group = static_cast<std::size_t>(((hash >> 32) * groups) >> 32);
+    while (true) {
+      const std::uint32_t* const group_entries = entries + group * kGroup;
+      const unsigned free = index_detail::MatchEntries(group_entries, 0, ~0u);
+      for (unsigned hits = index_detail::MatchEntries(group_entries, tag, ~number_mask); hits != 0; hits &= hits - 1) {
+        const std::uint32_t entry = group_entries[std::countr_zero(hits)];
+        if (SameNames(records[(entry & number_mask) - 1], records[number])) {
+          added_ = number;
+          appended_ = number;
+          return i;
+        }
+      }
+      // The table is never full, and no entry is ever removed: the first group with an empty
+      // entry ends the search.
+      if (free != 0) {
+        entries[group * kGroup + static_cast<std::size_t>(std::countr_zero(free))] =
+            tag | static_cast<std::uint32_t>(number + 1);
+        break;
+      }
+      group = group + 1 == groups ? 0 : group + 1;
     }
   }
-  return first_duplicate;
+  added_ = first + count;
+  return count;
 }
 
-bool TParameterIndex::SameLongName(const TSlot& slot, std::string_view name) const {
-  return common::SameText((*parameters_)[slot.index].Name, name);
+bool TParameterIndex::SameNames(const TRecord& earlier, const TRecord& later) const {
+  const std::uint64_t earlier_last = earlier.words[1] & ~kWritten;
+  const std::uint64_t later_last = later.words[1] & ~kWritten;
+  if ((later_last & kLongName) == 0) {
+    return index_detail::UpperCaseWord(earlier.words[0]) == index_detail::UpperCaseWord(later.words[0]) &&
+           index_detail::UpperCaseWord(earlier_last) == index_detail::UpperCaseWord(later_last);
+  }
+  return earlier_last == later_last && common::SameText(LongName(earlier), LongName(later));
+}
+
+bool TParameterIndex::Add(std::string_view name, double value) {
+  return AddAppended(Append(name.data(), name.size(), name.size(), value));
+}
+
+void TParameterIndex::ForEach(const std::function<void(std::string_view, double)>& on_parameter) const {
+  for (std::size_t number = 0; number < added_; ++number) {
+    const TRecord& record = records_[number];
+    if ((record.words[1] & kLongName) != 0) {
+      on_parameter(LongName(record), record.value);
+      continue;
+    }
+    const auto size = static_cast<std::size_t>((record.words[1] & ~kWritten) >> 56);
+    char text[TParameterKey::kInline];
+    for (std::size_t k = 0; k < size; ++k) text[k] = static_cast<char>(record.words[k / 8] >> (8 * (k % 8)));
+    on_parameter(std::string_view(text, size), record.value);
+  }
 }
 
 }  // namespace varnock

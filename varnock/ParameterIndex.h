@@ -1,166 +1,148 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "common/Text.h"
 
 namespace varnock {
 
-struct TParameter;
+/// The last text written for a parameter, kept for its next field of the same width and side.
+struct TKeptText {
+  static constexpr std::size_t kSize = 26;
+  /// The parameter's number + 1; 0 when the entry keeps nothing.
+  std::uint32_t owner = 0;
+  std::uint8_t width = 0;
+  /// Whether the text is left-justified (a placeholder inside a formula).
+  bool left = false;
+  char text[kSize] = {};
 
-/// A parameter as the line loop needs it: the value and the last text written for it.
-struct TIndexedParameter {
-  static constexpr std::size_t kKeptText = 30;
-  double Value = 0.0;
-  /// Width of the kept text; 0 when none is kept.
-  std::uint8_t TextWidth = 0;
-  /// Whether the kept text is left-justified (a placeholder inside a formula).
-  bool TextLeft = false;
-  char Text[kKeptText] = {};
+  bool Holds(std::size_t parameter, std::size_t field_width, bool field_left) const {
+    return owner == parameter + 1 && width == field_width && left == field_left;
+  }
 };
 
-/// A name as the index looks it up: a name of up to 16 characters upper-cased into two
-/// words (zero after its end), so that it is compared in two steps; a longer name by hash.
+/// A name as the index looks it up. A name of up to 15 characters is upper-cased into two
+/// words, zero after its end and its length in the last byte, so that it is compared in two
+/// steps; a longer name by hash and text.
 struct TParameterKey {
-  static constexpr std::size_t kInline = 16;
+  static constexpr std::size_t kInline = 15;
   std::uint64_t words[2] = {0, 0};
   std::uint64_t hash = 0;
   std::size_t size = 0;
 };
 
-/// The parameters by name in one flat table of cache-line slots, so that a lookup reads one
-/// slot (and, for a name longer than 16 characters, the parameter itself) instead of a chain
-/// of nodes, and a parameter used again takes its text from the slot instead of formatting
-/// its value again.
+/// The parameters by name without regard to case. The records (24 bytes: the name as written
+/// and the value) lie in the order they were added, so that reading a PVAL file writes them
+/// one after the other; a table of 32-bit entries (a record's number and bits of its name's
+/// hash), at most 7/8 full and searched sixteen entries (one cache line) at a time, finds them.
+/// About 29 bytes per parameter: a million of them take less memory than twice the text of
+/// their PVAL file.
 class TParameterIndex {
  public:
-  /// Indexes the parameters, which must stay in place while the index is used. Returns the
-  /// position of the first parameter whose name (without regard to case) an earlier one has,
-  /// or the count when the names are unique.
-  std::size_t Build(const std::vector<TParameter>& parameters);
+  static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+
+  TParameterIndex();
+  ~TParameterIndex();
+  TParameterIndex(const TParameterIndex&) = delete;
+  TParameterIndex& operator=(const TParameterIndex&) = delete;
+
+  /// Makes room for `count` more parameters, so that nothing grows while they are added.
+  void Reserve(std::size_t count);
+  /// Appends the parameter named by the `size` characters at `name`, of which `readable` may
+  /// be read, without looking for its name yet; returns the hash that AddAppended takes.
+  std::uint64_t Append(const char* name, std::size_t size, std::size_t readable, double value);
+  /// Starts loading the table's entries for the hash into the cache, for a later AddAppended
+  /// or PrefetchRecord.
+  void PrefetchEntries(std::uint64_t hash) const;
+  /// Adds the first appended parameter not added yet, of that hash, unless an earlier one has
+  /// its name without regard to case: false then, and every appended parameter is dropped.
+  bool AddAppended(std::uint64_t hash);
+  /// AddAppended for the next `count` appended parameters, of these hashes, in turn; returns
+  /// how many were added before one whose name an earlier one has (`count` when none has).
+  std::size_t AddAppended(const std::uint64_t* hashes, std::size_t count);
+  /// Append and AddAppended at once.
+  bool Add(std::string_view name, double value);
+
+  std::size_t Size() const { return added_; }
+  /// The number of the parameter with this name (any case) and its Key, or kNotFound.
+  std::size_t Find(std::string_view name, const TParameterKey& key) const;
+  /// Starts loading the record and kept text of the parameter the key most likely names, from
+  /// the table's entries, which this reads; returns its number (kNotFound when none), for Find.
+  std::size_t PrefetchRecord(const TParameterKey& key) const;
+  /// Find, given the number PrefetchRecord returned for the key: most often only that record
+  /// is compared.
+  std::size_t Find(std::string_view name, const TParameterKey& key, std::size_t likely) const;
+  double Value(std::size_t parameter) const { return records_[parameter].value; }
+  /// Whether a text written for the parameter now is kept for its next field: always while
+  /// every parameter has a kept text of its own; else only from its second text on (a bit in
+  /// its record), so that a parameter used once takes no kept text from another.
+  bool KeepsText(std::size_t parameter) {
+    if (capacity_ <= kept_mask_ + 1) return true;
+    std::uint64_t& last = records_[parameter].words[1];
+    const bool before = (last & kWritten) != 0;
+    last |= kWritten;
+    return before;
+  }
+  /// The entry that may keep the last text of the parameter (shared with others).
+  TKeptText& KeptText(std::size_t parameter) { return kept_[parameter & kept_mask_]; }
+  /// Calls on_parameter(name as written, value) for every parameter, in the order added.
+  void ForEach(const std::function<void(std::string_view, double)>& on_parameter) const;
+
   /// The key of a name without regard to the case of its letters.
   static TParameterKey Key(std::string_view name) { return KeyAt(name.data(), name.size(), name.size()); }
   /// The same for the name of `size` characters at `name`, of which `readable` (at least
   /// `size`) characters may be read: with 16 of them the name is read as two words.
   static TParameterKey KeyAt(const char* name, std::size_t size, std::size_t readable);
-  /// The parameter with this name (any case) and its Key, or nullptr.
-  TIndexedParameter* Find(std::string_view name, const TParameterKey& key) {
-    if (!slots_) return nullptr;
-    for (std::uint64_t at = key.hash & mask_;; at = (at + 1) & mask_) {
-      TSlot& slot = slots_[at];
-      if (slot.mark == kEmpty) return nullptr;
-      if (SameName(slot, name, key)) return &slot.parameter;
-    }
-  }
-  /// Starts loading the slot of a later Find into the cache.
-  void Prefetch(const TParameterKey& key) const {
-#if defined(__GNUC__) || defined(__clang__)
-    if (slots_) {
-      __builtin_prefetch(&slots_[key.hash & mask_]);
-      __builtin_prefetch(&slots_[(key.hash + 1) & mask_]);
-    }
-#else
-    (void)key;
-#endif
-  }
 
  private:
-  static constexpr std::uint32_t kEmpty = 0;
-  static constexpr std::uint32_t kLongName = 0xFFFFFFFE;
+  static constexpr std::size_t kGroup = 16;
+  // The last word of a longer name's record: this mark in the highest bit, which no length of
+  // an inline name sets, and the length in the low 56 bits; its first word is the text's
+  // position in long_names_. In either kind of record, kWritten marks a parameter whose text
+  // has been written before.
+  static constexpr std::uint64_t kLongName = std::uint64_t{0x80} << 56;
+  static constexpr std::uint64_t kWritten = std::uint64_t{0x40} << 56;
+  static constexpr std::uint64_t kLongSize = (std::uint64_t{1} << 56) - 1;
 
-  // 64 bytes, all zero in an empty slot (so that fresh zero pages are an empty table): the key
-  // words of a short name and its length + 1 as the mark; kLongName marks any longer name,
-  // whose hash is kept in the first word and which is compared with the parameter's own.
-  struct alignas(64) TSlot {
-    std::uint64_t words[2] = {0, 0};
-    std::uint32_t index = 0;  // the parameter's position
-    std::uint32_t mark = kEmpty;
-    TIndexedParameter parameter;
+  // The name as written (the key is its upper-cased form, which is not kept twice) and the value.
+  struct TRecord {
+    std::uint64_t words[2];
+    double value;
   };
+  struct TMemory;
 
-  bool SameName(const TSlot& slot, std::string_view name, const TParameterKey& key) const {
-    if (key.size <= TParameterKey::kInline) {
-      return slot.mark == key.size + 1 && slot.words[0] == key.words[0] && slot.words[1] == key.words[1];
-    }
-    return slot.mark == kLongName && slot.words[0] == key.hash && SameLongName(slot, name);
+  std::size_t HomeGroup(std::uint64_t hash) const { return static_cast<std::size_t>(((hash >> 32) * groups_) >> 32); }
+  std::size_t NextGroup(std::size_t group) const { return group + 1 == groups_ ? 0 : group + 1; }
+  // The bits of an entry beside the record number: hash bits with the highest bit set, so that
+  // no empty entry has a tag.
+  static std::uint32_t TagOf(std::uint64_t hash, std::uint32_t number_mask) {
+    return (static_cast<std::uint32_t>(hash) | 0x80000000u) & ~number_mask;
   }
-  bool SameLongName(const TSlot& slot, std::string_view name) const;
-  // A fresh table of `capacity` empty slots.
-  void AllocateSlots(std::size_t capacity);
+  // A bit for each entry of the group with this tag, and for each empty entry.
+  unsigned MatchTag(std::size_t group, std::uint32_t tag) const;
+  unsigned MatchEmpty(std::size_t group) const;
+  bool SameName(const TRecord& record, std::string_view name, const TParameterKey& key) const;
+  bool SameNames(const TRecord& earlier, const TRecord& later) const;
+  std::string_view LongName(const TRecord& record) const;
+  static std::uint64_t HashOf(const TRecord& record, std::string_view long_name);
+  void Allocate(std::size_t records);
+  void Grow();
 
-  // How the slots are given back: to the system as mapped (`mapped_bytes` of them), or to
-  // the allocator.
-  struct TFreeSlots {
-    TFreeSlots() noexcept : mapped_bytes(0) {}
-    explicit TFreeSlots(std::size_t bytes) noexcept : mapped_bytes(bytes) {}
-    std::size_t mapped_bytes;
-    void operator()(TSlot* slots) const;
-  };
-  std::unique_ptr<TSlot[], TFreeSlots> slots_;
-  std::uint64_t mask_ = 0;
-  const std::vector<TParameter>* parameters_ = nullptr;
+  std::unique_ptr<TMemory> memory_;
+  TRecord* records_ = nullptr;
+  std::uint32_t* entries_ = nullptr;  // 0 empty, else TagOf(hash) | (record number + 1)
+  TKeptText* kept_ = nullptr;
+  std::size_t kept_mask_ = 0;
+  std::uint32_t number_mask_ = 0;  // the bits of an entry that hold the record number + 1
+  std::size_t groups_ = 0;
+  std::size_t capacity_ = 0;  // records
+  std::size_t appended_ = 0;
+  std::size_t added_ = 0;
+  std::string long_names_;
 };
 
-namespace index_detail {
-
-// Letters a to z of each byte upper-cased at once; other bytes, those above 127 included,
-// stay as they are. No sum carries into the next byte.
-inline std::uint64_t UpperCaseWord(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  const std::uint64_t low7 = word & ~kHigh;
-  const std::uint64_t from_a = low7 + kOnes * (0x80 - 'a');
-  const std::uint64_t after_z = low7 + kOnes * (0x80 - 'z' - 1);
-  const std::uint64_t lower = from_a & ~after_z & ~word & kHigh;
-  return word ^ (lower >> 2);
-}
-
-// The first `count` bytes of the word as it was read from memory (count below 8).
-inline std::uint64_t FirstBytes(std::uint64_t word, std::size_t count) {
-  return word & ((std::uint64_t{1} << (8 * count)) - 1);
-}
-
-}  // namespace index_detail
-
-// Inline: the line loop computes a key for every placeholder.
-inline TParameterKey TParameterIndex::KeyAt(const char* name, std::size_t size, std::size_t readable) {
-  TParameterKey key;
-  key.size = size;
-  if (size > TParameterKey::kInline) {
-    key.hash = common::HashIgnoringCase(std::string_view(name, size));
-    return key;
-  }
-  std::uint64_t words[2];
-  if (std::endian::native == std::endian::little && readable >= TParameterKey::kInline) {
-    std::memcpy(words, name, sizeof words);
-    if (size < 8) {
-      words[0] = index_detail::FirstBytes(words[0], size);
-      words[1] = 0;
-    } else if (size < 16) {
-      words[1] = index_detail::FirstBytes(words[1], size - 8);
-    }
-  } else {
-    // The words as read from memory on a little-endian machine, assembled byte by byte
-    // (a copy through a buffer on the stack would stall on reading it back as words).
-    words[0] = words[1] = 0;
-    for (std::size_t k = 0; k < size; ++k) {
-      words[k / 8] |= std::uint64_t{static_cast<unsigned char>(name[k])} << (8 * (k % 8));
-    }
-  }
-  key.words[0] = index_detail::UpperCaseWord(words[0]);
-  key.words[1] = index_detail::UpperCaseWord(words[1]);
-  std::uint64_t hash = key.words[0] * 0x9E3779B97F4A7C15ULL;
-  hash ^= (key.words[1] + size) * 0xC2B2AE3D27D4EB4FULL;
-  hash ^= hash >> 29;
-  hash *= 0xBF58476D1CE4E5B9ULL;
-  key.hash = hash ^ (hash >> 32);
-  return key;
-}
-
 }  // namespace varnock
+
+#include "varnock/ParameterIndexImpl.h"

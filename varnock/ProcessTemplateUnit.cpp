@@ -9,6 +9,7 @@
 #include "common/FindByte.h"
 #include "common/FitNumber.h"
 #include "common/Format.h"
+#include "common/GeneralFormat.h"
 #include "common/Numbers.h"
 #include "common/Platform.h"
 #include "common/ReleaseNotice.h"
@@ -52,10 +53,13 @@ void CheckReadsBack(double value, std::string_view text, std::string_view line) 
   }
 }
 
-// A kept text (at most TIndexedParameter::kKeptText characters) copied into its field by
-// two overlapping moves of a fixed size instead of a call for every placeholder.
-void CopyKeptText(char* field, const char* text, std::size_t width) {
-  static_assert(TIndexedParameter::kKeptText <= 32, "two moves of 16 cover a kept text");
+constexpr std::size_t kShortText = 32;
+constexpr char kBlanks[kShortText + 1] = "                                ";
+
+// A text of at most 32 characters (a kept text, or a number and its blanks) copied by two
+// overlapping moves of a fixed size instead of a call for every placeholder.
+void CopyShortText(char* field, const char* text, std::size_t width) {
+  static_assert(TKeptText::kSize <= 32, "two moves of 16 cover a kept text");
   if (width >= 16) {
     std::memcpy(field, text, 16);
     std::memcpy(field + width - 16, text + width - 16, 16);
@@ -218,8 +222,9 @@ void TParameterProcessor::ReadTemplateHeader() {
 }
 
 // Without arrays the placeholders of a line are those of its own text, so they are found
-// and their slots requested a few lines ahead: the table is far larger than the cache, and
-// the slots of those lines arrive while the lines before them are substituted. Finding them
+// and their entries in the index requested two lines ahead, and their records one line ahead:
+// the index is far larger than the cache, and the entries and records of those lines arrive
+// while the lines before them are substituted. Finding them
 // has no effect but the hashes, so every message and every line written stay in the same
 // order. The lines come in batches of those that lie whole in the reader's buffer.
 void TParameterProcessor::ProcessTemplate() {
@@ -254,6 +259,12 @@ void TParameterProcessor::ProcessTemplateLines() {
       for (found_to = std::max(found_to, i); found_to < std::min(lines.size(), i + kLinesAhead + 1); ++found_to) {
         TFoundLine& ahead = found_lines_[found_to % found_lines_.size()];
         ahead.complete = FindPlaceholders(lines[found_to], ahead.placeholders);
+      }
+      // The entries of the next line's names have come in by now; their records are requested.
+      if (i + 1 < found_to) {
+        for (TPlaceholder& next : found_lines_[(i + 1) % found_lines_.size()].placeholders) {
+          next.likely = parameter_index_.PrefetchRecord(next.key);
+        }
       }
       TFoundLine& found = found_lines_[i % found_lines_.size()];
       placeholders_.swap(found.placeholders);
@@ -333,11 +344,13 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
     std::size_t e = 0;
     std::string_view name;
     TParameterKey key;
+    std::size_t likely = TParameterIndex::kNotFound;
     if (placeholder < placeholders_.size()) {
       const TPlaceholder& found = placeholders_[placeholder];
       e = found.end + shift;
       name = std::string_view(working).substr(found.name_start + shift, found.name_size);
       key = found.key;
+      likely = found.likely;
     } else {
       e = working.find(pd, s + 1);
       if (e == std::string::npos) throw EUnmatchedDelimiter(Format(msg::strunmatcheddelimiter, {"parameter", line}));
@@ -345,8 +358,8 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
       key = TParameterIndex::Key(name);
     }
     ++placeholder;
-    TIndexedParameter* parameter = parameter_index_.Find(name, key);
-    if (!parameter) ThrowUnknownParameter(name);
+    const std::size_t parameter = parameter_index_.Find(name, key, likely);
+    if (parameter == TParameterIndex::kNotFound) ThrowUnknownParameter(name);
     const std::size_t width = e - s + 1;
     // The count runs over the working line, numbers written before included.
     for (const char* p = working.data() + counted_to, *end = working.data() + s;
@@ -356,15 +369,17 @@ void TParameterProcessor::SubstituteParameters(std::string_view line, std::strin
     counted_to = s;
     const bool left = formula_delimiters_before % 2 == 1;
     std::size_t written = width;
-    if (parameter->TextWidth == width && parameter->TextLeft == left) {
-      // A parameter used again in a field of the same width takes the text checked before. A
-      // negative value inside a formula is never kept, since its text is enclosed.
-      CopyKeptText(working.data() + s, parameter->Text, width);
-    } else if (left && parameter->Value < 0.0 && EnclosesNegativeValues()) {
-      written = WriteEnclosedParameterText(*parameter, name, line, working, s, e, shift);
+    // A parameter used again in a field of the same width takes the text checked before. A
+    // negative value inside a formula is never kept, since its text is enclosed.
+    const bool keep = parameter_index_.KeepsText(parameter);
+    const TKeptText& kept = parameter_index_.KeptText(parameter);
+    if (keep && kept.Holds(parameter, width, left)) {
+      CopyShortText(working.data() + s, kept.text, width);
+    } else if (left && parameter_index_.Value(parameter) < 0.0 && EnclosesNegativeValues()) {
+      written = WriteEnclosedParameterText(parameter, name, line, working, s, e, shift);
       shift += written - width;
     } else {
-      WriteParameterText(*parameter, name, line, working.data(), s, e, left, shift);
+      WriteParameterText(parameter, name, line, working.data(), s, e, left, shift, keep);
     }
     s = placeholder < placeholders_.size() ? placeholders_[placeholder].start + shift : working.find(pd, s + written);
   }
@@ -384,23 +399,42 @@ common::TFittedNumber TParameterProcessor::FitParameter(double value, std::strin
   return fitted;
 }
 
-void TParameterProcessor::WriteParameterText(TIndexedParameter& parameter, std::string_view name,
-                                             std::string_view line, char* working, std::size_t s, std::size_t e,
-                                             bool left, std::size_t shift) {
+void TParameterProcessor::WriteParameterText(std::size_t parameter, std::string_view name, std::string_view line,
+                                             char* working, std::size_t s, std::size_t e, bool left, std::size_t shift,
+                                             bool keep) {
   const std::size_t width = e - s + 1;
-  const common::TFittedNumber fitted =
-      FitParameter(parameter.Value, name, line, std::string_view(working + s + 1, e - s - 1), s - shift, e - shift);
-  const std::string& text = fitted.text;
+  const double value = parameter_index_.Value(parameter);
+  // Most values fit at full precision, which needs neither a check of the room nor of the
+  // precision.
+  char full[common::kGeneralTextSize];
+  const char* full_end = common::FitAtFullPrecision(full, value, static_cast<int>(width));
+  common::TFittedNumber fitted;
+  if (full_end == nullptr) {
+    fitted = FitParameter(value, name, line, std::string_view(working + s + 1, e - s - 1), s - shift, e - shift);
+  } else {
+    CheckReadsBack(value, std::string_view(full, static_cast<std::size_t>(full_end - full)), line);
+  }
+  const std::string_view text = full_end != nullptr ? std::string_view(full, static_cast<std::size_t>(full_end - full))
+                                                    : std::string_view(fitted.text);
   // The text padded with blanks to the width of the field, on the right inside a formula.
   char* field = working + s;
   const std::size_t blanks = width - text.size();
-  std::memset(left ? field + text.size() : field, ' ', blanks);
-  std::memcpy(left ? field : field + blanks, text.data(), text.size());
+  char* const blanks_at = left ? field + text.size() : field;
+  char* const text_at = left ? field : field + blanks;
+  if (width <= kShortText) {
+    CopyShortText(blanks_at, kBlanks, blanks);
+    CopyShortText(text_at, text.data(), text.size());
+  } else {
+    std::memset(blanks_at, ' ', blanks);
+    std::memcpy(text_at, text.data(), text.size());
+  }
   // A text that lost precision is not kept, so that every field it is written into counts.
-  if (width <= TIndexedParameter::kKeptText && !fitted.lost_precision) {
-    std::memcpy(parameter.Text, field, width);
-    parameter.TextWidth = static_cast<std::uint8_t>(width);
-    parameter.TextLeft = left;
+  if (keep && width <= TKeptText::kSize && !fitted.lost_precision) {
+    TKeptText& kept = parameter_index_.KeptText(parameter);
+    CopyShortText(kept.text, field, width);
+    kept.owner = static_cast<std::uint32_t>(parameter + 1);
+    kept.width = static_cast<std::uint8_t>(width);
+    kept.left = left;
   }
 }
 
@@ -408,12 +442,12 @@ void TParameterProcessor::WriteParameterText(TIndexedParameter& parameter, std::
 // "-3^2" is -9, and "10^-0.5" does not compile. The parentheses take no digits from the field;
 // where its blanks leave no room for them the line grows, which the formula's own field takes
 // back when it shrinks to its width, so no column of the output moves.
-std::size_t TParameterProcessor::WriteEnclosedParameterText(const TIndexedParameter& parameter, std::string_view name,
+std::size_t TParameterProcessor::WriteEnclosedParameterText(std::size_t parameter, std::string_view name,
                                                             std::string_view line, std::string& working, std::size_t s,
                                                             std::size_t e, std::size_t shift) {
   const std::size_t width = e - s + 1;
   const common::TFittedNumber fitted = FitParameter(
-      parameter.Value, name, line, std::string_view(working).substr(s + 1, e - s - 1), s - shift, e - shift);
+      parameter_index_.Value(parameter), name, line, std::string_view(working).substr(s + 1, e - s - 1), s - shift, e - shift);
   const std::string field = common::PadRight("(" + fitted.text + ")", width);
   working.replace(s, width, field);
   return field.size();
@@ -425,20 +459,22 @@ void TParameterProcessor::SubstitutePlainLine(std::string_view line, char* worki
   placeholders_found_ = false;
   for (const TPlaceholder& found : placeholders_) {
     const std::string_view name(working + found.name_start, found.name_size);
-    TIndexedParameter* parameter = parameter_index_.Find(name, found.key);
-    if (!parameter) ThrowUnknownParameter(name);
+    const std::size_t parameter = parameter_index_.Find(name, found.key, found.likely);
+    if (parameter == TParameterIndex::kNotFound) ThrowUnknownParameter(name);
     const std::size_t width = found.end - found.start + 1;
-    if (parameter->TextWidth == width && !parameter->TextLeft) {
-      CopyKeptText(working + found.start, parameter->Text, width);
+    const bool keep = parameter_index_.KeepsText(parameter);
+    const TKeptText& kept = parameter_index_.KeptText(parameter);
+    if (keep && kept.Holds(parameter, width, false)) {
+      CopyShortText(working + found.start, kept.text, width);
     } else {
-      WriteParameterText(*parameter, name, line, working, found.start, found.end, false, 0);
+      WriteParameterText(parameter, name, line, working, found.start, found.end, false, 0, keep);
     }
   }
 }
 
 // The placeholders of a line are paired as in SubstituteParameters (a replacement keeps the
 // width, and the search goes on after it), so the first of them are found, hashed and their
-// slots requested from memory all at once instead of one cache miss after the other.
+// records requested from memory all at once instead of one cache miss after the other.
 bool TParameterProcessor::FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found) {
   constexpr std::size_t kAhead = 64;
   const char pd = parameter_delimiter_;
@@ -463,9 +499,9 @@ bool TParameterProcessor::FindPlaceholders(std::string_view working, std::vector
     const auto name_size = static_cast<std::size_t>(name_end - name_start);
     const TParameterKey key =
         TParameterIndex::KeyAt(name_start, name_size, static_cast<std::size_t>(text_end - name_start));
-    parameter_index_.Prefetch(key);
+    parameter_index_.PrefetchEntries(key.hash);
     found.push_back({static_cast<std::size_t>(s - text), static_cast<std::size_t>(e - text),
-                     static_cast<std::size_t>(name_start - text), name_size, key});
+                     static_cast<std::size_t>(name_start - text), name_size, key, TParameterIndex::kNotFound});
     s = common::FindByte(e + 1, text_end, pd);
   }
   return s == nullptr;

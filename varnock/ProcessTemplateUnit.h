@@ -95,11 +95,10 @@ class TParameterProcessor {
   void TakeFileNames(std::span<const std::string> names);
   // Refuses an input file that is the output file; `kind` names the input in the message.
   void CheckNotOutput(std::string_view kind, const std::string& file_name);
+  void ReadPvalLines();
   void ReadTemplateHeader();
   void ProcessTemplateLines();
   bool ReadTemplateLines(std::vector<std::string_view>& lines);
-  void ReadPvalLines();
-  void IndexParameters();
   bool IsDirective(std::string_view line) const;
   void ReadArraysDirective(std::string_view line);
   void ReadArrayDefinition(std::string_view line);
@@ -158,9 +157,8 @@ class TParameterProcessor {
   std::unique_ptr<common::TSimpleStreamReader> pval_reader_;
   std::unique_ptr<common::TSimpleStreamReader> arrays_reader_;
   std::unique_ptr<common::TSimpleStreamWriter> output_writer_;
-  // The parameters in file order and indexed for the line loop; the map by name is made from
-  // them only when asked for, since the run itself does not need it.
-  std::vector<TParameter> parameter_list_;
+  // The parameters indexed for the line loop; the map by name is made from them only when
+  // asked for, since the run itself does not need it.
   TParameterIndex parameter_index_;
   mutable std::unordered_map<std::string, TParameter> parameters_;
   mutable bool parameters_current_ = true;
@@ -202,6 +200,7 @@ class TParameterProcessor {
     std::size_t name_start;
     std::size_t name_size;
     TParameterKey key;
+    std::size_t likely;  // the parameter the name most likely has, for TParameterIndex::Find
   };
   std::vector<TPlaceholder> placeholders_;
   // Finds the first placeholders of the line; true when they are all of them.
@@ -211,19 +210,19 @@ class TParameterProcessor {
   // checked and counted as every written value is.
   common::TFittedNumber FitParameter(double value, std::string_view name, std::string_view line,
                                      std::string_view raw, std::size_t at_s, std::size_t at_e);
-  // Writes a new text for the parameter into the field from s to e and keeps it. The field
-  // stands `shift` characters right of where the line had it before negative values inside
-  // formulas were enclosed, which messages leave out.
-  void WriteParameterText(TIndexedParameter& parameter, std::string_view name, std::string_view line,
-                          char* working, std::size_t s, std::size_t e, bool left, std::size_t shift);
+  // Writes a new text for the parameter into the field from s to e, and keeps it if asked. The
+  // field stands `shift` characters right of where the line had it before negative values
+  // inside formulas were enclosed, which messages leave out.
+  void WriteParameterText(std::size_t parameter, std::string_view name, std::string_view line, char* working,
+                          std::size_t s, std::size_t e, bool left, std::size_t shift, bool keep);
   // Writes a negative value inside a formula, enclosed in parentheses, into the field from s to
   // e (`shift` as above); returns the length written.
-  std::size_t WriteEnclosedParameterText(const TIndexedParameter& parameter, std::string_view name,
+  std::size_t WriteEnclosedParameterText(std::size_t parameter, std::string_view name,
                                          std::string_view line, std::string& working, std::size_t s,
                                          std::size_t e, std::size_t shift);
   // The placeholders of the lines ahead of the one substituted, found while the lines before
   // them are; whether placeholders_ already holds those of the line now substituted.
-  static constexpr std::size_t kLinesAhead = 1;
+  static constexpr std::size_t kLinesAhead = 2;
   struct TFoundLine {
     std::vector<TPlaceholder> placeholders;
     bool complete = false;

@@ -5,6 +5,7 @@
 #include "common/FileErrors.h"
 #include "common/Format.h"
 #include "common/Numbers.h"
+#include "common/ShortReal.h"
 #include "common/Text.h"
 #include "varnock/ProcessTemplateUnit.h"
 #include "varnock/SplitValues.h"
@@ -61,47 +62,156 @@ struct TParameterLineValues {
   }
 };
 
+// Parameters appended to the index and not yet added to its table, in file order, in batches:
+// the table is far larger than the cache for many parameters, so the entries of each one are
+// requested from memory when it is read, and are in the cache when it is added, a few hundred
+// lines later. Until then only the hashes of their names are kept.
+class TPendingParameters {
+ public:
+  explicit TPendingParameters(TParameterIndex& index) : index_(index) {}
+
+  void Push(std::uint64_t hash) {
+    if (count_ == kBatch) Flush();
+    hashes_[count_++] = hash;
+    index_.PrefetchEntries(hash);
+  }
+  /// Adds every pending parameter in order; the first duplicate name ends the reading.
+  void Flush() {
+    const std::size_t count = count_;
+    count_ = 0;
+    if (index_.AddAppended(hashes_, count) != count) throw EDuplicateName(std::string(msg::strduplicates));
+  }
+
+ private:
+  static constexpr std::size_t kBatch = 256;
+
+  TParameterIndex& index_;
+  std::size_t count_ = 0;
+  std::uint64_t hashes_[kBatch];
+};
+
+// The lines of a PVAL file after its count line. Most lines are a name, blanks and a number,
+// taken from the reader's buffer without a copy; any other line is split by the general rules.
+class TParameterLines {
+ public:
+  TParameterLines(common::TSimpleStreamReader& reader, TParameterIndex& index, long long count)
+      : reader_(reader), index_(index), pending_(index), count_(count) {}
+
+  // Only the first error in the order of the lines is reported: a parameter line that fails
+  // comes after the parameters before it have been added, so that a duplicate among those
+  // wins, and the parameters are those of the lines before the first error.
+  void Read() {
+    try {
+      ReadLines();
+    } catch (...) {
+      pending_.Flush();
+      throw;
+    }
+    pending_.Flush();
+    if (ordinary_ != count_) throw EReadParamError(Format(msg::strerrorreadingpvalf, {ordinary_, count_}));
+  }
+
+ private:
+  // A plain line is read from its first character with 64 readable: the text of a batch holds
+  // all its lines, so only the last few lines of each batch go the general way for this.
+  static constexpr std::size_t kPlainRoom = 64;
+
+  void ReadLines() {
+    std::string_view line;
+    while (true) {
+      const std::string_view text = reader_.ReadWholeLines();
+      if (!text.empty()) {
+        ReadBatch(text);
+      } else if (reader_.ReadLine(line)) {
+        ReadGeneralLine(line);
+      } else {
+        return;
+      }
+    }
+  }
+
+  void ReadBatch(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    // The count is kept here while the plain lines go by.
+    long long ordinary = ordinary_;
+    std::string_view name;
+    std::string_view value_text;
+    const char* next = nullptr;
+    while (p < end) {
+      if (static_cast<std::size_t>(end - p) >= kPlainRoom && SplitPlainPair(p, name, value_text, next)) {
+        if (double value = 0.0; common::ReadShortReal(value_text.data(), value_text.size(), value)) {
+          if (ordinary < count_) {
+            pending_.Push(index_.Append(name.data(), name.size(), kPlainRoom / 2, value));
+          }
+          ++ordinary;
+          p = next;
+          continue;
+        }
+      }
+      const char* line_end = p;
+      while (*line_end != '\n' && *line_end != '\r') ++line_end;
+      ordinary_ = ordinary;
+      ReadGeneralLine(std::string_view(p, static_cast<std::size_t>(line_end - p)));
+      ordinary = ordinary_;
+      p = line_end + 1;
+      if (*line_end == '\r' && p < end && *p == '\n') ++p;
+    }
+    ordinary_ = ordinary;
+  }
+
+  void ReadGeneralLine(std::string_view raw_line) {
+    std::string_view line = common::Trim(raw_line);
+    if (line.empty()) return;
+    bool hidden = false;
+    if (line.front() == '#') {
+      if (line.substr(0, 3) != "#--") return;
+      hidden = true;
+      line = common::Trim(line.substr(3));
+    }
+    split_.Split(line);
+    if (split_.count != 2) throw EReadParamError(Format(msg::strinthepvalfile, {line}));
+    std::optional<double> value = ReadPvalValue(split_.values[1]);
+    if (!value) throw EReadParamError(Format(msg::strinthepvalfilenoconvert, {split_.values[1], line}));
+    const bool add = hidden || ordinary_ < count_;
+    if (!hidden) ++ordinary_;
+    if (!add) return;
+    const std::string_view name = split_.values[0];
+    pending_.Push(index_.Append(name.data(), name.size(), name.size(), *value));
+  }
+
+  common::TSimpleStreamReader& reader_;
+  TParameterIndex& index_;
+  TPendingParameters pending_;
+  const long long count_;
+  long long ordinary_ = 0;
+  TParameterLineValues split_;
+};
+
 }  // namespace
 
 const std::unordered_map<std::string, TParameter>& TParameterProcessor::Parameters() const {
   if (!parameters_current_) {
     parameters_.clear();
-    parameters_.reserve(parameter_list_.size());
-    for (const TParameter& parameter : parameter_list_) parameters_.try_emplace(common::UpperCase(parameter.Name), parameter);
+    parameters_.reserve(parameter_index_.Size());
+    parameter_index_.ForEach([this](std::string_view name, double value) {
+      parameters_.try_emplace(common::UpperCase(name), TParameter{std::string(name), value});
+    });
     parameters_current_ = true;
   }
   return parameters_;
 }
 
-// Names are checked for duplicates once, when the reading ends, and only the first error in
-// the order of the lines is reported: a duplicate before a bad line wins over the bad line,
-// and the parameters are those of the lines before the first error.
 void TParameterProcessor::ReadPvalFile() {
   if (!pval_reader_) return;
   parameters_current_ = false;
   try {
-    try {
-      ReadPvalLines();
-    } catch (const std::exception&) {
-      IndexParameters();
-      throw;
-    }
-    IndexParameters();
+    ReadPvalLines();
   } catch (const common::EOutOfMemory&) {
     throw;
   } catch (const std::bad_alloc&) {
-    const std::size_t count = parameter_list_.size();
-    parameter_list_ = {};
-    throw common::EOutOfMemory(pval_file_name_, Format("%d parameters", {count}));
+    throw common::EOutOfMemory(pval_file_name_, Format("%d parameters", {parameter_index_.Size()}));
   }
-}
-
-void TParameterProcessor::IndexParameters() {
-  const std::size_t first_duplicate = parameter_index_.Build(parameter_list_);
-  if (first_duplicate == parameter_list_.size()) return;
-  parameter_list_.resize(first_duplicate);
-  parameter_index_.Build(parameter_list_);
-  throw EDuplicateName(std::string(msg::strduplicates));
 }
 
 void TParameterProcessor::ReadPvalLines() {
@@ -120,32 +230,8 @@ void TParameterProcessor::ReadPvalLines() {
   // A file without a count line cannot say how many parameters it defines.
   if (!have_count) throw EReadParamCountError(std::string(msg::strunabletoreadthen));
   if (count < 0) throw EReadParamCountError(std::string(msg::strargumentoutofrange));
-  parameter_list_.reserve(parameter_list_.size() + static_cast<std::size_t>(std::min<long long>(count, 1 << 20)));
-
-  long long ordinary = 0;
-  TParameterLineValues split;
-  std::vector<std::string_view> lines;
-  while (pval_reader_->ReadLines(lines)) {
-    for (const std::string_view raw_line : lines) {
-      std::string_view line = common::Trim(raw_line);
-      if (line.empty()) continue;
-      bool hidden = false;
-      if (line.front() == '#') {
-        if (line.substr(0, 3) != "#--") continue;
-        hidden = true;
-        line = common::Trim(line.substr(3));
-      }
-      split.Split(line);
-      if (split.count != 2) throw EReadParamError(Format(msg::strinthepvalfile, {line}));
-      std::optional<double> value = ReadPvalValue(split.values[1]);
-      if (!value) throw EReadParamError(Format(msg::strinthepvalfilenoconvert, {split.values[1], line}));
-      bool add = hidden || ordinary < count;
-      if (!hidden) ++ordinary;
-      if (!add) continue;
-      parameter_list_.push_back(TParameter{std::string(split.values[0]), *value});
-    }
-  }
-  if (ordinary != count) throw EReadParamError(Format(msg::strerrorreadingpvalf, {ordinary, count}));
+  parameter_index_.Reserve(static_cast<std::size_t>(count));
+  TParameterLines(*pval_reader_, parameter_index_, count).Read();
 }
 
 }  // namespace varnock

@@ -1,6 +1,14 @@
 #pragma once
 
-// Template body of ForEachValue; included by SplitValues.h only.
+// Bodies of ForEachValue and SplitPlainPair, which the line loops inline; included by
+// SplitValues.h only.
+
+#include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace varnock {
 
@@ -44,5 +52,57 @@ void ForEachValue(std::string_view line, std::string& scratch, OnValue&& on_valu
     }
   }
 }
+
+#if defined(__SSE2__) || defined(_M_X64)
+namespace split_detail {
+
+// Bits for the 16 characters at `text`: those of code 32 or less, and the line ends (LF, CR).
+inline unsigned BlankBits(__m128i block) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(' ')), block)));
+}
+inline unsigned LineEndBits(__m128i block) {
+  return static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\r')))));
+}
+// The length of the value at `text` when it ends within 16 characters (at a blank or ","); 16
+// when it does not.
+inline int ValueLength(const char* text) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const unsigned stops =
+      BlankBits(block) | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
+  return std::countr_zero(stops | 0x10000u);
+}
+
+}  // namespace split_detail
+
+// The name, the blanks after it and the value are each found by one comparison of 16
+// characters.
+inline bool SplitPlainPair(const char* text, std::string_view& first, std::string_view& second, const char*& next) {
+  using namespace split_detail;
+  // The first value starts the line, and neither value starts with a double quote.
+  if (text[0] == '"' || text[0] == '#') return false;
+  const int first_size = ValueLength(text);
+  if (first_size == 0 || first_size == 16) return false;
+  const char* const after_first = text + first_size;
+  const __m128i gap = _mm_loadu_si128(reinterpret_cast<const __m128i*>(after_first));
+  const unsigned gap_blanks = BlankBits(gap);
+  const int gap_size = std::countr_zero(~gap_blanks);
+  // Blanks alone, none of them a line end, up to the second value.
+  if (gap_size == 16 || (LineEndBits(gap) & ((1u << gap_size) - 1)) != 0) return false;
+  const char* const second_start = after_first + gap_size;
+  if (*second_start == '"' || *second_start == ',') return false;
+  const int second_size = ValueLength(second_start);
+  if (second_size == 16) return false;
+  const char* const line_end = second_start + second_size;
+  if (*line_end != '\n' && *line_end != '\r') return false;
+  first = std::string_view(text, static_cast<std::size_t>(first_size));
+  second = std::string_view(second_start, static_cast<std::size_t>(second_size));
+  next = line_end + 1;
+  if (*line_end == '\r' && *next == '\n') ++next;
+  return true;
+}
+#else
+inline bool SplitPlainPair(const char*, std::string_view&, std::string_view&, const char*&) { return false; }
+#endif
 
 }  // namespace varnock

@@ -2,7 +2,7 @@
 //
 //   bench_generate <case> <folder> [--scale N]
 //
-// Cases: template, formulas, arrays, hob, gage, subsidence, tiny. --scale N divides the sizes
+// Cases: template, million, formulas, arrays, hob, gage, subsidence, tiny. --scale N divides the sizes
 // by N (bench/run --quick uses 10). The files and the command lines that use them are listed
 // in bench/README.md.
 
@@ -153,18 +153,33 @@ void WritePlaceholder(TOutput& out, std::int64_t parameter) {
 // and neighbouring placeholders are far apart in the map.
 std::int64_t ParameterOf(std::int64_t placeholder, std::int64_t count) { return placeholder * 7919 % count; }
 
-// model.tpl: ten 12-character placeholders per line, each followed by 14 characters of text.
-void WriteTemplateCase(const std::string& folder, const TSizes& sizes) {
-  const std::int64_t parameters = sizes.Of(100000);
-  const std::int64_t placeholders = sizes.Of(1000000);
-  WritePval(folder, parameters);
-  TOutput out(Path(folder, "model.tpl"));
+// A template of ten 12-character placeholders per line, each followed by 14 characters of
+// text (the last line may be shorter).
+void WriteTemplate(const std::string& path, std::int64_t placeholders, std::int64_t parameters) {
+  TOutput out(path);
   out << "ptf $\netf %\n";
   for (std::int64_t k = 0; k < placeholders; ++k) {
     WritePlaceholder(out, ParameterOf(k, parameters));
     out << "   CONSTANT   ";
-    if (k % 10 == 9) out << '\n';
+    if (k % 10 == 9 || k + 1 == placeholders) out << '\n';
   }
+}
+
+// model.tpl: 1,000,000 placeholders over 100,000 parameters.
+void WriteTemplateCase(const std::string& folder, const TSizes& sizes) {
+  const std::int64_t parameters = sizes.Of(100000);
+  WritePval(folder, parameters);
+  WriteTemplate(Path(folder, "model.tpl"), sizes.Of(1000000), parameters);
+}
+
+// The template of case 1 over a PVAL file of 1,000,000 parameters (model.tpl: each parameter
+// named once, still jumping through the table), and few.tpl: ten placeholders over the same
+// PVAL file, which measures reading and indexing the PVAL file itself.
+void WriteMillionCase(const std::string& folder, const TSizes& sizes) {
+  const std::int64_t parameters = sizes.Of(1000000);
+  WritePval(folder, parameters);
+  WriteTemplate(Path(folder, "model.tpl"), sizes.Of(1000000), parameters);
+  WriteTemplate(Path(folder, "few.tpl"), 10, parameters);
 }
 
 // formulas.tpl: five formula fields of width 12 per line, rotating through arithmetic,
@@ -460,7 +475,7 @@ void WriteTinyCase(const std::string& folder) {
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: bench_generate <case> <folder> [--scale N]\n"
-               "cases: template formulas arrays hob gage subsidence tiny\n");
+               "cases: template million formulas arrays hob gage subsidence tiny\n");
   std::exit(1);
 }
 
@@ -478,6 +493,8 @@ int main(int argc, char** argv) {
   }
   if (name == "template") {
     WriteTemplateCase(folder, sizes);
+  } else if (name == "million") {
+    WriteMillionCase(folder, sizes);
   } else if (name == "formulas") {
     WriteFormulasCase(folder, sizes);
   } else if (name == "arrays") {

@@ -259,6 +259,8 @@ std::string_view TAquavexArrayHeader::Label() const {
   return bytes.substr(0, bytes.find('\0'));
 }
 
+std::string ShownArrayLabel(std::string_view label) { return ShownLabel(label); }
+
 std::size_t ArrayHeaderSize(TArrayPrecision precision) { return 36 + 2 * RealSize(precision); }
 
 bool IsKnownArrayLabel(const char* label) {

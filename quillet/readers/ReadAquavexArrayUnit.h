@@ -113,6 +113,10 @@ struct TAquavexArrayHeader {
   std::string_view Label() const;
 };
 
+/// A label as messages show it: every byte that is not printable ASCII (a damaged file may hold
+/// any) becomes "?".
+std::string ShownArrayLabel(std::string_view label);
+
 /// Bytes of a record header: 44 in a single-precision file, 52 in a double-precision one.
 std::size_t ArrayHeaderSize(TArrayPrecision precision);
 

@@ -144,6 +144,8 @@ void ReadFramedReals(TBinaryFileStream& stream, TArrayPrecision precision, doubl
 
 }  // namespace
 
+bool IsFramedSwiFile(TBinaryFileStream& stream, int width) { return StartsFramed(stream, width); }
+
 bool TryFortranStrToFloat(std::string_view text, double& value) {
   const std::string_view trimmed = common::Trim(text);
   // Numbers are short; the rare long one goes through a string of its own.

@@ -18,6 +18,12 @@ class ESwiFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class TBinaryFileStream;
+
+/// Whether a binary SWI observation file frames each real of `width` bytes (4 or 8) between
+/// record-length markers; the stream must stand at its start and stands there again on return.
+bool IsFramedSwiFile(TBinaryFileStream& stream, int width);
+
 /// Reads a number as the model writes it: "," for ".", "D" for "E", and an exponent sign
 /// without its letter ("1.5-03"); "." is the separator whatever the machine's settings.
 /// False when the text is no number.

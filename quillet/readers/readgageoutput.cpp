@@ -68,14 +68,12 @@ int FindNameButFinalPeriod(const std::vector<std::string>& names, std::string_vi
   return -1;
 }
 
-// Whether a line is a column header: its first token, after the header's quote removal,
-// is DATA:.
-bool IsDataHeader(std::string_view line) {
+}  // namespace
+
+bool IsGageDataHeader(std::string_view line) {
   const std::vector<std::string> tokens = GageHeaderTokens(line);
   return !tokens.empty() && common::SameText(tokens.front(), kDataLabel);
 }
-
-}  // namespace
 
 bool TLineTokenScanner::Next(std::string_view& token) {
   const std::size_t size = line_.size();
@@ -200,8 +198,8 @@ void TCustomGageObsExtractor::ReadGageFile() {
   std::string first_row;
   bool has_first_row = false;
   int line_number = 2;
-  if (!IsDataHeader(header_line) && reader.ReadLine(line)) {
-    if (IsDataHeader(line)) {
+  if (!IsGageDataHeader(header_line) && reader.ReadLine(line)) {
+    if (IsGageDataHeader(line)) {
       header_line.assign(line);
       line_number = 3;
     } else {

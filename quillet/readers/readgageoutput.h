@@ -44,6 +44,10 @@ double GageTokenToReal(std::string_view token);
 /// (or else single) quotes removed, then split into tokens.
 std::vector<std::string> GageHeaderTokens(std::string_view header_line);
 
+/// Whether a line of a gage file is its column header: its first token, once the header's
+/// quotes are removed, is DATA: (in any letter case).
+bool IsGageDataHeader(std::string_view line);
+
 /// The column names of a lake gage file: the standard sixteen, then the model's other spellings.
 const std::vector<std::string>& LakeGageColumns();
 /// The column names of a stream gage file: the standard eleven, then diversion and runoff columns.

@@ -73,21 +73,28 @@ TEST_F(SimpleStreams, LinesAcrossBufferBoundaries) {
   EXPECT_EQ(huge, ReadAll(huge).at(0));
 }
 
+// A text of lines of every length (some longer than the reader's buffer) and every line end;
+// on odd rounds its last line has no end.
+std::string RandomLines(std::mt19937& random, int round) {
+  const std::string_view ends[] = {"\n", "\r", "\r\n", "\n\n", "\r\r\n"};
+  std::string content;
+  while (content.size() < 300000) {
+    const std::size_t length = random() % 8 == 0 ? random() % 150000 : random() % 200;
+    content.append(length, static_cast<char>('a' + random() % 26));
+    content += ends[random() % std::size(ends)];
+  }
+  if (round % 2 == 1) content.append(random() % 1000, 'z');
+  return content;
+}
+
 // Lines in batches are the lines one at a time, whatever the line ends and wherever the
 // buffer's boundaries fall (a CR at the end of one buffer, its LF at the start of the next,
 // lines longer than the buffer); every view of a batch holds its line until the next call.
 TEST_F(SimpleStreams, LinesInBatchesAreTheLinesOneAtATime) {
   std::mt19937 random(20261221);
-  const std::string_view ends[] = {"\n", "\r", "\r\n", "\n\n", "\r\r\n"};
   for (int round = 0; round < 30; ++round) {
     SCOPED_TRACE(round);
-    std::string content;
-    while (content.size() < 300000) {
-      const std::size_t length = random() % 8 == 0 ? random() % 150000 : random() % 200;
-      content.append(length, static_cast<char>('a' + random() % 26));
-      content += ends[random() % std::size(ends)];
-    }
-    if (round % 2 == 1) content.append(random() % 1000, 'z');  // a last line without an end
+    const std::string content = RandomLines(random, round);
     const std::vector<std::string> expected = ReadAll(content);
     for (const bool from_memory : {false, true}) {
       std::unique_ptr<TSimpleStreamReader> reader =
@@ -103,6 +110,37 @@ TEST_F(SimpleStreams, LinesInBatchesAreTheLinesOneAtATime) {
       ASSERT_EQ(expected.size(), lines.size());
       EXPECT_TRUE(expected == lines);
     }
+  }
+}
+
+// The whole lines of the buffer, split at LF, CR and CR LF by their reader, with ReadLine for
+// a line that ends in no buffer, are the lines one at a time.
+TEST_F(SimpleStreams, WholeLinesOfTheBufferAreTheLinesOneAtATime) {
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    const std::string content = RandomLines(random, round);
+    const std::vector<std::string> expected = ReadAll(content);
+    TSimpleStreamReader reader(Write(content));
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (true) {
+      const std::string_view text = reader.ReadWholeLines();
+      if (text.empty()) {
+        if (!reader.ReadLine(line)) break;
+        lines.emplace_back(line);
+        continue;
+      }
+      ASSERT_TRUE(text.back() == '\n' || text.back() == '\r');
+      for (std::size_t p = 0; p < text.size();) {
+        const std::size_t end = text.find_first_of("\r\n", p);
+        lines.emplace_back(text.substr(p, end - p));
+        p = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+      }
+    }
+    EXPECT_TRUE(reader.ReadWholeLines().empty());
+    ASSERT_EQ(expected.size(), lines.size());
+    EXPECT_TRUE(expected == lines);
   }
 }
 

@@ -283,7 +283,8 @@ TEST_F(ProgramRuns, RunningOutOfMemoryNamesTheFileAndWhatWasHeld) {
                 .find("\nOut of memory while reading file \"big.hob\" and holding its text of 536870912 bytes\n"))
       << Contents("stdout.txt");
 
-  Put("model.pval", "400000\n" + Lines("P", 400000, " 1\n"));
+  // The table takes about 30 bytes a parameter: 1,500,000 of them do not fit in 32 MiB.
+  Put("model.pval", "1500000\n" + Lines("P", 1500000, " 1\n"));
   Put("model.tpl", "etf %\nline\n");
   status = Wait(Start(VARNOCK_PROGRAM, {"model.tpl", "model.pval"}, "stdout.txt", kLimit / 2));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);

@@ -5,6 +5,7 @@
 #   expected/stdout.txt   standard output; the release notice, with the empty line before
 #                         and after it, stands as the single line "<release notice>", the elapsed-time line as "Elapsed time: <masked>",
 #                         the scratch folder's path as <case> and the program's as <program>
+#   expected/stderr.txt   standard error, masked as standard output (not compared when absent)
 #   expected/exit_code    the exit status (0 when the file is absent)
 #   expected/absent       names of files that must not exist after the run, one per line
 #   expected/platform_text
@@ -188,22 +189,24 @@ endfunction()
 
 set(failures "")
 
-# Standard output.
-mask_text("${actual_stdout}" stdout_text)
+# Standard output and standard error, each compared when the case expects it.
 file(READ "${NOTICE_FILE}" notice)
 string(REPLACE "\r\n" "\n" notice "${notice}")
-string(REPLACE "\n${notice}\n" "<release notice>\n" stdout_text "${stdout_text}")
-string(REGEX REPLACE "Elapsed time: [^\n]*" "Elapsed time: <masked>" stdout_text "${stdout_text}")
-if(EXISTS "${CASE_DIR}/expected/stdout.txt")
-  file(READ "${CASE_DIR}/expected/stdout.txt" expected_stdout)
-  string(REPLACE "\r\n" "\n" expected_stdout "${expected_stdout}")
-  if(NOT stdout_text STREQUAL expected_stdout)
-    file(WRITE "${WORK_DIR}.stdout.actual" "${stdout_text}")
-    execute_process(COMMAND diff -u "${CASE_DIR}/expected/stdout.txt" "${WORK_DIR}.stdout.actual"
-                    OUTPUT_VARIABLE stdout_diff)
-    string(APPEND failures "standard output differs:\n${stdout_diff}\n")
+foreach(stream stdout stderr)
+  mask_text("${actual_${stream}}" stream_text)
+  string(REPLACE "\n${notice}\n" "<release notice>\n" stream_text "${stream_text}")
+  string(REGEX REPLACE "Elapsed time: [^\n]*" "Elapsed time: <masked>" stream_text "${stream_text}")
+  if(EXISTS "${CASE_DIR}/expected/${stream}.txt")
+    file(READ "${CASE_DIR}/expected/${stream}.txt" expected_text)
+    string(REPLACE "\r\n" "\n" expected_text "${expected_text}")
+    if(NOT stream_text STREQUAL expected_text)
+      file(WRITE "${WORK_DIR}.${stream}.actual" "${stream_text}")
+      execute_process(COMMAND diff -u "${CASE_DIR}/expected/${stream}.txt" "${WORK_DIR}.${stream}.actual"
+                      OUTPUT_VARIABLE stream_diff)
+      string(APPEND failures "${stream}.txt differs:\n${stream_diff}\n")
+    endif()
   endif()
-endif()
+endforeach()
 
 # Exit status.
 set(expected_exit 0)
@@ -234,7 +237,7 @@ endif()
 # Output files, byte for byte.
 file(GLOB expected_files RELATIVE "${CASE_DIR}/expected" "${CASE_DIR}/expected/*")
 foreach(name ${expected_files})
-  if(name STREQUAL "stdout.txt" OR name STREQUAL "exit_code" OR name STREQUAL "absent"
+  if(name STREQUAL "stdout.txt" OR name STREQUAL "stderr.txt" OR name STREQUAL "exit_code" OR name STREQUAL "absent"
      OR name STREQUAL "platform_text")
     continue()
   endif()

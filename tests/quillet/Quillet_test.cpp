@@ -40,6 +40,8 @@ TEST(CheckOptions, AcceptedCommandLines) {
       {{"a", "b"}, {"a", "b"}},
       {{"", "b"}, {"", "b"}},               // an empty argument is not an option
       {{"-f", "a", "b", "-f", "c"}, {"b"}},
+      {{"--describe", "lake.gag", "lak"}, {"lake.gag", "lak"}},
+      {{"--observation-data", "run.nam"}, {"run.nam"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -75,6 +77,9 @@ TEST(CheckOptions, Errors) {
       {{"--files=a"}, "Invalid option at position 1: \"files\""},
       {{"--"}, "Invalid option at position 1: \"\""},
       {{"-x", "-y"}, "Invalid option at position 1: \"x\""},   // the first error wins
+      {{"a.gag", "--describe=lak"}, "Option at position 2 does not allow an argument: describe"},
+      {{"--observation-data=rows.txt"}, "Option at position 1 does not allow an argument: observation-data"},
+      {{"--Describe"}, "Invalid option at position 1: \"Describe\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -170,6 +175,24 @@ TEST_F(CommandLineOutcome, ExitStatusTellsHelpAskedForFromHelpForLackOfAName) {
       {{"my", "run.nam"}, 1, "Usage: quillet -h"},
       {{"-x"}, 1, "Invalid option at position 1: \"x\"."},
       {{"none.nam"}, 1, "none.nam was not found.\n"},
+      {{"-h", "--describe", "lake.gag"}, 0, "Usage: quillet -h"},
+      {{"--describe"}, 1, "\n--describe takes the model output file and, optionally, its kind as plain arguments: "
+                          "--describe FILE [KIND]\n"},
+      {{"--describe", "a", "b", "c"}, 1, "\n--describe takes the model output file"},
+      {{"--describe", "-f", "my run.nam"}, 1, "\n--describe takes the model output file"},
+      {{"--describe", "none.gag"}, 1, "\nnone.gag was not found.\n"},
+      {{"--observation-data", "a.nam", "rows.txt", "c"}, 1,
+       "\n--observation-data takes the control file and, optionally, the file for the rows as plain arguments: "
+       "--observation-data CONTROL [OUTPUT]\n"},
+      // (Rows asked for on standard output would send these messages to standard error for
+      // the rest of the process.)
+      {{"--observation-data", "--file=my run.nam", "a", "rows.txt"}, 1, "\n--observation-data takes the control file"},
+      {{"--observation-data", "--describe", "a", "b"}, 1,
+       "\n--check, --describe and --observation-data cannot be given together.\n"},
+      {{"--check", "--observation-data", "a.nam", "rows.txt"}, 1,
+       "\n--check, --describe and --observation-data cannot be given together.\n"},
+      {{"--describe", "--check", "a.gag"}, 1, "\n--check, --describe and --observation-data cannot be given together.\n"},
+      {{"--observation-data", "none.nam", "rows.txt"}, 1, "\nnone.nam was not found.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -182,6 +205,18 @@ TEST_F(CommandLineOutcome, ExitStatusTellsHelpAskedForFromHelpForLackOfAName) {
   }
   const std::string version_line = "\nQuillet " + std::string(common::ProgramVersion()) + "\n";
   EXPECT_NE(std::string::npos, RunWith({"-v"}).text.find(version_line));
+}
+
+TEST(ObservationDataToStandardOutput, OnlyWhenRowsAreAskedForWithoutAFile) {
+  EXPECT_TRUE(ObservationDataToStandardOutput({"--observation-data", "run.nam"}));
+  EXPECT_TRUE(ObservationDataToStandardOutput({"run.nam", "--observation-data"}));
+  EXPECT_FALSE(ObservationDataToStandardOutput({"--observation-data", "run.nam", "rows.txt"}));
+  EXPECT_FALSE(ObservationDataToStandardOutput({"run.nam"}));
+  EXPECT_FALSE(ObservationDataToStandardOutput({"--describe", "run.nam"}));
+  // Help, the version and option errors are shown where they always are.
+  EXPECT_FALSE(ObservationDataToStandardOutput({"--observation-data", "run.nam", "-h"}));
+  EXPECT_FALSE(ObservationDataToStandardOutput({"--observation-data", "run.nam", "--version"}));
+  EXPECT_FALSE(ObservationDataToStandardOutput({"--observation-data", "run.nam", "-x"}));
 }
 
 TEST(UnquoteFileName, Table) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <random>
 #include <sstream>
 
 #include "VarnockFixture.h"
@@ -17,16 +19,24 @@ std::vector<TParameter> Parameters(std::initializer_list<const char*> names) {
   return parameters;
 }
 
-double ValueOf(TParameterIndex& index, std::string_view name) {
-  TIndexedParameter* found = index.Find(name, TParameterIndex::Key(name));
-  return found ? found->Value : -1.0;
+double ValueOf(const TParameterIndex& index, std::string_view name) {
+  const std::size_t slot = index.Find(name, TParameterIndex::Key(name));
+  return slot == TParameterIndex::kNotFound ? -1.0 : index.Value(slot);
+}
+
+// Adds the parameters in order until one is refused; returns its position, or the count.
+std::size_t AddAll(TParameterIndex& index, const std::vector<TParameter>& parameters) {
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    if (!index.Add(parameters[i].Name, parameters[i].Value)) return i;
+  }
+  return parameters.size();
 }
 
 TEST(ParameterIndex, FindsShortAndLongNamesWithoutRegardToCase) {
   const std::vector<TParameter> parameters =
       Parameters({"hk_1", "HK_2", "a_name_longer_than_twelve", "A_NAME_LONGER_THAN_TWELVE_2", "", "my par"});
   TParameterIndex index;
-  ASSERT_EQ(parameters.size(), index.Build(parameters));
+  ASSERT_EQ(parameters.size(), AddAll(index, parameters));
   struct Case {
     const char* name;
     double value;
@@ -65,7 +75,7 @@ TEST(ParameterIndex, NamesAroundTheWordBoundariesAreTold) {
       Parameters({"abcdefg", "abcdefgh", "abcdefghi", "abcdefghijklmno", "abcdefghijklmnop", "abcdefghijklmnopq",
                   "abc\xE9", "abc"});
   TParameterIndex index;
-  ASSERT_EQ(parameters.size(), index.Build(parameters));
+  ASSERT_EQ(parameters.size(), AddAll(index, parameters));
   struct Case {
     const char* name;
     double value;
@@ -90,7 +100,7 @@ TEST(ParameterIndex, ManyParametersAreAllFound) {
   std::vector<TParameter> parameters;
   for (int i = 0; i < 50000; ++i) parameters.push_back({Numbered('p', i), static_cast<double>(i)});
   TParameterIndex index;
-  ASSERT_EQ(parameters.size(), index.Build(parameters));
+  ASSERT_EQ(parameters.size(), AddAll(index, parameters));
   for (int i = 0; i < 50000; i += 7) EXPECT_EQ(i, ValueOf(index, Numbered('P', i)));
   EXPECT_EQ(-1.0, ValueOf(index, "P50000"));
 }
@@ -110,7 +120,7 @@ TEST(ParameterIndex, FirstDuplicateInFileOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parameters.size());
     TParameterIndex index;
-    EXPECT_EQ(c.first_duplicate, index.Build(c.parameters));
+    EXPECT_EQ(c.first_duplicate, AddAll(index, c.parameters));
   }
   // Duplicates far apart among many names, as the table is built while later keys are
   // computed ahead; the earliest of equal names keeps its value.
@@ -119,9 +129,114 @@ TEST(ParameterIndex, FirstDuplicateInFileOrder) {
   many.push_back({"V35", 100.0});
   many.push_back({"v3", 101.0});
   TParameterIndex index;
-  EXPECT_EQ(40u, index.Build(many));
+  EXPECT_EQ(40u, AddAll(index, many));
   EXPECT_EQ(35.0, ValueOf(index, "V35"));
   EXPECT_EQ(3.0, ValueOf(index, "v3"));
+}
+
+// Names of 0 to 40 characters (letters of either case, digits, blanks, quotes and bytes above
+// 127), many of them the same but for the case of their letters.
+std::string RandomName(std::mt19937& random) {
+  static const char kCharacters[] = "abcxyzABCXYZ_019 \"@[`{\xC9\xE9";
+  std::string name(random() % 4 == 0 ? random() % 41 : random() % 12, 'a');
+  for (char& c : name) c = kCharacters[random() % (sizeof kCharacters - 1)];
+  return name;
+}
+
+std::string UpperCased(std::string name) {
+  for (char& c : name) c = common::UpCase(c);
+  return name;
+}
+
+// The name with the case of some of its letters turned.
+std::string CaseChanged(std::string name, std::mt19937& random) {
+  for (char& c : name) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (letter && random() % 2 == 0) c = static_cast<char>(c ^ 0x20);
+  }
+  return name;
+}
+
+// The index against a map by upper-cased name: every name added or refused as the map says,
+// found under every case, absent names not found, and every name given back as written; the
+// table grows from nothing, and a text written for a parameter changes none of it.
+TEST(ParameterIndex, RandomNamesAsAMapByUpperCasedName) {
+  std::mt19937 random(20261223);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    TParameterIndex index;
+    if (round % 2 == 1) index.Reserve(3000);
+    std::map<std::string, std::pair<std::string, double>> expected;
+    for (int i = 0; i < 30000; ++i) {
+      const std::string name = RandomName(random);
+      const bool is_new = expected.try_emplace(UpperCased(name), name, static_cast<double>(i)).second;
+      ASSERT_EQ(is_new, index.Add(name, static_cast<double>(i))) << name;
+      if (i % 7 == 0) index.KeepsText(random() % index.Size());
+    }
+    ASSERT_EQ(expected.size(), index.Size());
+    for (const auto& [key, parameter] : expected) {
+      const std::string asked = CaseChanged(parameter.first, random);
+      EXPECT_EQ(parameter.second, ValueOf(index, asked)) << asked;
+      EXPECT_EQ(-1.0, ValueOf(index, asked + "q")) << asked;
+    }
+    std::map<std::string, std::pair<std::string, double>> given;
+    index.ForEach([&](std::string_view name, double value) {
+      EXPECT_TRUE(given.try_emplace(UpperCased(std::string(name)), std::string(name), value).second);
+    });
+    EXPECT_TRUE(expected == given);
+  }
+}
+
+// While every parameter has a kept text of its own, each text is kept; in a larger table only
+// from a parameter's second text on, marked in its record, which changes neither lookups nor
+// the names given back nor the duplicates found.
+TEST(ParameterIndex, TextsKeptFromTheSecondOnInALargeTable) {
+  TParameterIndex small;
+  ASSERT_TRUE(small.Add("k", 1.0));
+  EXPECT_TRUE(small.KeepsText(0));
+  EXPECT_TRUE(small.KeepsText(0));
+  TParameterIndex large;
+  constexpr int kCount = 200000;
+  large.Reserve(kCount);
+  for (int i = 0; i < kCount; ++i) ASSERT_TRUE(large.Add(Numbered('p', i), static_cast<double>(i)));
+  for (int i = 0; i < kCount; i += 3) {
+    const std::size_t parameter = large.Find(Numbered('P', i), TParameterIndex::Key(Numbered('P', i)));
+    ASSERT_NE(TParameterIndex::kNotFound, parameter);
+    EXPECT_FALSE(large.KeepsText(parameter));
+    EXPECT_TRUE(large.KeepsText(parameter));
+  }
+  for (int i = 0; i < kCount; ++i) ASSERT_EQ(i, ValueOf(large, Numbered('P', i)));
+  EXPECT_FALSE(large.Add(Numbered('P', 3), 0.5));
+  int given = 0;
+  large.ForEach([&](std::string_view name, double value) {
+    EXPECT_EQ(Numbered('p', static_cast<int>(value)), name);
+    ++given;
+  });
+  EXPECT_EQ(kCount, given);
+}
+
+// Parameters appended and added in batches: the first duplicate is found at any distance from
+// the name it repeats, within a batch or across batches, and ends the adding there.
+TEST(ParameterIndex, FirstDuplicateOfABatchAtEveryDistance) {
+  for (const std::size_t distance : {1u, 2u, 15u, 16u, 17u, 255u, 256u, 257u, 1000u, 4999u}) {
+    SCOPED_TRACE(distance);
+    TParameterIndex index;
+    index.Reserve(5000);
+    std::vector<std::uint64_t> hashes;
+    for (std::size_t i = 0; i < 5000; ++i) {
+      std::string name = Numbered('p', static_cast<int>(i));
+      if (i == 4999) name = Numbered('P', static_cast<int>(4999 - distance));
+      hashes.push_back(index.Append(name.data(), name.size(), name.size(), static_cast<double>(i)));
+    }
+    std::size_t added = 0;
+    for (std::size_t at = 0; at < hashes.size() && added == at; at += 256) {
+      const std::size_t count = std::min<std::size_t>(256, hashes.size() - at);
+      added += index.AddAppended(hashes.data() + at, count);
+    }
+    EXPECT_EQ(4999u, added);
+    EXPECT_EQ(4999u, index.Size());
+    EXPECT_EQ(static_cast<double>(4999 - distance), ValueOf(index, Numbered('p', static_cast<int>(4999 - distance))));
+  }
 }
 
 class IndexedRun : public ProcessorTest {
@@ -131,6 +246,7 @@ class IndexedRun : public ProcessorTest {
     processor_->OpenPvalFile(Write("p.pval", content));
     return ErrorOf([&] { processor_->ReadPvalFile(); });
   }
+  void ExpectKeptTextFollowsWidthAndJustification(const std::string& pval);
 };
 
 // Only the first error in the order of the lines counts, and the parameters read are those
@@ -147,9 +263,19 @@ TEST_F(IndexedRun, DuplicateAndBadLineInTheirOrder) {
 }
 
 // A parameter keeps the text of its last field; another width or a place inside a formula
-// needs a text of its own.
+// needs a text of its own. So also among more parameters than have a kept text each, where a
+// text is kept from the second on.
 TEST_F(IndexedRun, KeptTextFollowsWidthAndJustification) {
-  ASSERT_EQ("", ReadPval("2\nK 1.25\nL 0.000123456789\n"));
+  std::string many = "200002\nK 1.25\nL 0.000123456789\n";
+  for (int i = 0; i < 200000; ++i) many += Numbered('f', i) + " 2\n";
+  for (const std::string& pval : {std::string("2\nK 1.25\nL 0.000123456789\n"), many}) {
+    SCOPED_TRACE(pval.size());
+    ExpectKeptTextFollowsWidthAndJustification(pval);
+  }
+}
+
+void IndexedRun::ExpectKeptTextFollowsWidthAndJustification(const std::string& pval) {
+  ASSERT_EQ("", ReadPval(pval));
   processor_->SetDelimiters('$', '%');
   struct Case {
     const char* line;

@@ -1,6 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "VarnockFixture.h"
+#include "common/Numbers.h"
+#include "common/Text.h"
+#include "varnock/SplitValues.h"
 
 namespace varnock {
 namespace {
@@ -76,6 +88,206 @@ TEST_F(PvalFile, Errors) {
     SCOPED_TRACE(c.content);
     EXPECT_EQ(c.message, Read(c.content));
   }
+}
+
+// A PVAL file read line by line as the rules read, into a map by upper-cased name: the message
+// of the first error ("" when there is none) and the parameters of the lines before it.
+struct TRulesReading {
+  std::string message;
+  std::map<std::string, TParameter> parameters;
+};
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t p = 0;
+  while (p < text.size()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", p), text.size());
+    lines.push_back(text.substr(p, end - p));
+    p = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return lines;
+}
+
+std::optional<double> ValueAsTheRulesRead(std::string text) {
+  if (auto d = text.find('D'); d != std::string::npos) text[d] = 'E';
+  if (auto d = text.find('d'); d != std::string::npos) text[d] = 'e';
+  return common::ParseReal(text);
+}
+
+TRulesReading ReadAsTheRulesRead(const std::string& text) {
+  TRulesReading reading;
+  const std::vector<std::string> lines = LinesOf(text);
+  std::size_t at = 0;
+  std::vector<std::string> values;
+  long long count = -1;
+  for (; at < lines.size() && count < 0; ++at) {
+    const std::string_view line = common::Trim(lines[at]);
+    if (line.empty() || line.front() == '#') continue;
+    SplitValues(line, values);
+    const std::optional<std::int64_t> number = values.empty() ? std::nullopt : common::ParseInteger(values[0]);
+    if (!number || *number < INT32_MIN || *number > INT32_MAX) {
+      reading.message = "Unable to read the number of parameters from the PVAL file";
+      return reading;
+    }
+    if (*number < 0) {
+      reading.message = "Argument out of range";
+      return reading;
+    }
+    count = *number;
+  }
+  if (count < 0) {
+    reading.message = "Unable to read the number of parameters from the PVAL file";
+    return reading;
+  }
+  long long ordinary = 0;
+  for (; at < lines.size(); ++at) {
+    std::string_view line = common::Trim(lines[at]);
+    if (line.empty()) continue;
+    const bool hidden = line.substr(0, 3) == "#--";
+    if (line.front() == '#' && !hidden) continue;
+    if (hidden) line = common::Trim(line.substr(3));
+    SplitValues(line, values);
+    if (values.size() != 2) {
+      reading.message = "In the PVAL file, \"" + std::string(line) +
+                        "\" does not have exactly two values separated by commas or whitespace.";
+      return reading;
+    }
+    const std::optional<double> value = ValueAsTheRulesRead(values[1]);
+    if (!value) {
+      reading.message = "In the PVAL file, the value \"" + values[1] + "\" in \"" + std::string(line) +
+                        "\" could not be converted to a real number.";
+      return reading;
+    }
+    const bool add = hidden || ordinary < count;
+    if (!hidden) ++ordinary;
+    if (!add) continue;
+    if (!reading.parameters.try_emplace(common::UpperCase(values[0]), TParameter{values[0], *value}).second) {
+      reading.message = "Duplicates not allowed in dictionary";
+      return reading;
+    }
+  }
+  if (ordinary != count) {
+    reading.message = "Error reading PVAL file. Only " + std::to_string(ordinary) + " read instead of " +
+                      std::to_string(count) + ".";
+  }
+  return reading;
+}
+
+// A random PVAL file: mostly plain lines of a name and a number, and now and then every other
+// form a line can take, with every line end; some files exceed the reader's buffer, and a few
+// lines are longer than it. Names are unique but for a duplicate at a random distance in half
+// the files (with its letters' case changed), and a bad line at a random place in a third.
+std::string RandomPvalFile(std::mt19937& random) {
+  const auto pick = [&](std::initializer_list<const char*> texts) {
+    return *(texts.begin() + random() % texts.size());
+  };
+  const auto number = [&]() {
+    std::string text = pick({"", "", "-", "+"});
+    text += std::to_string(random() % 100000);
+    if (random() % 2 == 0) text += "." + std::to_string(random() % 1000000);
+    if (random() % 5 == 0) {
+      text += std::string(pick({"E", "e", "D", "d"})) + pick({"", "-", "+"}) + std::to_string(random() % 30);
+    }
+    if (random() % 20 == 0) text = "\"" + text + "\"";
+    return text;
+  };
+  const std::size_t lines = random() % 4 == 0 ? 4000 + random() % 4000 : 1 + random() % 40;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < lines; ++i) {
+    std::string name = pick({"p", "P", "hk_", "Sy", "kx_l1_pp"}) + std::to_string(i);
+    if (random() % 30 == 0) name += std::string(random() % 30, 'q');
+    names.push_back(name);
+  }
+  if (random() % 2 == 0 && lines > 1) {
+    const std::size_t at = 1 + random() % (lines - 1);
+    names[at] = names[random() % at];
+    for (char& c : names[at]) c = static_cast<char>(std::isalpha(static_cast<unsigned char>(c)) ? c ^ 0x20 : c);
+  }
+  const std::size_t bad_at = random() % 3 == 0 ? random() % lines : lines;
+  const auto blanks = [&]() { return std::string(1 + random() % 3, "  \t"[random() % 3]); };
+  std::string body;
+  std::size_t ordinary = 0;
+  for (std::size_t i = 0; i < lines; ++i) {
+    const std::string& name = names[i];
+    std::string line;
+    const unsigned form = i == bad_at ? 40 + random() % 4 : random() % 40;
+    if (form != 0 && form != 1 && form != 43) ++ordinary;
+    switch (form) {
+      case 0: line = "# a comment " + name; break;
+      case 1: line = "#--" + blanks() + name + blanks() + number(); break;
+      case 2: line = blanks() + "\r\n" + name + blanks() + number(); break;
+      case 3: line = name + "," + number(); break;
+      case 4: line = name + " , " + number(); break;
+      case 5: line = "\"" + name + " x\"" + blanks() + number(); break;
+      case 6: line = blanks() + name + blanks() + number() + blanks(); break;
+      case 7: line = name + std::string(random() % 4 == 0 ? 70000 : 40, ' ') + number(); break;
+      case 40: line = name + blanks() + pick({"1.5x", "abc", "1e400", "--1", "1.5D3D", "0x10", ".", "1,5"}); break;
+      case 41: line = name + blanks() + number() + pick({",", " 7", " , "}); break;
+      case 42: line = name; break;
+      case 43: line = "#--" + name; break;
+      default: line = name + blanks() + number();
+    }
+    body += line + pick({"\n", "\n", "\n", "\r\n", "\r"});
+  }
+  // Mostly the count of ordinary lines, now and then one more or fewer.
+  std::string text = random() % 10 == 0 ? "# header\n" : "";
+  text += std::to_string(random() % 5 == 0 ? ordinary + random() % 3 - 1 : ordinary) + "\n";
+  return text + body;
+}
+
+// The names are added a batch of lines after they are read: a duplicate is found at any
+// distance from the name it repeats, and a bad line after it still comes second, a bad line
+// before it first.
+TEST_F(PvalFile, DuplicatesAtEveryDistanceAndBadLinesAroundThem) {
+  const std::string bad_line = "P_bad 1.5x";
+  for (const int distance : {1, 2, 15, 16, 17, 255, 256, 257, 1000, 4999}) {
+    for (const int bad_at : {-1, 2, 4998, 5001}) {
+      SCOPED_TRACE(std::to_string(distance) + ", bad line at " + std::to_string(bad_at));
+      std::string text = "6000\n";
+      for (int i = 0; i < 6000; ++i) {
+        if (i == bad_at) text += bad_line + "\n";
+        text += i == 4999 ? 'p' : 'P';
+        text += std::to_string(i == 4999 ? 4999 - distance : i);
+        text += ' ';
+        text += std::to_string(i);
+        text += ".25\n";
+      }
+      ::testing::internal::CaptureStdout();
+      const std::string message = Read(text);
+      ::testing::internal::GetCapturedStdout();
+      if (bad_at >= 0 && bad_at <= 4999) {
+        EXPECT_EQ("In the PVAL file, the value \"1.5x\" in \"P_bad 1.5x\" could not be converted to a real number.",
+                  message);
+        EXPECT_EQ(static_cast<std::size_t>(bad_at), processor_->Parameters().size());
+      } else {
+        EXPECT_EQ("Duplicates not allowed in dictionary", message);
+        EXPECT_EQ(4999u, processor_->Parameters().size());
+      }
+    }
+  }
+}
+
+TEST_F(PvalFile, RandomFilesReadAsTheRulesRead) {
+  std::mt19937 random(20261224);
+  int without_error = 0;
+  for (int round = 0; round < 400; ++round) {
+    const std::string text = RandomPvalFile(random);
+    const TRulesReading expected = ReadAsTheRulesRead(text);
+    ::testing::internal::CaptureStdout();  // the release notice of every processor
+    const std::string message = Read(text);
+    ::testing::internal::GetCapturedStdout();
+    if (message.empty()) ++without_error;
+    ASSERT_EQ(expected.message, message) << "round " << round;
+    std::map<std::string, TParameter> read;
+    for (const auto& [key, parameter] : processor_->Parameters()) read.emplace(key, parameter);
+    ASSERT_EQ(expected.parameters.size(), read.size()) << "round " << round;
+    for (const auto& [key, parameter] : expected.parameters) {
+      const TParameter& other = read.at(key);
+      ASSERT_EQ(parameter.Name, other.Name) << key;
+      ASSERT_EQ(0, std::memcmp(&parameter.Value, &other.Value, sizeof(double))) << key;
+    }
+  }
+  EXPECT_GT(without_error, 100);
 }
 
 }  // namespace

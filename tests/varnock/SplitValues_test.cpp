@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -88,6 +89,50 @@ TEST(SplitValues, AsTheRulesReadOneCharacterAtATime) {
     SplitValues(line, values);
     ASSERT_EQ(SplitOneByOne(line), values) << round;
   }
+}
+
+// A plain pair is taken only as SplitValues splits the same line: random lines of names,
+// blanks, control characters, commas, quotes and line ends, followed by the next line.
+TEST(SplitPlainPair, AgreesWithSplitValuesOnTheLine) {
+  std::mt19937 random(12);
+  const char alphabet[] = {' ', '\t', 'a', 'B', '7', '.', ',', '"', '#', '\x01', '\xE9', '\0', '\r', '\n'};
+  std::vector<std::string> values;
+  int taken = 0;
+  for (int round = 0; round < 200000; ++round) {
+    char text[64];
+    for (char& c : text) c = 'x';
+    // Mostly a name, blanks, a value and a line end; otherwise any characters.
+    std::string line;
+    if (round % 4 != 0) {
+      line.append(1 + random() % 17, "aBc_9"[random() % 5]);
+      line.append(1 + random() % 4, " \t"[random() % 2]);
+      line.append(1 + random() % 17, "1.5e-"[random() % 5]);
+      if (random() % 4 == 0) line += alphabet[random() % std::size(alphabet)];
+      line += "\n\r"[random() % 2];
+    } else {
+      line.resize(random() % 40);
+      for (char& c : line) c = alphabet[random() % std::size(alphabet)];
+    }
+    if (line.size() > 40) continue;
+    std::memcpy(text, line.data(), line.size());
+    std::string_view first;
+    std::string_view second;
+    const char* next = nullptr;
+    if (!SplitPlainPair(text, first, second, next)) continue;
+    ++taken;
+    // The line is what the reader gives: up to the first line end; a CR LF is one.
+    const std::string_view whole(text, sizeof text);
+    const std::size_t end = whole.find_first_of("\r\n");
+    ASSERT_LT(end, line.size()) << round;
+    const std::size_t after = end + (whole.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    EXPECT_EQ(text + after, next) << round;
+    SplitValues(whole.substr(0, end), values);
+    ASSERT_EQ(2u, values.size()) << round;
+    EXPECT_EQ(values[0], first) << round;
+    EXPECT_EQ(values[1], second) << round;
+    EXPECT_NE('#', first.front()) << round;
+  }
+  EXPECT_GT(taken, 50000);
 }
 
 }  // namespace
