@@ -96,6 +96,8 @@ class TParameterProcessor {
   // Refuses an input file that is the output file; `kind` names the input in the message.
   void CheckNotOutput(std::string_view kind, const std::string& file_name);
   void ReadPvalLines();
+  // Keeps the line at which the reading of the PVAL file failed.
+  void NotePvalErrorLine();
   void ReadTemplateHeader();
   void ProcessTemplateLines();
   bool ReadTemplateLines(std::vector<std::string_view>& lines);
@@ -177,6 +179,9 @@ class TParameterProcessor {
   std::size_t problem_count_ = 0;
   TParameterUses parameter_uses_;
   std::vector<TFoundPlaceholder> found_placeholders_;
+  // The PVAL file's count line (0 until it is read) and count.
+  std::int64_t pval_count_line_ = 0;
+  long long pval_count_ = 0;
   // Where the last error arose, the innermost file first.
   struct TErrorLine {
     std::int64_t line;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <unordered_set>
 
 #include "common/FileErrors.h"
 #include "common/Format.h"
@@ -61,6 +62,58 @@ struct TParameterLineValues {
     });
   }
 };
+
+// What a line after the count line holds.
+enum class TLineKind { kNothing, kOrdinary, kHidden };
+
+// Reads a line after the count line by the general rules: nothing for an empty line or a
+// comment; a parameter line's name and value are then split.values[0] and `value`. Throws
+// EReadParamError for a line that is not a name and a value.
+TLineKind ReadParameterLine(std::string_view raw_line, TParameterLineValues& split, double& value) {
+  std::string_view line = common::Trim(raw_line);
+  if (line.empty()) return TLineKind::kNothing;
+  TLineKind kind = TLineKind::kOrdinary;
+  if (line.front() == '#') {
+    if (line.substr(0, 3) != "#--") return TLineKind::kNothing;
+    kind = TLineKind::kHidden;
+    line = common::Trim(line.substr(3));
+  }
+  split.Split(line);
+  if (split.count != 2) throw EReadParamError(Format(msg::strinthepvalfile, {line}));
+  std::optional<double> read = ReadPvalValue(split.values[1]);
+  if (!read) throw EReadParamError(Format(msg::strinthepvalfilenoconvert, {split.values[1], line}));
+  value = *read;
+  return kind;
+}
+
+// The line at which the reading of a PVAL file failed after its count line, worked out once
+// it has failed, so that the reading counts no lines: the first line that is not a name and a
+// value or that names an added parameter again; else the count line, which the number of
+// parameter lines contradicts.
+std::int64_t FailedParameterLine(const std::string& file_name, std::int64_t count_line, long long count) {
+  common::TSimpleStreamReader reader(file_name);
+  try {
+    std::string_view line;
+    while (reader.LineNumber() < count_line && reader.ReadLine(line)) {
+    }
+    TParameterLineValues split;
+    std::unordered_set<std::string> names;
+    long long ordinary = 0;
+    while (reader.ReadLine(line)) {
+      double value = 0.0;
+      const TLineKind kind = ReadParameterLine(line, split, value);
+      if (kind == TLineKind::kNothing) continue;
+      const bool add = kind == TLineKind::kHidden || ordinary < count;
+      if (kind == TLineKind::kOrdinary) ++ordinary;
+      if (add && !names.insert(common::UpperCase(split.values[0])).second) return reader.LineNumber();
+    }
+  } catch (const EReadParamError&) {
+    return reader.LineNumber();
+  } catch (const common::EFileError&) {
+    return reader.LineNumber();
+  }
+  return count_line;
+}
 
 // Parameters appended to the index and not yet added to its table, in file order, in batches:
 // the table is far larger than the cache for many parameters, so the entries of each one are
@@ -161,23 +214,15 @@ class TParameterLines {
   }
 
   void ReadGeneralLine(std::string_view raw_line) {
-    std::string_view line = common::Trim(raw_line);
-    if (line.empty()) return;
-    bool hidden = false;
-    if (line.front() == '#') {
-      if (line.substr(0, 3) != "#--") return;
-      hidden = true;
-      line = common::Trim(line.substr(3));
-    }
-    split_.Split(line);
-    if (split_.count != 2) throw EReadParamError(Format(msg::strinthepvalfile, {line}));
-    std::optional<double> value = ReadPvalValue(split_.values[1]);
-    if (!value) throw EReadParamError(Format(msg::strinthepvalfilenoconvert, {split_.values[1], line}));
+    double value = 0.0;
+    const TLineKind kind = ReadParameterLine(raw_line, split_, value);
+    if (kind == TLineKind::kNothing) return;
+    const bool hidden = kind == TLineKind::kHidden;
     const bool add = hidden || ordinary_ < count_;
     if (!hidden) ++ordinary_;
     if (!add) return;
     const std::string_view name = split_.values[0];
-    pending_.Push(index_.Append(name.data(), name.size(), name.size(), *value));
+    pending_.Push(index_.Append(name.data(), name.size(), name.size(), value));
   }
 
   common::TSimpleStreamReader& reader_;
@@ -211,7 +256,25 @@ void TParameterProcessor::ReadPvalFile() {
     throw;
   } catch (const std::bad_alloc&) {
     throw common::EOutOfMemory(pval_file_name_, Format("%d parameters", {parameter_index_.Size()}));
+  } catch (...) {
+    NotePvalErrorLine();
+    throw;
   }
+}
+
+// Worked out once the reading has failed, so that the reading counts no lines.
+void TParameterProcessor::NotePvalErrorLine() {
+  // Before the count line, the line at which the reader stopped (line 1 of an empty file).
+  std::int64_t line = std::max<std::int64_t>(pval_reader_->LineNumber(), 1);
+  if (pval_count_line_ > 0) {
+    line = 0;
+    try {
+      line = FailedParameterLine(pval_file_name_, pval_count_line_, pval_count_);
+    } catch (const std::exception&) {
+      // The file cannot be read again: the error stands without its line.
+    }
+  }
+  if (line > 0) NoteErrorLine(line, pval_display_name_);
 }
 
 void TParameterProcessor::ReadPvalLines() {
@@ -230,6 +293,8 @@ void TParameterProcessor::ReadPvalLines() {
   // A file without a count line cannot say how many parameters it defines.
   if (!have_count) throw EReadParamCountError(std::string(msg::strunabletoreadthen));
   if (count < 0) throw EReadParamCountError(std::string(msg::strargumentoutofrange));
+  pval_count_line_ = pval_reader_->LineNumber();
+  pval_count_ = count;
   parameter_index_.Reserve(static_cast<std::size_t>(count));
   TParameterLines(*pval_reader_, parameter_index_, count).Read();
 }

@@ -388,6 +388,28 @@ class ErrorLine : public VarnockTest {
   }
 };
 
+// Most lines of a large PVAL file are read many at a time from the reader's buffer; the line of
+// an error among them, a bad one or a duplicate, is the one the file has.
+TEST_F(ErrorLine, InALargePvalFile) {
+  const std::pair<const char*, const char*> kWrongLines[] = {{"P7 1 2", "In the PVAL file, \"P7 1 2\" does not have"},
+                                                            {"p3 5", "Duplicates not allowed in dictionary"}};
+  for (const auto& [wrong, message] : kWrongLines) {
+    std::string pval = "5000\n";
+    for (int i = 0; i < 5000; ++i) {
+      if (i == 4321) {
+        pval.append(wrong);
+      } else {
+        pval.append("P").append(std::to_string(i)).append(" ").append(std::to_string(i)).append(".5");
+      }
+      pval.append(i % 3 == 0 ? "\r\n" : "\n");
+    }
+    Expect({{{"m.tpl", "etf %\n"}, {"p.pval", pval.c_str()}},
+            {"m.tpl", "p.pval"},
+            message,
+            "Error processing line 4323 of p.pval"});
+  }
+}
+
 TEST_F(ErrorLine, NamesTheLineOfTheFileThatWasRead) {
   const Case cases[] = {
       {{{"m.tpl", ""}}, {"m.tpl"}, "Error reading the formula delimiter", "Error processing line 1 of m.tpl"},
@@ -435,6 +457,26 @@ TEST_F(ErrorLine, NamesTheLineOfTheFileThatWasRead) {
        {"m.tpl"},
        "Error evaluating the formula",
        "Error processing line 3 of m.tpl"},
+      // The PVAL file: its count line, or the first line that is wrong in the order of the lines.
+      {{{"m.tpl", "etf %\n"}, {"p.pval", "# count\n\nx 2\n"}}, {"m.tpl", "p.pval"}, "Unable to read the number",
+       "Error processing line 3 of p.pval"},
+      {{{"m.tpl", "etf %\n"}, {"p.pval", ""}}, {"m.tpl", "p.pval"}, "Unable to read the number",
+       "Error processing line 1 of p.pval"},
+      {{{"m.tpl", "etf %\n"}, {"p.pval", "# only\n# comments\n"}}, {"m.tpl", "p.pval"}, "Unable to read the number",
+       "Error processing line 2 of p.pval"},
+      {{{"m.tpl", "etf %\n"}, {"p.pval", "\n-1\n"}}, {"m.tpl", "p.pval"}, "Argument out of range",
+       "Error processing line 2 of p.pval"},
+      {{{"m.tpl", "etf %\n"}, {"p.pval", "2\nA 1\n\n# c\nB 2 3\n"}}, {"m.tpl", "p.pval"},
+       "In the PVAL file, \"B 2 3\" does not have", "Error processing line 5 of p.pval"},
+      {{{"m.tpl", "etf %\n"}, {"p.pval", "1\nA 1\n#-- H x\n"}}, {"m.tpl", "p.pval"}, "In the PVAL file, the value",
+       "Error processing line 3 of p.pval"},
+      {{{"m.tpl", "etf %\n"}, {"p.pval", "3\nA 1\nB 2\n#-- a 3\nC x\n"}}, {"m.tpl", "p.pval"},
+       "Duplicates not allowed in dictionary", "Error processing line 4 of p.pval"},
+      // Beyond the count a name is not added, so it is no duplicate: the count is what is wrong.
+      {{{"m.tpl", "etf %\n"}, {"p.pval", "\n1\nA 1\na 2\n"}}, {"m.tpl", "p.pval"}, "Error reading PVAL file. Only 2 read",
+       "Error processing line 2 of p.pval"},
+      {{{"m.tpl", "etf %\n"}, {"p.pval", "3\nA 1\n"}}, {"m.tpl", "p.pval"}, "Error reading PVAL file. Only 1 read",
+       "Error processing line 1 of p.pval"},
       // Errors of the command line and of opening its files belong to no line.
       {{}, {"missing.tpl"}, "Unable to open file", ""},
       {{{"m", "etf %\n"}}, {"m"}, "Template files must have an extension", ""},

@@ -151,6 +151,20 @@ TEST_F(TemplateCheck, EveryProblemWithItsLine) {
        "WARNING: 1 values were written with fewer digits than they need; the first is the array reference "
        "\"A[1,1,1]\" in line 2 of model.tpl: 123456 written as 1.2E5. Widen their fields.\n"
        "Terminated with an error\n"},
+      {"a PVAL file that fails: its error and line, and no error for the parameters it did not give",
+       {{"model.tpl", "ptf $\netf %\n$ K1 $ $ K2 $ %   1/0%\n%   1/0%\n"}, {"model.pval", "2\nK1 1\n\nK2 1 2\n"}},
+       {"--check", "model.tpl", "model.pval"},
+       1,
+       "In the PVAL file, \"K2 1 2\" does not have exactly two values separated by commas or whitespace.\n"
+       "Error processing line 4 of model.pval\n"
+       "Error evaluating the formula \"1/0\" in the line \"%   1/0%\": Unable to evaluate \"1/0\". The error message "
+       "was Floating point division by zero\n"
+       "Error processing line 4 of model.tpl\n"
+       "Parameters used by model.tpl: 2 (name, placeholders, first line)\n"
+       "  K1  1  3\n"
+       "  K2  1  3\n"
+       "Parameters of model.pval that model.tpl does not use: 0\n"
+       "Terminated with an error\n"},
       {"a header that cannot be read ends the check of the template",
        {{"model.tpl", "ptf $\netf\n$ K1 $\n"}},
        {"--check", "model.tpl"},

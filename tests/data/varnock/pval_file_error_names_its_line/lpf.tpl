@@ -1,0 +1,3 @@
+ptf $
+etf %
+CONSTANT $    HK_1    $
