@@ -6,6 +6,7 @@
 #include "common/FileErrors.h"
 #include "common/Format.h"
 #include "common/Numbers.h"
+#include "common/Platform.h"
 #include "common/ShortReal.h"
 #include "common/Text.h"
 #include "varnock/ProcessTemplateUnit.h"
@@ -267,11 +268,12 @@ void TParameterProcessor::NotePvalErrorLine() {
   // Before the count line, the line at which the reader stopped (line 1 of an empty file).
   std::int64_t line = std::max<std::int64_t>(pval_reader_->LineNumber(), 1);
   if (pval_count_line_ > 0) {
+    // A file that cannot be read again from its start (a pipe, a file gone) leaves the error
+    // without its line.
     line = 0;
     try {
-      line = FailedParameterLine(pval_file_name_, pval_count_line_, pval_count_);
+      if (common::FileSize(pval_file_name_) >= 0) line = FailedParameterLine(pval_file_name_, pval_count_line_, pval_count_);
     } catch (const std::exception&) {
-      // The file cannot be read again: the error stands without its line.
     }
   }
   if (line > 0) NoteErrorLine(line, pval_display_name_);
