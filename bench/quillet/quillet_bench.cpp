@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
 #else
   constexpr const char* kNullDevice = "/dev/null";
 #endif
-  // Every run writes "normal termination"; a million of those lines would hide the report.
+  // Every run writes its progress lines to standard output; a million runs of them would hide the report.
   if (std::freopen(kNullDevice, "w", stdout) == nullptr) return 1;
   benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_None);
   reporter.SetOutputStream(&std::cerr);
