@@ -6,7 +6,7 @@
 
 #include "common/PowersOfTen.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if (defined(__SSE2__) || defined(_M_X64)) && (defined(__x86_64__) || defined(_M_X64))
 #include <emmintrin.h>
 #endif
 
@@ -59,7 +59,7 @@ inline bool AddExponent(const char* text, std::size_t at, std::size_t size, std:
   return true;
 }
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if (defined(__SSE2__) || defined(_M_X64)) && (defined(__x86_64__) || defined(_M_X64))
 // 16 bytes of 0xFF, then 16 of zero: the 16 bytes from 16 - k on are a mask of the first k bytes.
 alignas(64) inline constexpr unsigned char kFirstBytesMask[32] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -122,7 +122,7 @@ inline bool ReadRealWithExponent(const char* text, std::size_t size, std::uint32
 }  // namespace short_real_detail
 
 inline bool ReadShortReal(const char* text, std::size_t size, double& value) {
-#if defined(__SSE2__) || defined(_M_X64)
+#if (defined(__SSE2__) || defined(_M_X64)) && (defined(__x86_64__) || defined(_M_X64))
   using namespace short_real_detail;
   if (std::endian::native != std::endian::little || size == 0 || size > 16) return false;
   const __m128i block = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), _mm_set1_epi8('0'));
