@@ -6,7 +6,7 @@
 
 #include "common/PowersOfTen.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if (defined(__SSE2__) || defined(_M_X64)) && (defined(__x86_64__) || defined(_M_X64))
 #include <emmintrin.h>
 #endif
 
@@ -59,6 +59,35 @@ inline bool AddExponent(const char* text, std::size_t at, std::size_t size, std:
   return true;
 }
 
+#if (defined(__SSE2__) || defined(_M_X64)) && (defined(__x86_64__) || defined(_M_X64))
+// 16 bytes of 0xFF, then 16 of zero: the 16 bytes from 16 - k on are a mask of the first k bytes.
+alignas(64) inline constexpr unsigned char kFirstBytesMask[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+inline __m128i FirstBytes(std::size_t count) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytesMask + 16 - count));
+}
+
+// The `count` (at most 15) digits at `text`, of which 17 may be read, with a point after the
+// first `integer_count` of them (or none, when they are all), as the 15-digit number they begin:
+// their integer times 10^(15 - count). All at once, without a branch: the bytes after the point
+// move down over it, the first byte becomes a zero digit, and then pairs, fours and eights.
+inline std::uint64_t FifteenDigitsAroundPoint(const char* text, std::size_t integer_count, std::size_t count) {
+  const __m128i raw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const __m128i before_point = FirstBytes(integer_count);
+  const __m128i joined =
+      _mm_or_si128(_mm_and_si128(before_point, raw), _mm_andnot_si128(before_point, _mm_srli_si128(raw, 1)));
+  const __m128i digits = _mm_slli_si128(_mm_and_si128(_mm_sub_epi8(joined, _mm_set1_epi8('0')), FirstBytes(count)), 1);
+  const __m128i pairs = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(digits, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
+                                      _mm_srli_epi16(digits, 8));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32((1 << 16) | 100));
+  const __m128i eights = _mm_add_epi64(_mm_mul_epu32(fours, _mm_set1_epi64x(10000)), _mm_srli_epi64(fours, 32));
+  const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
+  const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(eights, eights)));
+  return high * 100000000 + low;
+}
+#endif
+
 }  // namespace short_real_detail
 
 namespace short_real_detail {
@@ -93,7 +122,7 @@ inline bool ReadRealWithExponent(const char* text, std::size_t size, std::uint32
 }  // namespace short_real_detail
 
 inline bool ReadShortReal(const char* text, std::size_t size, double& value) {
-#if defined(__SSE2__) || defined(_M_X64)
+#if (defined(__SSE2__) || defined(_M_X64)) && (defined(__x86_64__) || defined(_M_X64))
   using namespace short_real_detail;
   if (std::endian::native != std::endian::little || size == 0 || size > 16) return false;
   const __m128i block = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), _mm_set1_epi8('0'));
@@ -113,10 +142,14 @@ inline bool ReadShortReal(const char* text, std::size_t size, double& value) {
   const std::size_t point_at = static_cast<std::size_t>(std::countr_zero(others | (std::uint32_t{1} << size)));
   const std::size_t integer_count = point_at - start;
   const std::size_t fraction_count = size - point_at - (others != 0 ? 1 : 0);
-  if (integer_count + fraction_count == 0) return false;
-  return Scaled(SixteenDigits(text + start, integer_count) * kWholePowersOfTen[fraction_count] +
-                    SixteenDigits(text + point_at + 1, fraction_count),
-                -static_cast<int>(fraction_count), negative, value);
+  const std::size_t digit_count = integer_count + fraction_count;
+  if (digit_count == 0) return false;
+  // The 15-digit number of the digits is exact in a double, and one division of it by the power
+  // of ten gives the same correctly rounded value as the digits' own integer would. Sixteen
+  // digits take the general reading.
+  if (digit_count > 15) return ReadRealWithExponent(text, size, digits, points, start, negative, value);
+  return Scaled(FifteenDigitsAroundPoint(text + start, integer_count, digit_count),
+                static_cast<int>(integer_count) - 15, negative, value);
 #else
   (void)text, (void)size, (void)value;
   return false;

@@ -39,6 +39,13 @@ TEST(ReadShortReal, Table) {
       {"1e+", false},      {"e5", false},          {"1.5D3", false},     {"1,5", false},     {" 1", false},
       {"1 ", false},       {"--1", false},         {"+-1", false},       {"0x10", false},    {"inf", false},
       {"12345678901234567", false},                {"1e1000", false},    {"1.0000000000000", true},
+      // Eight digits and a point at either end or between, and nine digits around one.
+      {"12345678.", true}, {".12345678", true},    {"-1234.5678", true}, {"+9999999.9", true}, {"87654321", true},
+      {"1234.56789", true}, {"123456789.", true},  {".000000001", true},
+      // Fifteen digits, the most read at once, and sixteen.
+      {"999999999999999", true}, {"-1234567.8901234", true}, {"0.00000000000001", true},
+      {".999999999999999", true}, {"123456789012345.", true}, {"1234567890123456", true},
+      {"0.9999999999999999", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
