@@ -5,6 +5,7 @@
 
 #include "common/Console.h"
 #include "common/Format.h"
+#include "common/Platform.h"
 #include "common/ReleaseNotice.h"
 #include "common/Text.h"
 #include "quillet/QuilletChecks.h"

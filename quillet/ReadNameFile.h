@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/Platform.h"
 #include "quillet/LineList.h"
 #include "quillet/MissingValueWarnings.h"
 #include "quillet/ObExtractorTypes.h"

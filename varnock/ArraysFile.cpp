@@ -154,11 +154,15 @@ void TParameterProcessor::FillArray(TNamedArray& array, const std::vector<std::s
   if (array.Values.size() != total) throw EReadArrayError(Format(msg::rstherearenote, {array.Name, files_text}));
 }
 
+// The number that the check's location suffix has always carried, fixed so that moving the
+// code does not change the message.
+constexpr int kUnbalancedParenthesisCheck = 149;
+
 void TParameterProcessor::ReadArraysDirective(std::string_view line) {
   const std::size_t close = line.find(')');
   if (close == std::string_view::npos || close <= kDirectiveNameStart) {
     throw EAssertionFailed(Format(msg::rsunbalancedparenthesis, {line}) + " (ProcessTemplateUnit, line " +
-                           std::to_string(__LINE__) + ")");
+                           std::to_string(kUnbalancedParenthesisCheck) + ")");
   }
   std::string_view name = line.substr(kDirectiveNameStart, close - kDirectiveNameStart);
   if (!name.empty() && name.front() == '"' && name.back() == '"') {

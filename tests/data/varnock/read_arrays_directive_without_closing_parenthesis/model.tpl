@@ -1,0 +1,5 @@
+ptf $
+etf %
+first line
+%ReadArrays(more.arr
+last line
