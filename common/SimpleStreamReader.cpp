@@ -86,6 +86,10 @@ std::size_t TSimpleStreamReader::LineEndAfter(std::size_t from) {
   return std::min(next_lf_, next_cr_);
 }
 
+void TSimpleStreamReader::GrowBuffer(std::size_t bytes) {
+  if (bytes > buffer_.size()) buffer_.resize(bytes);
+}
+
 bool TSimpleStreamReader::EndOfStream() {
   while (true) {
     if (begin_ == end_ && !Fill()) return true;

@@ -48,6 +48,11 @@ class TSimpleStreamReader {
   std::string_view ReadWholeLines();
   /// True when no character is left.
   bool EndOfStream();
+  /// Reads in blocks of `bytes` from the next fill on (never fewer than now), so that
+  /// ReadWholeLines gives larger texts; the text not read yet stays as it is.
+  void GrowBuffer(std::size_t bytes);
+  /// Whether the reader reads a file (not text held in memory).
+  bool ReadsFile() const { return file_ != nullptr; }
 
   /// Appends every byte not read yet to `text`, line ends as they are (a byte-order mark at the
   /// start of the file left out); for a reader from which no line has been read. Throws EFileError when there are more than `most_bytes`.

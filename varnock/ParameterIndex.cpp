@@ -101,6 +101,7 @@ void TParameterIndex::Allocate(std::size_t records) {
   groups_ = groups;
   capacity_ = records;
   memory_ = std::move(memory);
+  table_touched_ = false;
   // Entered again in their order, as none of them is a duplicate.
   const std::size_t added = added_;
   const std::size_t appended = appended_;
@@ -155,6 +156,83 @@ std::size_t TParameterIndex::AddAppended(const std::uint64_t* hashes, std::size_
   }
   added_ = first + count;
   return count;
+}
+
+void TParameterIndex::TouchForWriting(std::size_t records) {
+  constexpr std::size_t kPage = 4096;
+  // A byte of each page written: the table's as it is, since it may hold entries already; the
+  // records' not yet written as zero, without reading first (which would map a shared zero page,
+  // then copy it).
+  if (!table_touched_) {
+    auto* const table = reinterpret_cast<volatile unsigned char*>(entries_);
+    for (std::size_t at = 0; at < groups_ * kGroup * sizeof(std::uint32_t); at += kPage) table[at] = table[at];
+    table_touched_ = true;
+  }
+  auto* const free_records = reinterpret_cast<volatile unsigned char*>(records_ + appended_);
+  const std::size_t bytes = std::min(records, capacity_ - appended_) * sizeof(TRecord);
+  for (std::size_t at = 0; at < bytes; at += kPage) free_records[at] = 0;
+}
+
+// Each share of the table's groups is written by one thread only, so no entry is claimed by
+// two at once; a search that would pass into the next share is left for the end.
+bool TParameterIndex::AddWrittenInShare(const TWritten* records, std::size_t count, std::size_t end,
+                                        std::size_t share, std::size_t shares, std::vector<TWritten>& beyond) {
+  const std::size_t end_group = (groups_ * (share + 1) + shares - 1) / shares;
+  // The groups of the records 16 on are requested while a record is entered.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < std::min(count, kAhead); ++i) PrefetchEntries(records[i].hash);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) PrefetchEntries(records[i + kAhead].hash);
+    if (records[i].offset >= end) continue;
+    bool entered = false;
+    if (!EnterWritten(records[i], end_group, entered)) return false;
+    if (!entered) beyond.push_back(records[i]);
+  }
+  return true;
+}
+
+bool TParameterIndex::AddWritten(const TWritten& record) {
+  bool entered = false;
+  return EnterWritten(record, kNoEnd, entered);
+}
+
+bool TParameterIndex::EnterWritten(const TWritten& record, std::size_t end, bool& entered) {
+  const std::size_t number = appended_ + record.offset;
+  const std::uint32_t tag = TagOf(record.hash, number_mask_);
+  for (std::size_t group = HomeGroup(record.hash);;) {
+    for (unsigned hits = MatchTag(group, tag); hits != 0; hits &= hits - 1) {
+      const std::uint32_t entry = entries_[group * kGroup + static_cast<std::size_t>(std::countr_zero(hits))];
+      if (SameNames(records_[(entry & number_mask_) - 1], records_[number])) return false;
+    }
+    if (const unsigned free = MatchEmpty(group); free != 0) {
+      entries_[group * kGroup + static_cast<std::size_t>(std::countr_zero(free))] =
+          tag | static_cast<std::uint32_t>(number + 1);
+      entered = true;
+      return true;
+    }
+    if (++group == end) return true;
+    if (group == groups_) group = 0;
+  }
+}
+
+void TParameterIndex::TakeWritten(std::size_t count) {
+  appended_ += count;
+  added_ = appended_;
+}
+
+void TParameterIndex::Clear() {
+  memory_.reset();
+  records_ = nullptr;
+  entries_ = nullptr;
+  kept_ = nullptr;
+  kept_mask_ = 0;
+  number_mask_ = 0;
+  groups_ = 0;
+  capacity_ = 0;
+  appended_ = 0;
+  added_ = 0;
+  table_touched_ = false;
+  long_names_ = std::string();
 }
 
 bool TParameterIndex::SameNames(const TRecord& earlier, const TRecord& later) const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnock {
 
@@ -65,6 +66,42 @@ class TParameterIndex {
   /// Append and AddAppended at once.
   bool Add(std::string_view name, double value);
 
+  // Records written by several threads at once, at offsets after those appended, then added
+  // to the table in shares of its groups, a thread for each share, and taken as appended and
+  // added in one step.
+  /// A written record to be added: its name's hash and its offset after those appended.
+  struct TWritten {
+    std::uint64_t hash;
+    std::size_t offset;
+  };
+  /// How many records may be written after those appended without the index growing.
+  std::size_t WritableRecords() const { return capacity_ - appended_; }
+  /// Has the system give the memory of the table and of the next `records` records after those
+  /// appended now, on this thread: threads that touch a fresh large page at once each clear one.
+  void TouchForWriting(std::size_t records);
+  /// Writes the record at `offset` after those appended, for a name of at most 15 characters,
+  /// of which `readable` characters may be read; returns its hash.
+  std::uint64_t WriteRecord(std::size_t offset, const char* name, std::size_t size, std::size_t readable, double value);
+  /// Makes the records written on this thread seen by the others once they have met it (at the
+  /// end of a part of TWorkerPool::Run).
+  static void FinishWriting();
+  /// Which of `shares` equal shares of the table's groups holds the hash's first group.
+  std::size_t ShareOf(std::uint64_t hash, std::size_t shares) const {
+    return HomeGroup(hash) * shares / groups_;
+  }
+  /// Adds the written records of `count` at `records`, all of share `share`, that lie before
+  /// offset `end`, while other threads add those of other shares. A record whose search passes
+  /// the end of the share goes to `beyond`, for AddWritten once the shares are done. False when
+  /// one of them has the name of a record in the table.
+  bool AddWrittenInShare(const TWritten* records, std::size_t count, std::size_t end, std::size_t share,
+                         std::size_t shares, std::vector<TWritten>& beyond);
+  /// Adds a written record to the table; false when a record in it has its name.
+  bool AddWritten(const TWritten& record);
+  /// Takes the first `count` written records, which are in the table, as appended and added.
+  void TakeWritten(std::size_t count);
+  /// Drops every parameter and the memory they took.
+  void Clear();
+
   std::size_t Size() const { return added_; }
   /// The number of the parameter with this name (any case) and its Key, or kNotFound.
   std::size_t Find(std::string_view name, const TParameterKey& key) const;
@@ -123,6 +160,11 @@ class TParameterIndex {
   // A bit for each entry of the group with this tag, and for each empty entry.
   unsigned MatchTag(std::size_t group, std::uint32_t tag) const;
   unsigned MatchEmpty(std::size_t group) const;
+  // Enters a written record at the first empty entry from its first group on, unless a record
+  // of its name is found first: false then. The search ends before group `end` (true, nothing
+  // entered), or never when it is kNoEnd; a share's search ends at the table's end.
+  static constexpr std::size_t kNoEnd = static_cast<std::size_t>(-1);
+  bool EnterWritten(const TWritten& record, std::size_t end, bool& entered);
   bool SameName(const TRecord& record, std::string_view name, const TParameterKey& key) const;
   bool SameNames(const TRecord& earlier, const TRecord& later) const;
   std::string_view LongName(const TRecord& record) const;
@@ -140,6 +182,7 @@ class TParameterIndex {
   std::size_t capacity_ = 0;  // records
   std::size_t appended_ = 0;
   std::size_t added_ = 0;
+  bool table_touched_ = false;
   std::string long_names_;
 };
 

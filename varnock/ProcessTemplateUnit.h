@@ -95,7 +95,9 @@ class TParameterProcessor {
   void TakeFileNames(std::span<const std::string> names);
   // Refuses an input file that is the output file; `kind` names the input in the message.
   void CheckNotOutput(std::string_view kind, const std::string& file_name);
-  void ReadPvalLines();
+  // Reads the PVAL file after its count line; a large file in parts on several threads when
+  // `in_parallel`.
+  void ReadPvalLines(bool in_parallel);
   // Keeps the line at which the reading of the PVAL file failed.
   void NotePvalErrorLine();
   void ReadTemplateHeader();

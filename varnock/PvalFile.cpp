@@ -9,6 +9,9 @@
 #include "common/Platform.h"
 #include "common/ShortReal.h"
 #include "common/Text.h"
+#include "common/WorkerPool.h"
+#include "varnock/PlainLinesInParallel.h"
+#include "varnock/PvalLine.h"
 #include "varnock/ProcessTemplateUnit.h"
 #include "varnock/SplitValues.h"
 #include "varnock/VarnockErrors.h"
@@ -21,6 +24,13 @@ namespace msg = messages;
 
 namespace {
 
+// A PVAL file of this size or more is read in parts on several threads, in blocks of
+// kParallelBlock.
+constexpr std::int64_t kParallelFrom = std::int64_t{4} << 20;
+constexpr std::size_t kParallelBlock = std::size_t{1} << 20;
+// The threads that pay for it: a part of less than about 128 KB does not.
+constexpr std::size_t kMostThreads = 8;
+
 // The count accepts an optional sign and decimal digits, within 32 bits.
 bool ReadCount(std::string_view text, long long& count) {
   auto value = common::ParseInteger(text);
@@ -28,41 +38,6 @@ bool ReadCount(std::string_view text, long long& count) {
   count = *value;
   return true;
 }
-
-// The value text with the exponent letters of double-precision notation made ordinary. A real
-// never holds a D, so the text is read as it is first.
-std::optional<double> ReadPvalValue(std::string_view text) {
-  if (std::optional<double> value = common::ParseReal(text)) return value;
-  if (std::none_of(text.begin(), text.end(), [](char c) { return c == 'D' || c == 'd'; })) return std::nullopt;
-  std::string copy(text);
-  if (auto d = copy.find('D'); d != std::string::npos) copy[d] = 'E';
-  if (auto d = copy.find('d'); d != std::string::npos) copy[d] = 'e';
-  return common::ParseReal(copy);
-}
-
-// The first two values of a parameter line, and how many the line has. The split passes a
-// quoted value in `scratch`, which the next quoted value overwrites, so such a value is kept
-// in `quoted`; the others are views into the line.
-struct TParameterLineValues {
-  std::string_view values[2];
-  std::size_t count = 0;
-  std::string scratch;
-  std::string quoted[2];
-
-  void Split(std::string_view line) {
-    count = 0;
-    ForEachValue(line, scratch, [&](std::string_view value) {
-      if (count < 2) {
-        if (!value.empty() && value.data() == scratch.data()) {
-          quoted[count].assign(value);
-          value = quoted[count];
-        }
-        values[count] = value;
-      }
-      ++count;
-    });
-  }
-};
 
 // What a line after the count line holds.
 enum class TLineKind { kNothing, kOrdinary, kHidden };
@@ -148,8 +123,9 @@ class TPendingParameters {
 // taken from the reader's buffer without a copy; any other line is split by the general rules.
 class TParameterLines {
  public:
-  TParameterLines(common::TSimpleStreamReader& reader, TParameterIndex& index, long long count)
-      : reader_(reader), index_(index), pending_(index), count_(count) {}
+  TParameterLines(common::TSimpleStreamReader& reader, TParameterIndex& index, long long count,
+                  TPlainLinesInParallel* parallel)
+      : reader_(reader), index_(index), pending_(index), parallel_(parallel), count_(count) {}
 
   // Only the first error in the order of the lines is reported: a parameter line that fails
   // comes after the parameters before it have been added, so that a duplicate among those
@@ -175,13 +151,33 @@ class TParameterLines {
     while (true) {
       const std::string_view text = reader_.ReadWholeLines();
       if (!text.empty()) {
-        ReadBatch(text);
+        ReadText(text);
       } else if (reader_.ReadLine(line)) {
         ReadGeneralLine(line);
       } else {
         return;
       }
     }
+  }
+
+  // The plain lines of a large text are read in parts on several threads, as long as most of
+  // its lines are plain; the others one at a time.
+  void ReadText(std::string_view text) {
+    while (parallel_ != nullptr && parallel_->Worth(text)) {
+      pending_.Flush();
+      const std::size_t size = text.size();
+      text.remove_prefix(static_cast<std::size_t>(parallel_->Read(text, ordinary_, count_) - text.data()));
+      if (text.empty() || size - text.size() < size / 8) break;
+      text.remove_prefix(ReadFirstLine(text));
+    }
+    ReadBatch(text);
+  }
+
+  // Reads the first line of the text by the general rules; returns its length with its line end.
+  std::size_t ReadFirstLine(std::string_view text) {
+    const std::size_t length = text.find_first_of("\r\n");
+    ReadGeneralLine(text.substr(0, length));
+    return length + (text.substr(length, 2) == "\r\n" ? 2 : 1);
   }
 
   void ReadBatch(std::string_view text) {
@@ -229,6 +225,7 @@ class TParameterLines {
   common::TSimpleStreamReader& reader_;
   TParameterIndex& index_;
   TPendingParameters pending_;
+  TPlainLinesInParallel* const parallel_;
   const long long count_;
   long long ordinary_ = 0;
   TParameterLineValues split_;
@@ -252,7 +249,7 @@ void TParameterProcessor::ReadPvalFile() {
   if (!pval_reader_) return;
   parameters_current_ = false;
   try {
-    ReadPvalLines();
+    ReadPvalLines(true);
   } catch (const common::EOutOfMemory&) {
     throw;
   } catch (const std::bad_alloc&) {
@@ -279,7 +276,7 @@ void TParameterProcessor::NotePvalErrorLine() {
   if (line > 0) NoteErrorLine(line, pval_display_name_);
 }
 
-void TParameterProcessor::ReadPvalLines() {
+void TParameterProcessor::ReadPvalLines(bool in_parallel) {
   std::string_view raw;
   long long count = 0;
   bool have_count = false;
@@ -298,7 +295,22 @@ void TParameterProcessor::ReadPvalLines() {
   pval_count_line_ = pval_reader_->LineNumber();
   pval_count_ = count;
   parameter_index_.Reserve(static_cast<std::size_t>(count));
-  TParameterLines(*pval_reader_, parameter_index_, count).Read();
+  std::unique_ptr<TPlainLinesInParallel> parallel;
+  const std::size_t threads = common::WorkerThreads("VARNOCK_THREADS", kMostThreads);
+  if (in_parallel && threads > 1 && pval_reader_->ReadsFile() && common::FileSize(pval_file_name_) >= kParallelFrom) {
+    parallel = std::make_unique<TPlainLinesInParallel>(parameter_index_, threads);
+    pval_reader_->GrowBuffer(kParallelBlock);
+  }
+  try {
+    TParameterLines(*pval_reader_, parameter_index_, count, parallel.get()).Read();
+  } catch (const TDuplicateAmongPlainLines&) {
+    // Read again from the start one line at a time, so that the first error is the one, and
+    // where, it always is.
+    parallel.reset();
+    parameter_index_.Clear();
+    pval_reader_ = std::make_unique<common::TSimpleStreamReader>(pval_file_name_);
+    ReadPvalLines(false);
+  }
 }
 
 }  // namespace varnock

@@ -26,6 +26,7 @@ class PvalFile : public ProcessorTest {
     return ErrorOf([&] { processor_->ReadPvalFile(); });
   }
   double Value(const std::string& key) { return processor_->Parameters().at(key).Value; }
+  bool ReadsAsTheRulesRead(const std::string& text);
 
 };
 
@@ -177,7 +178,10 @@ TRulesReading ReadAsTheRulesRead(const std::string& text) {
 // form a line can take, with every line end; some files exceed the reader's buffer, and a few
 // lines are longer than it. Names are unique but for a duplicate at a random distance in half
 // the files (with its letters' case changed), and a bad line at a random place in a third.
-std::string RandomPvalFile(std::mt19937& random) {
+// `lines` (0: a random number) are written, of which one in `other_forms` / 8 takes another
+// form than a name, blanks and a number, and one in `long_names` has a long name.
+std::string RandomPvalFile(std::mt19937& random, std::size_t lines = 0, unsigned other_forms = 40,
+                           unsigned long_names = 30) {
   const auto pick = [&](std::initializer_list<const char*> texts) {
     return *(texts.begin() + random() % texts.size());
   };
@@ -185,17 +189,20 @@ std::string RandomPvalFile(std::mt19937& random) {
     std::string text = pick({"", "", "-", "+"});
     text += std::to_string(random() % 100000);
     if (random() % 2 == 0) text += "." + std::to_string(random() % 1000000);
+    // Among rare forms of lines, numbers in double-precision notation or quotes are rare too.
+    const bool rare = other_forms > 40 && random() % 1000 != 0;
     if (random() % 5 == 0) {
-      text += std::string(pick({"E", "e", "D", "d"})) + pick({"", "-", "+"}) + std::to_string(random() % 30);
+      const char* letter = rare ? pick({"E", "e"}) : pick({"E", "e", "D", "d"});
+      text += std::string(letter) + pick({"", "-", "+"}) + std::to_string(random() % 30);
     }
-    if (random() % 20 == 0) text = "\"" + text + "\"";
+    if (!rare && random() % 20 == 0) text = "\"" + text + "\"";
     return text;
   };
-  const std::size_t lines = random() % 4 == 0 ? 4000 + random() % 4000 : 1 + random() % 40;
+  if (lines == 0) lines = random() % 4 == 0 ? 4000 + random() % 4000 : 1 + random() % 40;
   std::vector<std::string> names;
   for (std::size_t i = 0; i < lines; ++i) {
     std::string name = pick({"p", "P", "hk_", "Sy", "kx_l1_pp"}) + std::to_string(i);
-    if (random() % 30 == 0) name += std::string(random() % 30, 'q');
+    if (random() % long_names == 0) name += std::string(random() % 30, 'q');
     names.push_back(name);
   }
   if (random() % 2 == 0 && lines > 1) {
@@ -210,7 +217,7 @@ std::string RandomPvalFile(std::mt19937& random) {
   for (std::size_t i = 0; i < lines; ++i) {
     const std::string& name = names[i];
     std::string line;
-    const unsigned form = i == bad_at ? 40 + random() % 4 : random() % 40;
+    const unsigned form = i == bad_at ? 40 + random() % 4 : std::min(8u, static_cast<unsigned>(random() % other_forms));
     if (form != 0 && form != 1 && form != 43) ++ordinary;
     switch (form) {
       case 0: line = "# a comment " + name; break;
@@ -267,27 +274,50 @@ TEST_F(PvalFile, DuplicatesAtEveryDistanceAndBadLinesAroundThem) {
   }
 }
 
+// The message and the parameters read are those of the rules; true when there is no message.
+bool PvalFile::ReadsAsTheRulesRead(const std::string& text) {
+  const TRulesReading expected = ReadAsTheRulesRead(text);
+  ::testing::internal::CaptureStdout();  // the release notice of every processor
+  const std::string message = Read(text);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(expected.message, message);
+  std::map<std::string, TParameter> read;
+  for (const auto& [key, parameter] : processor_->Parameters()) read.emplace(key, parameter);
+  EXPECT_EQ(expected.parameters.size(), read.size());
+  for (const auto& [key, parameter] : expected.parameters) {
+    const auto other = read.find(key);
+    if (other == read.end()) {
+      ADD_FAILURE() << "no parameter " << key;
+      break;
+    }
+    EXPECT_EQ(parameter.Name, other->second.Name) << key;
+    EXPECT_EQ(0, std::memcmp(&parameter.Value, &other->second.Value, sizeof(double))) << key;
+  }
+  return message.empty();
+}
+
 TEST_F(PvalFile, RandomFilesReadAsTheRulesRead) {
   std::mt19937 random(20261224);
   int without_error = 0;
-  for (int round = 0; round < 400; ++round) {
-    const std::string text = RandomPvalFile(random);
-    const TRulesReading expected = ReadAsTheRulesRead(text);
-    ::testing::internal::CaptureStdout();  // the release notice of every processor
-    const std::string message = Read(text);
-    ::testing::internal::GetCapturedStdout();
-    if (message.empty()) ++without_error;
-    ASSERT_EQ(expected.message, message) << "round " << round;
-    std::map<std::string, TParameter> read;
-    for (const auto& [key, parameter] : processor_->Parameters()) read.emplace(key, parameter);
-    ASSERT_EQ(expected.parameters.size(), read.size()) << "round " << round;
-    for (const auto& [key, parameter] : expected.parameters) {
-      const TParameter& other = read.at(key);
-      ASSERT_EQ(parameter.Name, other.Name) << key;
-      ASSERT_EQ(0, std::memcmp(&parameter.Value, &other.Value, sizeof(double))) << key;
-    }
+  for (int round = 0; round < 400 && !HasFailure(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    if (ReadsAsTheRulesRead(RandomPvalFile(random))) ++without_error;
   }
   EXPECT_GT(without_error, 100);
+}
+
+// A large file is read in parts on several threads: lines of other forms, long names,
+// duplicates and bad lines anywhere, among 300,000 lines (5 MB), come out as the rules say.
+TEST_F(PvalFile, LargeRandomFilesReadOnSeveralThreadsAsTheRulesRead) {
+  const TEnvironmentVariable threads("VARNOCK_THREADS", "4");
+  std::mt19937 random(20261221);
+  int without_error = 0;
+  for (int round = 0; round < 8 && !HasFailure(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const unsigned other_forms = round < 4 ? 8000000 : round < 6 ? 400000 : 2000;
+    if (ReadsAsTheRulesRead(RandomPvalFile(random, 300000, other_forms, round < 4 ? 2000000 : 50000))) ++without_error;
+  }
+  EXPECT_GT(without_error, 0);
 }
 
 }  // namespace
