@@ -55,7 +55,7 @@ TWorkerPool::TWorkerPool(std::size_t threads) {
 TWorkerPool::~TWorkerPool() {
   {
     std::lock_guard lock(mutex_);
-    stopping_ = true;
+    stopping_.store(true, std::memory_order_release);
   }
   start_.notify_all();
   for (std::thread& worker : workers_) worker.join();
@@ -91,13 +91,15 @@ void TWorkerPool::RunPart(std::size_t number) {
 
 void TWorkerPool::Work(std::size_t number) {
   std::size_t done_round = 0;
-  const auto started = [&] { return round_.load(std::memory_order_acquire) != done_round; };
+  const auto called = [&] {
+    return stopping_.load(std::memory_order_acquire) || round_.load(std::memory_order_acquire) != done_round;
+  };
   while (true) {
-    if (!AwaitAwake(started)) {
+    if (!AwaitAwake(called)) {
       std::unique_lock lock(mutex_);
-      start_.wait(lock, [&] { return stopping_ || started(); });
-      if (stopping_) return;
+      start_.wait(lock, called);
     }
+    if (stopping_.load(std::memory_order_acquire)) return;
     done_round = round_.load(std::memory_order_acquire);
     RunPart(number);
     if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) {

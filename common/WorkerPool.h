@@ -39,7 +39,7 @@ class TWorkerPool {
   const std::function<void(std::size_t)>* part_ = nullptr;
   std::atomic<std::size_t> round_{0};    // counts the calls of Run, so that a worker runs each part once
   std::atomic<std::size_t> running_{0};  // workers still in the current round
-  bool stopping_ = false;
+  std::atomic<bool> stopping_{false};
   std::exception_ptr failure_;
 };
 
