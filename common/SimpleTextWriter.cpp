@@ -38,6 +38,12 @@ char* TSimpleStreamWriter::BeginLine(std::string_view text) {
   return buffer_.data() + line_start_;
 }
 
+char* TSimpleStreamWriter::ReserveText(std::size_t size) {
+  line_start_ = buffer_.size();
+  buffer_.resize(line_start_ + size);
+  return buffer_.data() + line_start_;
+}
+
 void TSimpleStreamWriter::Flush() {
   if (buffer_.empty() || !file_) return;
   const std::size_t size = buffer_.size();

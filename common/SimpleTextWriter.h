@@ -31,6 +31,13 @@ class TSimpleStreamWriter {
     if (buffer_.size() >= kFlushSize) Flush();
   }
   void CancelLine() { buffer_.resize(line_start_); }
+  /// Room for `size` more characters of text, which the caller writes (on any thread) before
+  /// the next call; CommitText then keeps the first `count` of them and drops the rest.
+  char* ReserveText(std::size_t size);
+  void CommitText(std::size_t count) {
+    buffer_.resize(line_start_ + count);
+    if (buffer_.size() >= kFlushSize) Flush();
+  }
 
   /// Writes what is buffered, closes the file and puts it in place; throws EFileError when
   /// writing failed, and the file then keeps its old text.

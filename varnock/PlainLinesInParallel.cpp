@@ -61,8 +61,8 @@ std::size_t CountLines(const char* begin, const char* end) {
 
 }  // namespace
 
-TPlainLinesInParallel::TPlainLinesInParallel(TParameterIndex& index, std::size_t threads)
-    : index_(index), pool_(std::min(threads, kMostThreads)), parts_(pool_.Size()) {
+TPlainLinesInParallel::TPlainLinesInParallel(TParameterIndex& index, common::TWorkerPool& pool)
+    : index_(index), pool_(pool), parts_(std::min(pool.Size(), kMostThreads)) {
   for (TPart& part : parts_) part.share_counts.resize(parts_.size());
 }
 
@@ -87,7 +87,9 @@ const char* TPlainLinesInParallel::Read(std::string_view text, long long& ordina
   }
   parts_.back().end = text_end;
 
-  pool_.Run([this](std::size_t k) { parts_[k].lines = CountLines(parts_[k].begin, parts_[k].end); });
+  pool_.Run([this](std::size_t k) {
+    if (k < parts_.size()) parts_[k].lines = CountLines(parts_[k].begin, parts_[k].end);
+  });
   std::size_t lines = 0;
   for (TPart& part : parts_) {
     part.first = lines;
@@ -100,7 +102,9 @@ const char* TPlainLinesInParallel::Read(std::string_view text, long long& ordina
   }
   index_.TouchForWriting(lines);
   const std::size_t writable = index_.WritableRecords();
-  pool_.Run([this, text_end, writable](std::size_t k) { ReadPart(parts_[k], text_end, writable); });
+  pool_.Run([this, text_end, writable](std::size_t k) {
+    if (k < parts_.size()) ReadPart(parts_[k], text_end, writable);
+  });
 
   // The lines read are those of the parts up to the first one that stopped, and its own.
   std::size_t read = 0;
@@ -117,6 +121,7 @@ const char* TPlainLinesInParallel::Read(std::string_view text, long long& ordina
   ordinary += static_cast<long long>(read);
   if (added == 0) return stop;
   pool_.Run([this, added, part_count](std::size_t share) {
+    if (share >= part_count) return;
     TPart& own = parts_[share];
     own.beyond.clear();
     for (const TPart& part : parts_) {

@@ -20,8 +20,8 @@ struct TDuplicateAmongPlainLines {};
 /// reading one line at a time takes that line.
 class TPlainLinesInParallel {
  public:
-  /// At most kMostThreads threads.
-  TPlainLinesInParallel(TParameterIndex& index, std::size_t threads);
+  /// With the pool's threads, at most kMostThreads of them.
+  TPlainLinesInParallel(TParameterIndex& index, common::TWorkerPool& pool);
   static constexpr std::size_t kMostThreads = 64;
 
   /// Whether the text is large enough for its parts to pay for the threads' turns.
@@ -57,7 +57,7 @@ class TPlainLinesInParallel {
                      std::uint64_t& hash, const char*& next);
 
   TParameterIndex& index_;
-  common::TWorkerPool pool_;
+  common::TWorkerPool& pool_;
   std::vector<TPart> parts_;
 };
 

@@ -239,56 +239,76 @@ void TParameterProcessor::ProcessTemplate() {
 void TParameterProcessor::ProcessTemplateLines() {
   ReadTemplateHeader();
   std::vector<std::string_view> lines;
-  std::string output;
-  const bool formula_delimiter_in_numbers = kNumberCharacters.find(formula_delimiter_) != std::string_view::npos;
+  const bool apart = SubstitutesLinesApart();
   while (ReadTemplateLines(lines)) {
-    std::size_t found_to = 0;  // the lines before it have their placeholders in found_lines_
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::string_view line = lines[i];
-      ++line_number_;
-      const bool has_formula_delimiter = line.find(formula_delimiter_) != std::string_view::npos;
-      if (has_formula_delimiter && IsDirective(line)) {
-        ReadArraysDirective(line);
-        continue;
-      }
-      if (parameter_delimiter_ == ' ' || array_delimiter_ != ' ') {
-        ProcessLine(line, output);
-        output_writer_->WriteLine(output);
-        continue;
-      }
-      for (found_to = std::max(found_to, i); found_to < std::min(lines.size(), i + kLinesAhead + 1); ++found_to) {
-        TFoundLine& ahead = found_lines_[found_to % found_lines_.size()];
-        ahead.complete = FindPlaceholders(lines[found_to], ahead.placeholders);
-      }
-      // The entries of the next line's names have come in by now; their records are requested.
-      if (i + 1 < found_to) {
-        for (TPlaceholder& next : found_lines_[(i + 1) % found_lines_.size()].placeholders) {
-          next.likely = parameter_index_.PrefetchRecord(next.key);
-        }
-      }
-      TFoundLine& found = found_lines_[i % found_lines_.size()];
-      placeholders_.swap(found.placeholders);
-      placeholders_found_ = true;
-      plain_line_ = found.complete && !has_formula_delimiter && !formula_delimiter_in_numbers;
-      if (plain_line_) {
-        // Substituted where the line is written: every field keeps its width. A failing line
-        // is taken back, so that only the lines before it are written.
-        char* written = output_writer_->BeginLine(line);
-        try {
-          SubstitutePlainLine(line, written);
-        } catch (...) {
-          output_writer_->CancelLine();
-          throw;
-        }
-        output_writer_->EndLine();
-      } else {
-        ProcessLine(line, output);
-        output_writer_->WriteLine(output);
-      }
+    std::size_t i = 0;
+    // Where most lines can be substituted apart, they are, and each other line on its own;
+    // else the rest of the batch is substituted one line after the other.
+    while (apart && i < lines.size()) {
+      const std::size_t left = lines.size() - i;
+      const std::size_t done = SubstituteLinesApart(lines, i);
+      i += done;
+      if (done < left / 8 || i == lines.size()) break;
+      ProcessLines(lines, i, i + 1);
+      ++i;
     }
+    ProcessLines(lines, i, lines.size());
   }
   placeholders_found_ = false;
   plain_line_ = false;
+}
+
+bool TParameterProcessor::FormulaDelimiterInNumbers() const {
+  return kNumberCharacters.find(formula_delimiter_) != std::string_view::npos;
+}
+
+void TParameterProcessor::ProcessLines(const std::vector<std::string_view>& lines, std::size_t from, std::size_t to) {
+  const bool formula_delimiter_in_numbers = FormulaDelimiterInNumbers();
+  std::string& output = working_;
+  std::size_t found_to = from;  // the lines before it have their placeholders in found_lines_
+  for (std::size_t i = from; i < to; ++i) {
+    const std::string_view line = lines[i];
+    ++line_number_;
+    const bool has_formula_delimiter = line.find(formula_delimiter_) != std::string_view::npos;
+    if (has_formula_delimiter && IsDirective(line)) {
+      ReadArraysDirective(line);
+      continue;
+    }
+    if (parameter_delimiter_ == ' ' || array_delimiter_ != ' ') {
+      ProcessLine(line, output);
+      output_writer_->WriteLine(output);
+      continue;
+    }
+    for (found_to = std::max(found_to, i); found_to < std::min(lines.size(), i + kLinesAhead + 1); ++found_to) {
+      TFoundLine& ahead = found_lines_[found_to % found_lines_.size()];
+      ahead.complete = FindPlaceholders(lines[found_to], ahead.placeholders);
+    }
+    // The entries of the next line's names have come in by now; their records are requested.
+    if (i + 1 < found_to) {
+      for (TPlaceholder& next : found_lines_[(i + 1) % found_lines_.size()].placeholders) {
+        next.likely = parameter_index_.PrefetchRecord(next.key);
+      }
+    }
+    TFoundLine& found = found_lines_[i % found_lines_.size()];
+    placeholders_.swap(found.placeholders);
+    placeholders_found_ = true;
+    plain_line_ = found.complete && !has_formula_delimiter && !formula_delimiter_in_numbers;
+    if (plain_line_) {
+      // Substituted where the line is written: every field keeps its width. A failing line
+      // is taken back, so that only the lines before it are written.
+      char* written = output_writer_->BeginLine(line);
+      try {
+        SubstitutePlainLine(line, written);
+      } catch (...) {
+        output_writer_->CancelLine();
+        throw;
+      }
+      output_writer_->EndLine();
+    } else {
+      ProcessLine(line, output);
+      output_writer_->WriteLine(output);
+    }
+  }
 }
 
 // A line that cannot be read is the line after the last one processed.
@@ -475,7 +495,7 @@ void TParameterProcessor::SubstitutePlainLine(std::string_view line, char* worki
 // The placeholders of a line are paired as in SubstituteParameters (a replacement keeps the
 // width, and the search goes on after it), so the first of them are found, hashed and their
 // records requested from memory all at once instead of one cache miss after the other.
-bool TParameterProcessor::FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found) {
+bool TParameterProcessor::FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found) const {
   constexpr std::size_t kAhead = 64;
   const char pd = parameter_delimiter_;
   const char* const text = working.data();

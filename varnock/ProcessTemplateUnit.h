@@ -12,6 +12,7 @@
 #include "common/FitNumber.h"
 #include "common/SimpleStreamReader.h"
 #include "common/SimpleTextWriter.h"
+#include "common/WorkerPool.h"
 #include "varnock/FormulaEvaluator.h"
 #include "varnock/ParameterIndex.h"
 #include "varnock/ParameterUses.h"
@@ -102,6 +103,11 @@ class TParameterProcessor {
   void NotePvalErrorLine();
   void ReadTemplateHeader();
   void ProcessTemplateLines();
+  // Whether a number written into the template can hold the formula delimiter, so that every
+  // line's formula delimiters are counted.
+  bool FormulaDelimiterInNumbers() const;
+  // Processes the lines of a batch from `from` to before `to`, one after the other.
+  void ProcessLines(const std::vector<std::string_view>& lines, std::size_t from, std::size_t to);
   bool ReadTemplateLines(std::vector<std::string_view>& lines);
   bool IsDirective(std::string_view line) const;
   void ReadArraysDirective(std::string_view line);
@@ -211,7 +217,7 @@ class TParameterProcessor {
   };
   std::vector<TPlaceholder> placeholders_;
   // Finds the first placeholders of the line; true when they are all of them.
-  bool FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found);
+  bool FindPlaceholders(std::string_view working, std::vector<TPlaceholder>& found) const;
   void SubstitutePlainLine(std::string_view line, char* working);
   // The parameter's text for a field whose delimiters messages place at at_s and at_e (0-based),
   // checked and counted as every written value is.
@@ -239,6 +245,30 @@ class TParameterProcessor {
   // Whether the line now substituted has all its placeholders in placeholders_, no formula
   // delimiter, and a formula delimiter that no number written can contain.
   bool plain_line_ = false;
+
+  // Lines substituted apart, in parts on several threads (TemplateLinesApart.cpp): those with
+  // only placeholders whose values fit at full precision. Each part's lines stop at the first
+  // that is not such a line, which the line loop takes.
+  /// The threads shared by the reading of a large PVAL file and the lines substituted apart.
+  common::TWorkerPool& Workers();
+  // Whether the template is large enough, and its delimiters such, that lines pay to be
+  // substituted apart; its reader then reads larger batches.
+  bool SubstitutesLinesApart();
+  // Substitutes the lines of the batch from `from` on apart, in order up to the first that is
+  // not such a line; returns how many. None when too few characters are left.
+  std::size_t SubstituteLinesApart(const std::vector<std::string_view>& lines, std::size_t from);
+  // Writes the line substituted at `to` (its length, then CR LF); false when it is not a line
+  // to substitute apart. `found` is the part's own.
+  bool SubstituteLineApart(std::string_view line, std::vector<TPlaceholder>& found, char* to) const;
+  struct TLinesApart {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t stop = 0;  // the first line not substituted
+    std::size_t output_at = 0;
+    std::vector<TPlaceholder> found;
+  };
+  std::vector<TLinesApart> parts_apart_;
+  std::unique_ptr<common::TWorkerPool> workers_;
 };
 
 }  // namespace varnock

@@ -28,8 +28,6 @@ namespace {
 // kParallelBlock.
 constexpr std::int64_t kParallelFrom = std::int64_t{4} << 20;
 constexpr std::size_t kParallelBlock = std::size_t{1} << 20;
-// The threads that pay for it: a part of less than about 128 KB does not.
-constexpr std::size_t kMostThreads = 8;
 
 // The count accepts an optional sign and decimal digits, within 32 bits.
 bool ReadCount(std::string_view text, long long& count) {
@@ -296,9 +294,9 @@ void TParameterProcessor::ReadPvalLines(bool in_parallel) {
   pval_count_ = count;
   parameter_index_.Reserve(static_cast<std::size_t>(count));
   std::unique_ptr<TPlainLinesInParallel> parallel;
-  const std::size_t threads = common::WorkerThreads("VARNOCK_THREADS", kMostThreads);
-  if (in_parallel && threads > 1 && pval_reader_->ReadsFile() && common::FileSize(pval_file_name_) >= kParallelFrom) {
-    parallel = std::make_unique<TPlainLinesInParallel>(parameter_index_, threads);
+  if (in_parallel && pval_reader_->ReadsFile() && common::FileSize(pval_file_name_) >= kParallelFrom &&
+      Workers().Size() > 1) {
+    parallel = std::make_unique<TPlainLinesInParallel>(parameter_index_, Workers());
     pval_reader_->GrowBuffer(kParallelBlock);
   }
   try {

@@ -1,0 +1,115 @@
+// Template lines substituted apart, in parts on several threads: a large template whose lines
+// hold placeholders only (no formula, no array reference) is substituted about as fast as the
+// machine has threads. A part stops at the first line that needs anything the line loop does
+// beyond writing values at full precision (an unknown name, a value that does not fit or is no
+// number, a formula delimiter, too many placeholders), and the line loop takes that line, so
+// every message, warning and output byte is the one it gives.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "common/FitNumber.h"
+#include "common/GeneralFormat.h"
+#include "common/Platform.h"
+#include "varnock/ProcessTemplateUnit.h"
+
+namespace varnock {
+namespace {
+
+// Templates smaller than this are substituted one line after the other, and so is a batch of
+// fewer characters: its parts would not pay for the threads' turns.
+constexpr std::int64_t kTemplateApartFrom = std::int64_t{4} << 20;
+constexpr std::size_t kLeastBatch = std::size_t{1} << 17;
+// The template is read in blocks of this size, so that a batch holds many lines.
+constexpr std::size_t kTemplateBlock = std::size_t{1} << 19;
+// At most this many threads in all, whatever the environment asks.
+constexpr std::size_t kMostThreads = 64;
+// The threads that pay for it, when the environment does not say.
+constexpr std::size_t kUsualThreads = 8;
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+}  // namespace
+
+common::TWorkerPool& TParameterProcessor::Workers() {
+  if (!workers_) {
+    workers_ = std::make_unique<common::TWorkerPool>(
+        std::min(common::WorkerThreads("VARNOCK_THREADS", kUsualThreads), kMostThreads));
+  }
+  return *workers_;
+}
+
+bool TParameterProcessor::SubstitutesLinesApart() {
+  if (parameter_delimiter_ == ' ' || array_delimiter_ != ' ' || FormulaDelimiterInNumbers()) return false;
+  if (!template_reader_->ReadsFile() || common::FileSize(template_file_name_) < kTemplateApartFrom) return false;
+  if (common::WorkerThreads("VARNOCK_THREADS", kUsualThreads) < 2) return false;
+  template_reader_->GrowBuffer(kTemplateBlock);
+  parts_apart_.resize(Workers().Size());
+  return parts_apart_.size() > 1;
+}
+
+std::size_t TParameterProcessor::SubstituteLinesApart(const std::vector<std::string_view>& lines, std::size_t from) {
+  const std::size_t count = lines.size() - from;
+  const std::size_t part_count = parts_apart_.size();
+  // Each part's lines and where their text starts in the output.
+  std::size_t size = 0;
+  for (std::size_t k = 0; k < part_count; ++k) {
+    TLinesApart& part = parts_apart_[k];
+    part.begin = from + count * k / part_count;
+    part.end = from + count * (k + 1) / part_count;
+    part.output_at = size;
+    for (std::size_t i = part.begin; i < part.end; ++i) size += lines[i].size() + kLineEnd.size();
+  }
+  if (size < kLeastBatch) return 0;
+  char* const output = output_writer_->ReserveText(size);
+  Workers().Run([&](std::size_t k) {
+    TLinesApart& part = parts_apart_[k];
+    char* to = output + part.output_at;
+    for (part.stop = part.begin; part.stop < part.end; ++part.stop) {
+      const std::string_view line = lines[part.stop];
+      if (!SubstituteLineApart(line, part.found, to)) break;
+      to += line.size() + kLineEnd.size();
+    }
+  });
+  // The lines substituted are those of the parts up to the first that stopped, and its own.
+  std::size_t done = 0;
+  std::size_t written = 0;
+  for (const TLinesApart& part : parts_apart_) {
+    done += part.stop - part.begin;
+    written = part.output_at;
+    for (std::size_t i = part.begin; i < part.stop; ++i) written += lines[i].size() + kLineEnd.size();
+    if (part.stop != part.end) break;
+  }
+  output_writer_->CommitText(written);
+  line_number_ += done;
+  return done;
+}
+
+bool TParameterProcessor::SubstituteLineApart(std::string_view line, std::vector<TPlaceholder>& found,
+                                              char* to) const {
+  if (line.find(formula_delimiter_) != std::string_view::npos) return false;
+  if (!FindPlaceholders(line, found)) return false;
+  // The records of the line's names requested together, then read.
+  for (TPlaceholder& placeholder : found) placeholder.likely = parameter_index_.PrefetchRecord(placeholder.key);
+  std::memcpy(to, line.data(), line.size());
+  std::memcpy(to + line.size(), kLineEnd.data(), kLineEnd.size());
+  for (const TPlaceholder& placeholder : found) {
+    const std::string_view name = line.substr(placeholder.name_start, placeholder.name_size);
+    const std::size_t parameter = parameter_index_.Find(name, placeholder.key, placeholder.likely);
+    if (parameter == TParameterIndex::kNotFound) return false;
+    const double value = parameter_index_.Value(parameter);
+    if (!std::isfinite(value)) return false;
+    const std::size_t width = placeholder.end - placeholder.start + 1;
+    char text[common::kGeneralTextSize];
+    const char* const text_end = common::FitAtFullPrecision(text, value, static_cast<int>(width));
+    if (text_end == nullptr) return false;
+    // Right-justified, as every field outside a formula.
+    const auto text_size = static_cast<std::size_t>(text_end - text);
+    char* const field = to + placeholder.start;
+    std::memset(field, ' ', width - text_size);
+    std::memcpy(field + width - text_size, text, text_size);
+  }
+  return true;
+}
+
+}  // namespace varnock
