@@ -1,6 +1,7 @@
 #include "varnock/ParameterIndex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -102,6 +103,8 @@ void TParameterIndex::Allocate(std::size_t records) {
   capacity_ = records;
   memory_ = std::move(memory);
   table_touched_ = false;
+  touch_table_ = false;
+  touch_from_ = touch_to_ = 0;
   // Entered again in their order, as none of them is a duplicate.
   const std::size_t added = added_;
   const std::size_t appended = appended_;
@@ -158,19 +161,43 @@ std::size_t TParameterIndex::AddAppended(const std::uint64_t* hashes, std::size_
   return count;
 }
 
-void TParameterIndex::TouchForWriting(std::size_t records) {
+void TParameterIndex::PlanTouch(std::size_t records) {
+  // Records of 16 MB more than asked are touched at once, so that the pages of many windows
+  // are cleared by many threads.
+  constexpr std::size_t kAhead = (std::size_t{16} << 20) / sizeof(TRecord);
+  touch_table_ = !table_touched_;
+  table_touched_ = true;
+  touch_from_ = touch_to_ = std::max(touch_to_, appended_);
+  if (appended_ + records > touch_to_) touch_to_ = std::min(capacity_, appended_ + records + kAhead);
+}
+
+void TParameterIndex::TouchPlanned(std::size_t share, std::size_t shares) const {
   constexpr std::size_t kPage = 4096;
-  // A byte of each page written: the table's as it is, since it may hold entries already; the
-  // records' not yet written as zero, without reading first (which would map a shared zero page,
-  // then copy it).
-  if (!table_touched_) {
-    auto* const table = reinterpret_cast<volatile unsigned char*>(entries_);
-    for (std::size_t at = 0; at < groups_ * kGroup * sizeof(std::uint32_t); at += kPage) table[at] = table[at];
-    table_touched_ = true;
+  constexpr std::size_t kUnit = std::size_t{2} << 20;  // a large page, shared out whole
+  const auto* const base = reinterpret_cast<const unsigned char*>(entries_);
+  // A byte of each page of the units of the share, between `from` and `to`.
+  const auto touch = [&](unsigned char* from, unsigned char* to, auto&& write) {
+    const auto first = static_cast<std::size_t>(from - base) / kUnit;
+    const auto last = (static_cast<std::size_t>(to - base) + kUnit - 1) / kUnit;
+    for (std::size_t unit = first + (share + shares - first % shares) % shares; unit < last; unit += shares) {
+      unsigned char* const begin = std::max(from, const_cast<unsigned char*>(base) + unit * kUnit);
+      unsigned char* const end = std::min(to, const_cast<unsigned char*>(base) + (unit + 1) * kUnit);
+      for (unsigned char* page = begin; page < end; page += kPage) write(page);
+    }
+  };
+  if (touch_table_) {
+    // The table may hold entries: its bytes stay as they are.
+    auto* const table = reinterpret_cast<unsigned char*>(entries_);
+    touch(table, table + groups_ * kGroup * sizeof(std::uint32_t),
+          [](unsigned char* byte) { std::atomic_ref<unsigned char>(*byte).fetch_or(0, std::memory_order_relaxed); });
   }
-  auto* const free_records = reinterpret_cast<volatile unsigned char*>(records_ + appended_);
-  const std::size_t bytes = std::min(records, capacity_ - appended_) * sizeof(TRecord);
-  for (std::size_t at = 0; at < bytes; at += kPage) free_records[at] = 0;
+  // Records not written yet are written as zero, without a read first (which would map a shared
+  // page of zeros and then copy it).
+  if (touch_to_ > touch_from_) {
+    auto* const records = reinterpret_cast<unsigned char*>(records_);
+    touch(records + touch_from_ * sizeof(TRecord), records + touch_to_ * sizeof(TRecord),
+          [](unsigned char* byte) { *reinterpret_cast<volatile unsigned char*>(byte) = 0; });
+  }
 }
 
 // Each share of the table's groups is written by one thread only, so no entry is claimed by
@@ -232,6 +259,8 @@ void TParameterIndex::Clear() {
   appended_ = 0;
   added_ = 0;
   table_touched_ = false;
+  touch_table_ = false;
+  touch_from_ = touch_to_ = 0;
   long_names_ = std::string();
 }
 

@@ -76,9 +76,13 @@ class TParameterIndex {
   };
   /// How many records may be written after those appended without the index growing.
   std::size_t WritableRecords() const { return capacity_ - appended_; }
-  /// Has the system give the memory of the table and of the next `records` records after those
-  /// appended now, on this thread: threads that touch a fresh large page at once each clear one.
-  void TouchForWriting(std::size_t records);
+  /// Plans to have the system give the memory of the table and of the next `records` records
+  /// after those appended, and of some more, before they are written: threads that touch a
+  /// fresh large page at once each clear one, so each page is touched by one thread, in
+  /// TouchPlanned.
+  void PlanTouch(std::size_t records);
+  /// Touches the planned pages of share `share` of `shares`; threads touch the other shares.
+  void TouchPlanned(std::size_t share, std::size_t shares) const;
   /// Writes the record at `offset` after those appended, for a name of at most 15 characters,
   /// of which `readable` characters may be read; returns its hash.
   std::uint64_t WriteRecord(std::size_t offset, const char* name, std::size_t size, std::size_t readable, double value);
@@ -183,6 +187,11 @@ class TParameterIndex {
   std::size_t appended_ = 0;
   std::size_t added_ = 0;
   bool table_touched_ = false;
+  // What PlanTouch planned: the table or not, and records from touch_from_ to touch_to_; the
+  // records before touch_to_ have been touched.
+  bool touch_table_ = false;
+  std::size_t touch_from_ = 0;
+  std::size_t touch_to_ = 0;
   std::string long_names_;
 };
 

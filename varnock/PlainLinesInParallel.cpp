@@ -87,8 +87,13 @@ const char* TPlainLinesInParallel::Read(std::string_view text, long long& ordina
   }
   parts_.back().end = text_end;
 
-  pool_.Run([this](std::size_t k) {
-    if (k < parts_.size()) parts_[k].lines = CountLines(parts_[k].begin, parts_[k].end);
+  // A line takes at least 4 characters ("a 1" and its end), so the text has at most a quarter
+  // of its size in records; their pages are touched while the lines are counted.
+  index_.PlanTouch(text.size() / 4);
+  pool_.Run([this, part_count](std::size_t k) {
+    if (k >= part_count) return;
+    index_.TouchPlanned(k, part_count);
+    parts_[k].lines = CountLines(parts_[k].begin, parts_[k].end);
   });
   std::size_t lines = 0;
   for (TPart& part : parts_) {
@@ -100,7 +105,6 @@ const char* TPlainLinesInParallel::Read(std::string_view text, long long& ordina
     part.room = part.lines / part_count + part.lines / (4 * part_count) + 64;
     if (part.by_share.size() < part.room * part_count) part.by_share.resize(part.room * part_count);
   }
-  index_.TouchForWriting(lines);
   const std::size_t writable = index_.WritableRecords();
   pool_.Run([this, text_end, writable](std::size_t k) {
     if (k < parts_.size()) ReadPart(parts_[k], text_end, writable);
