@@ -24,10 +24,8 @@ namespace msg = messages;
 
 namespace {
 
-// A PVAL file of this size or more is read in parts on several threads, in blocks of
-// kParallelBlock.
+// A PVAL file of this size or more is read in parts on several threads.
 constexpr std::int64_t kParallelFrom = std::int64_t{4} << 20;
-constexpr std::size_t kParallelBlock = std::size_t{1} << 20;
 
 // The count accepts an optional sign and decimal digits, within 32 bits.
 bool ReadCount(std::string_view text, long long& count) {
@@ -145,6 +143,14 @@ class TParameterLines {
   static constexpr std::size_t kPlainRoom = 64;
 
   void ReadLines() {
+    // A large file is read in windows by the threads, then the reader goes on with what is
+    // left (nothing, or a last line without a line end, or a line longer than a window).
+    if (parallel_ != nullptr && parallel_->TakeOver(reader_)) {
+      for (std::string_view text = parallel_->NextWindow(); !text.empty(); text = parallel_->NextWindow()) {
+        ReadText(text);
+      }
+      parallel_->GiveBack(reader_);
+    }
     std::string_view line;
     while (true) {
       const std::string_view text = reader_.ReadWholeLines();
@@ -297,7 +303,6 @@ void TParameterProcessor::ReadPvalLines(bool in_parallel) {
   if (in_parallel && pval_reader_->ReadsFile() && common::FileSize(pval_file_name_) >= kParallelFrom &&
       Workers().Size() > 1) {
     parallel = std::make_unique<TPlainLinesInParallel>(parameter_index_, Workers());
-    pval_reader_->GrowBuffer(kParallelBlock);
   }
   try {
     TParameterLines(*pval_reader_, parameter_index_, count, parallel.get()).Read();
