@@ -16,7 +16,7 @@ namespace common {
 namespace {
 
 // How long a thread waits awake for the next round, or the caller for the end of a round.
-constexpr auto kAwake = std::chrono::milliseconds(2);
+constexpr auto kAwake = std::chrono::milliseconds(1);
 
 void Pause() {
 #if defined(__x86_64__) || defined(_M_X64)
