@@ -97,8 +97,9 @@ std::int64_t TSimpleStreamReader::Position() {
   return end < 0 ? -1 : end - static_cast<std::int64_t>(end_ - begin_);
 }
 
-bool TSimpleStreamReader::MoveTo(std::int64_t position) {
+bool TSimpleStreamReader::MoveTo(std::int64_t position, std::int64_t lines_given) {
   if (!file_ || SeekFile(file_, position, SEEK_SET) != 0) return false;
+  line_number_ = lines_given;
   begin_ = end_ = 0;
   eof_ = false;
   skip_lf_ = false;

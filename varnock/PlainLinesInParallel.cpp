@@ -1,12 +1,8 @@
 #include "varnock/PlainLinesInParallel.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <bit>
 
-#include "common/FileErrors.h"
-#include "common/Platform.h"
 #include "common/ShortReal.h"
 #include "common/Text.h"
 #include "varnock/PvalLine.h"
@@ -21,8 +17,6 @@ namespace {
 
 // A smaller text is read one line at a time: its parts would not pay for the threads' turns.
 constexpr std::size_t kLeastText = std::size_t{1} << 18;
-// Each window takes this much more of the file; the part of a line it cuts goes on into the next.
-constexpr std::size_t kWindow = std::size_t{1} << 19;
 // A plain line is read from its first character with 64 readable (see SplitPlainPair).
 constexpr std::size_t kPlainRoom = 64;
 
@@ -70,77 +64,6 @@ std::size_t CountLines(const char* begin, const char* end) {
 TPlainLinesInParallel::TPlainLinesInParallel(TParameterIndex& index, common::TWorkerPool& pool)
     : index_(index), pool_(pool), parts_(std::min(pool.Size(), kMostThreads)) {
   for (TPart& part : parts_) part.share_counts.resize(parts_.size());
-}
-
-TPlainLinesInParallel::~TPlainLinesInParallel() = default;
-
-bool TPlainLinesInParallel::TakeOver(common::TSimpleStreamReader& reader) {
-  window_at_ = reader.Position();
-  if (window_at_ < 0) return false;
-  file_name_ = reader.FileName();
-  files_.clear();
-  try {
-    for (std::size_t k = 0; k < parts_.size(); ++k) files_.emplace_back(common::OpenForSharedReading(file_name_));
-  } catch (const common::EFileError&) {
-    files_.clear();
-    return false;
-  }
-  window_.resize(2 * kWindow);
-  filled_ = cut_ = 0;
-  file_ended_ = false;
-  return true;
-}
-
-void TPlainLinesInParallel::ReadSlice(std::size_t k, std::size_t size) {
-  TPart& part = parts_[k];
-  const std::size_t from = filled_ + size * k / parts_.size();
-  const std::size_t slice = filled_ + size * (k + 1) / parts_.size() - from;
-  std::FILE* const file = files_[k].get();
-  part.bytes_read = 0;
-  if (common::SeekFile(file, window_at_ + static_cast<std::int64_t>(from), SEEK_SET) != 0 ||
-      (part.bytes_read = std::fread(window_.data() + from, 1, slice, file)) < slice) {
-    if (std::ferror(file)) {
-      throw common::EFileError("Unable to read file \"" + file_name_ + "\": " + common::SystemErrorText(errno));
-    }
-  }
-}
-
-std::string_view TPlainLinesInParallel::NextWindow() {
-  // The part of a line that the last window cut off starts the next.
-  std::memmove(window_.data(), window_.data() + cut_, filled_ - cut_);
-  window_at_ += static_cast<std::int64_t>(cut_);
-  filled_ -= cut_;
-  cut_ = 0;
-  if (file_ended_) return {};
-  pool_.Run([this](std::size_t k) {
-    if (k < parts_.size()) ReadSlice(k, kWindow);
-  });
-  // The characters read up to the first slice that came short, where the file ends.
-  std::size_t read = 0;
-  for (std::size_t k = 0; k < parts_.size(); ++k) {
-    read += parts_[k].bytes_read;
-    const std::size_t slice = kWindow * (k + 1) / parts_.size() - kWindow * k / parts_.size();
-    if (parts_[k].bytes_read < slice) {
-      file_ended_ = true;
-      break;
-    }
-  }
-  filled_ += read;
-  // Whole lines: up to the last line end, but a CR at the very end may be the first half of a
-  // CR LF, so it waits for the next window, unless the file ends with it.
-  const char* const text = window_.data();
-  std::size_t end = filled_;
-  if (!file_ended_ && end > 0 && text[end - 1] == '\r') --end;
-  while (end > 0 && text[end - 1] != '\n' && text[end - 1] != '\r') --end;
-  cut_ = end;
-  return std::string_view(text, cut_);
-}
-
-void TPlainLinesInParallel::GiveBack(common::TSimpleStreamReader& reader) {
-  if (!reader.MoveTo(window_at_ + static_cast<std::int64_t>(cut_))) {
-    throw common::EFileError("Unable to read file \"" + file_name_ + "\": " + common::SystemErrorText(errno));
-  }
-  files_.clear();
 }
 
 bool TPlainLinesInParallel::Worth(std::string_view text) const {

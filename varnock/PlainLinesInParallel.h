@@ -2,13 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/SimpleStreamReader.h"
 
 #include "common/WorkerPool.h"
 #include "varnock/ParameterIndex.h"
@@ -29,21 +25,6 @@ class TPlainLinesInParallel {
   /// With the pool's threads, at most kMostThreads of them.
   TPlainLinesInParallel(TParameterIndex& index, common::TWorkerPool& pool);
   static constexpr std::size_t kMostThreads = 64;
-
-  ~TPlainLinesInParallel();
-  TPlainLinesInParallel(const TPlainLinesInParallel&) = delete;
-  TPlainLinesInParallel& operator=(const TPlainLinesInParallel&) = delete;
-
-  /// Reads the rest of the reader's file from where the reader stands, in windows, each part of
-  /// a window read by a thread of its own, so that the text of a part is in the cache of the
-  /// thread that reads its lines. False when the file cannot be read so: the reader goes on.
-  bool TakeOver(common::TSimpleStreamReader& reader);
-  /// The next window's whole lines; empty at the end of the file and before a line longer than
-  /// a window. Valid until the next call.
-  std::string_view NextWindow();
-  /// Has the reader go on from the first character that no window gave: the file's last line
-  /// when it has no line end, or a line longer than a window, or nothing.
-  void GiveBack(common::TSimpleStreamReader& reader);
 
   /// Whether the text is large enough for its parts to pay for the threads' turns.
   bool Worth(std::string_view text) const;
@@ -71,30 +52,16 @@ class TPlainLinesInParallel {
     // The records of its own share whose search passes the share's end.
     std::vector<TParameterIndex::TWritten> beyond;
     bool duplicate = false;
-    std::size_t bytes_read = 0;  // of its slice of a window
-  };
-  struct TCloseFile {
-    void operator()(std::FILE* file) const { std::fclose(file); }
   };
 
   void ReadPart(TPart& part, const char* text_end, std::size_t writable);
   bool ReadOtherLine(const char* p, const char* part_end, TParameterLineValues& split, std::size_t offset,
                      std::uint64_t& hash, const char*& next);
 
-  void ReadSlice(std::size_t k, std::size_t size);
 
   TParameterIndex& index_;
   common::TWorkerPool& pool_;
   std::vector<TPart> parts_;
-  // The file opened once for each part, and the window: window_at_ is the file position of its
-  // first character, filled_ the characters in it, cut_ the end of the whole lines given.
-  std::string file_name_;
-  std::vector<std::unique_ptr<std::FILE, TCloseFile>> files_;
-  std::vector<char> window_;
-  std::int64_t window_at_ = 0;
-  std::size_t filled_ = 0;
-  std::size_t cut_ = 0;
-  bool file_ended_ = false;
 };
 
 }  // namespace varnock

@@ -314,9 +314,11 @@ void TParameterProcessor::ProcessLines(const std::vector<std::string_view>& line
 // A line that cannot be read is the line after the last one processed.
 bool TParameterProcessor::ReadTemplateLines(std::vector<std::string_view>& lines) {
   try {
+    if (template_windows_ && ReadTemplateWindow(lines)) return true;
     return template_reader_->ReadLines(lines);
   } catch (...) {
-    NoteErrorLine(template_reader_->LineNumber(), template_display_name_);
+    NoteErrorLine(template_windows_ ? static_cast<std::int64_t>(line_number_) + 1 : template_reader_->LineNumber(),
+                  template_display_name_);
     throw;
   }
 }

@@ -12,6 +12,7 @@
 #include "common/FitNumber.h"
 #include "common/SimpleStreamReader.h"
 #include "common/SimpleTextWriter.h"
+#include "common/WindowReader.h"
 #include "common/WorkerPool.h"
 #include "varnock/FormulaEvaluator.h"
 #include "varnock/ParameterIndex.h"
@@ -260,7 +261,11 @@ class TParameterProcessor {
   // Writes the line substituted at `to` (its length, then CR LF); false when it is not a line
   // to substitute apart. `found` is the part's own.
   bool SubstituteLineApart(std::string_view line, std::vector<TPlaceholder>& found, char* to) const;
+  // The lines of the template's next window, found by the threads; false at its end, where the
+  // template's reader goes on.
+  bool ReadTemplateWindow(std::vector<std::string_view>& lines);
   struct TLinesApart {
+    std::vector<std::string_view> lines;  // found in the window
     std::size_t begin = 0;
     std::size_t end = 0;
     std::size_t stop = 0;  // the first line not substituted
@@ -269,6 +274,7 @@ class TParameterProcessor {
   };
   std::vector<TLinesApart> parts_apart_;
   std::unique_ptr<common::TWorkerPool> workers_;
+  std::unique_ptr<common::TWindowReader> template_windows_;
 };
 
 }  // namespace varnock

@@ -9,6 +9,7 @@
 #include "common/Platform.h"
 #include "common/ShortReal.h"
 #include "common/Text.h"
+#include "common/WindowReader.h"
 #include "common/WorkerPool.h"
 #include "varnock/PlainLinesInParallel.h"
 #include "varnock/PvalLine.h"
@@ -24,8 +25,10 @@ namespace msg = messages;
 
 namespace {
 
-// A PVAL file of this size or more is read in parts on several threads.
+// A PVAL file of this size or more is read in parts on several threads, in windows of
+// kParallelWindow more characters each.
 constexpr std::int64_t kParallelFrom = std::int64_t{4} << 20;
+constexpr std::size_t kParallelWindow = std::size_t{1} << 19;
 
 // The count accepts an optional sign and decimal digits, within 32 bits.
 bool ReadCount(std::string_view text, long long& count) {
@@ -120,8 +123,8 @@ class TPendingParameters {
 class TParameterLines {
  public:
   TParameterLines(common::TSimpleStreamReader& reader, TParameterIndex& index, long long count,
-                  TPlainLinesInParallel* parallel)
-      : reader_(reader), index_(index), pending_(index), parallel_(parallel), count_(count) {}
+                  TPlainLinesInParallel* parallel, common::TWindowReader* windows)
+      : reader_(reader), index_(index), pending_(index), parallel_(parallel), windows_(windows), count_(count) {}
 
   // Only the first error in the order of the lines is reported: a parameter line that fails
   // comes after the parameters before it have been added, so that a duplicate among those
@@ -145,11 +148,11 @@ class TParameterLines {
   void ReadLines() {
     // A large file is read in windows by the threads, then the reader goes on with what is
     // left (nothing, or a last line without a line end, or a line longer than a window).
-    if (parallel_ != nullptr && parallel_->TakeOver(reader_)) {
-      for (std::string_view text = parallel_->NextWindow(); !text.empty(); text = parallel_->NextWindow()) {
+    if (windows_ != nullptr && windows_->TakeOver(reader_)) {
+      for (std::string_view text = windows_->NextWindow(); !text.empty(); text = windows_->NextWindow()) {
         ReadText(text);
       }
-      parallel_->GiveBack(reader_);
+      windows_->GiveBack(reader_, reader_.LineNumber());
     }
     std::string_view line;
     while (true) {
@@ -230,6 +233,7 @@ class TParameterLines {
   TParameterIndex& index_;
   TPendingParameters pending_;
   TPlainLinesInParallel* const parallel_;
+  common::TWindowReader* const windows_;
   const long long count_;
   long long ordinary_ = 0;
   TParameterLineValues split_;
@@ -300,15 +304,18 @@ void TParameterProcessor::ReadPvalLines(bool in_parallel) {
   pval_count_ = count;
   parameter_index_.Reserve(static_cast<std::size_t>(count));
   std::unique_ptr<TPlainLinesInParallel> parallel;
+  std::unique_ptr<common::TWindowReader> windows;
   if (in_parallel && pval_reader_->ReadsFile() && common::FileSize(pval_file_name_) >= kParallelFrom &&
       Workers().Size() > 1) {
     parallel = std::make_unique<TPlainLinesInParallel>(parameter_index_, Workers());
+    windows = std::make_unique<common::TWindowReader>(Workers(), kParallelWindow);
   }
   try {
-    TParameterLines(*pval_reader_, parameter_index_, count, parallel.get()).Read();
+    TParameterLines(*pval_reader_, parameter_index_, count, parallel.get(), windows.get()).Read();
   } catch (const TDuplicateAmongPlainLines&) {
     // Read again from the start one line at a time, so that the first error is the one, and
     // where, it always is.
+    windows.reset();
     parallel.reset();
     parameter_index_.Clear();
     pval_reader_ = std::make_unique<common::TSimpleStreamReader>(pval_file_name_);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/FitNumber.h"
+#include "common/FindByte.h"
 #include "common/GeneralFormat.h"
 #include "common/Platform.h"
 #include "varnock/ProcessTemplateUnit.h"
@@ -20,14 +21,25 @@ namespace {
 // fewer characters: its parts would not pay for the threads' turns.
 constexpr std::int64_t kTemplateApartFrom = std::int64_t{4} << 20;
 constexpr std::size_t kLeastBatch = std::size_t{1} << 17;
-// The template is read in blocks of this size, so that a batch holds many lines.
-constexpr std::size_t kTemplateBlock = std::size_t{1} << 19;
+// The template is read in windows of this many more characters, by the threads.
+constexpr std::size_t kTemplateWindow = std::size_t{1} << 19;
 // At most this many threads in all, whatever the environment asks.
 constexpr std::size_t kMostThreads = 64;
 // The threads that pay for it, when the environment does not say.
 constexpr std::size_t kUsualThreads = 8;
 
 constexpr std::string_view kLineEnd = "\r\n";
+
+// The start of the first line that starts at or after `at` in the text of whole lines from
+// `text` to `end` (a CR LF is one line end).
+const char* LineStartFrom(const char* text, const char* at, const char* end) {
+  if (at == text || at == end) return at;
+  const char* p = at - 1;
+  while (p < end && *p != '\n' && *p != '\r') ++p;
+  if (p == end) return end;
+  if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
+  return p + 1;
+}
 
 }  // namespace
 
@@ -43,9 +55,40 @@ bool TParameterProcessor::SubstitutesLinesApart() {
   if (parameter_delimiter_ == ' ' || array_delimiter_ != ' ' || FormulaDelimiterInNumbers()) return false;
   if (!template_reader_->ReadsFile() || common::FileSize(template_file_name_) < kTemplateApartFrom) return false;
   if (common::WorkerThreads("VARNOCK_THREADS", kUsualThreads) < 2) return false;
-  template_reader_->GrowBuffer(kTemplateBlock);
   parts_apart_.resize(Workers().Size());
-  return parts_apart_.size() > 1;
+  if (parts_apart_.size() < 2) return false;
+  template_windows_ = std::make_unique<common::TWindowReader>(Workers(), kTemplateWindow);
+  if (!template_windows_->TakeOver(*template_reader_)) template_windows_.reset();
+  return true;
+}
+
+bool TParameterProcessor::ReadTemplateWindow(std::vector<std::string_view>& lines) {
+  const std::string_view text = template_windows_->NextWindow();
+  if (text.empty()) {
+    template_windows_->GiveBack(*template_reader_, static_cast<std::int64_t>(line_number_));
+    template_windows_.reset();
+    return false;
+  }
+  // Each part finds the lines that start in its share of the text.
+  const char* const text_end = text.data() + text.size();
+  const std::size_t part_count = parts_apart_.size();
+  Workers().Run([&](std::size_t k) {
+    if (k >= part_count) return;
+    std::vector<std::string_view>& found = parts_apart_[k].lines;
+    found.clear();
+    const char* p = LineStartFrom(text.data(), text.data() + text.size() * k / part_count, text_end);
+    const char* const end = LineStartFrom(text.data(), text.data() + text.size() * (k + 1) / part_count, text_end);
+    while (p < end) {
+      const char* line_end = p;
+      while (*line_end != '\n' && *line_end != '\r') ++line_end;
+      found.emplace_back(p, static_cast<std::size_t>(line_end - p));
+      p = line_end + 1;
+      if (*line_end == '\r' && p < text_end && *p == '\n') ++p;
+    }
+  });
+  lines.clear();
+  for (const TLinesApart& part : parts_apart_) lines.insert(lines.end(), part.lines.begin(), part.lines.end());
+  return true;
 }
 
 std::size_t TParameterProcessor::SubstituteLinesApart(const std::vector<std::string_view>& lines, std::size_t from) {

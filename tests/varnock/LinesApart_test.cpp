@@ -54,6 +54,7 @@ struct TTemplateShape {
   std::size_t parameters;    // in the PVAL file; 300,000 make it large enough to be read in parts
   std::size_t duplicate_at;  // the PVAL line that names an earlier parameter again (0: none)
   const char* line_end;
+  bool last_line_end = true;  // false: the template's last line has none
 };
 
 std::string Name(std::size_t k) { return "Par" + std::to_string(k); }
@@ -118,12 +119,15 @@ TEST_F(LinesApart, OneAndFourThreadsLeaveTheSame) {
       {"an unmatched delimiter late", 0, 0, 0, 0, 25013, 2000, 0, "\r\n"},
       {"a large PVAL file", 1999, 9973, 0, 0, 0, 300000, 0, "\n"},
       {"a large PVAL file naming a parameter twice", 0, 0, 0, 0, 0, 300000, 280000, "\n"},
+      {"a last line without a line end", 0, 0, 0, 0, 0, 2000, 0, "\r\n", false},
   };
   std::mt19937 random(20261221);
   for (const TTemplateShape& shape : shapes) {
     SCOPED_TRACE(shape.title);
     Write("params.pval", PvalFile(shape, random));
-    Write("model.tpl", Template(shape, random));
+    std::string text = Template(shape, random);
+    if (!shape.last_line_end) text.resize(text.size() - std::string_view(shape.line_end).size());
+    Write("model.tpl", text);
     ExpectTheSameOnOneAndFourThreads();
     if (HasFailure()) break;
   }

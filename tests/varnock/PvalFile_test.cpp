@@ -315,7 +315,10 @@ TEST_F(PvalFile, LargeRandomFilesReadOnSeveralThreadsAsTheRulesRead) {
   for (int round = 0; round < 8 && !HasFailure(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const unsigned other_forms = round < 4 ? 8000000 : round < 6 ? 400000 : 2000;
-    if (ReadsAsTheRulesRead(RandomPvalFile(random, 300000, other_forms, round < 4 ? 2000000 : 50000))) ++without_error;
+    std::string text = RandomPvalFile(random, 300000, other_forms, round < 4 ? 2000000 : 50000);
+    // Now and then the last line has no line end.
+    if (round % 3 == 1) text.resize(text.find_last_not_of("\r\n") + 1);
+    if (ReadsAsTheRulesRead(text)) ++without_error;
   }
   EXPECT_GT(without_error, 0);
 }
