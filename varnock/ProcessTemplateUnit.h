@@ -269,10 +269,13 @@ class TParameterProcessor {
     std::size_t begin = 0;
     std::size_t end = 0;
     std::size_t stop = 0;  // the first line not substituted
-    std::size_t output_at = 0;
+    std::size_t output_at = 0;   // where its lines' text starts in output_apart_
+    std::size_t output_end = 0;  // and where the text of the lines it substituted ends
+    int write_error = 0;
     std::vector<TPlaceholder> found;
   };
   std::vector<TLinesApart> parts_apart_;
+  std::vector<char> output_apart_;
   std::unique_ptr<common::TWorkerPool> workers_;
   std::unique_ptr<common::TWindowReader> template_windows_;
 };

@@ -5,6 +5,7 @@
 // number, a formula delimiter, too many placeholders), and the line loop takes that line, so
 // every message, warning and output byte is the one it gives.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -104,8 +105,10 @@ std::size_t TParameterProcessor::SubstituteLinesApart(const std::vector<std::str
     for (std::size_t i = part.begin; i < part.end; ++i) size += lines[i].size() + kLineEnd.size();
   }
   if (size < kLeastBatch) return 0;
-  char* const output = output_writer_->ReserveText(size);
+  if (output_apart_.size() < size) output_apart_.resize(size);
+  char* const output = output_apart_.data();
   Workers().Run([&](std::size_t k) {
+    if (k >= part_count) return;
     TLinesApart& part = parts_apart_[k];
     char* to = output + part.output_at;
     for (part.stop = part.begin; part.stop < part.end; ++part.stop) {
@@ -113,17 +116,34 @@ std::size_t TParameterProcessor::SubstituteLinesApart(const std::vector<std::str
       if (!SubstituteLineApart(line, part.found, to)) break;
       to += line.size() + kLineEnd.size();
     }
+    part.output_end = static_cast<std::size_t>(to - output);
   });
   // The lines substituted are those of the parts up to the first that stopped, and its own.
   std::size_t done = 0;
   std::size_t written = 0;
   for (const TLinesApart& part : parts_apart_) {
     done += part.stop - part.begin;
-    written = part.output_at;
-    for (std::size_t i = part.begin; i < part.stop; ++i) written += lines[i].size() + kLineEnd.size();
+    written = part.output_end;
     if (part.stop != part.end) break;
   }
-  output_writer_->CommitText(written);
+  // Each part writes its own lines into the file, those after the first that stopped none.
+  const std::int64_t at = output_writer_->LengthForWritesAt();
+  Workers().Run([&](std::size_t k) {
+    if (k >= part_count) return;
+    TLinesApart& part = parts_apart_[k];
+    part.write_error = 0;
+    const std::size_t end = std::min(part.output_end, written);
+    if (part.output_at >= end) return;
+    if (!output_writer_->WriteAt(output + part.output_at, end - part.output_at,
+                                 at + static_cast<std::int64_t>(part.output_at))) {
+      part.write_error = errno != 0 ? errno : ENOSPC;
+    }
+  });
+  int write_error = 0;
+  for (const TLinesApart& part : parts_apart_) {
+    if (write_error == 0) write_error = part.write_error;
+  }
+  output_writer_->WrittenUpTo(at + static_cast<std::int64_t>(written), write_error);
   line_number_ += done;
   return done;
 }
