@@ -21,6 +21,11 @@ bool SameText(std::string_view a, std::string_view b);
 /// Whether `text` starts with `prefix`, without regard to the case of ASCII letters.
 bool StartsWithText(std::string_view text, std::string_view prefix);
 
+/// The start of the first line that starts at `at` or after it in `text`, whole lines each
+/// with its line end (LF, CR or CR LF); the text's end when none does. For splitting a text
+/// into parts of whole lines.
+const char* LineStartFrom(std::string_view text, const char* at);
+
 /// The character upper-cased (ASCII only).
 constexpr char UpCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 

@@ -15,18 +15,8 @@
 namespace varnock {
 namespace {
 
-// A smaller text is read one line at a time: its parts would not pay for the threads' turns.
-constexpr std::size_t kLeastText = std::size_t{1} << 18;
 // A plain line is read from its first character with 64 readable (see SplitPlainPair).
 constexpr std::size_t kPlainRoom = 64;
-
-// The start of the line after the one that holds `at` (a CR LF is one line end).
-const char* NextLineStart(const char* at, const char* end) {
-  while (at < end && *at != '\n' && *at != '\r') ++at;
-  if (at == end) return end;
-  if (*at == '\r' && at + 1 < end && at[1] == '\n') return at + 2;
-  return at + 1;
-}
 
 // The line ends from `begin` to `end`, which split no CR LF: every LF and every CR not before
 // an LF.
@@ -61,13 +51,14 @@ std::size_t CountLines(const char* begin, const char* end) {
 
 }  // namespace
 
-TPlainLinesInParallel::TPlainLinesInParallel(TParameterIndex& index, common::TWorkerPool& pool)
-    : index_(index), pool_(pool), parts_(std::min(pool.Size(), kMostThreads)) {
+TPlainLinesInParallel::TPlainLinesInParallel(TParameterIndex& index, common::TWorkerPool& pool,
+                                             std::size_t least_text)
+    : index_(index), pool_(pool), least_text_(least_text), parts_(std::min(pool.Size(), kMostThreads)) {
   for (TPart& part : parts_) part.share_counts.resize(parts_.size());
 }
 
 bool TPlainLinesInParallel::Worth(std::string_view text) const {
-  return text.size() >= kLeastText && pool_.Size() >= 2;
+  return text.size() >= least_text_ && !text.empty() && pool_.Size() >= 2;
 }
 
 const char* TPlainLinesInParallel::Read(std::string_view text, long long& ordinary, long long count) {
@@ -82,7 +73,7 @@ const char* TPlainLinesInParallel::Read(std::string_view text, long long& ordina
       continue;
     }
     // Each part starts at a line's start, however long the lines.
-    part.begin = std::max(NextLineStart(text.data() + text.size() * k / part_count - 1, text_end), parts_[k - 1].begin);
+    part.begin = common::LineStartFrom(text, text.data() + text.size() * k / part_count);
     parts_[k - 1].end = part.begin;
   }
   parts_.back().end = text_end;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +14,11 @@
 namespace varnock {
 
 /// Thrown when lines read together name one parameter twice: the file is then read
-/// again one line at a time, which reports the first error where it always does.
-struct TDuplicateAmongPlainLines {};
+/// again one line at a time, which reports the first error where it always does. Never shown.
+class TDuplicateAmongPlainLines : public std::runtime_error {
+ public:
+  TDuplicateAmongPlainLines() : std::runtime_error("a name read twice among lines read together") {}
+};
 
 /// The ordinary lines of a large PVAL file that name a parameter of at most 15 characters
 /// (nearly all lines of a file written by a program), each part of a text read on a thread of
@@ -22,8 +26,9 @@ struct TDuplicateAmongPlainLines {};
 /// reading one line at a time takes that line.
 class TPlainLinesInParallel {
  public:
-  /// With the pool's threads, at most kMostThreads of them.
-  TPlainLinesInParallel(TParameterIndex& index, common::TWorkerPool& pool);
+  /// With the pool's threads, at most kMostThreads of them; a text of fewer than `least_text`
+  /// characters is left to the reading one line at a time.
+  TPlainLinesInParallel(TParameterIndex& index, common::TWorkerPool& pool, std::size_t least_text);
   static constexpr std::size_t kMostThreads = 64;
 
   /// Whether the text is large enough for its parts to pay for the threads' turns.
@@ -61,6 +66,7 @@ class TPlainLinesInParallel {
 
   TParameterIndex& index_;
   common::TWorkerPool& pool_;
+  const std::size_t least_text_;
   std::vector<TPart> parts_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -38,6 +39,18 @@ struct TNamedArray {
   double At(std::size_t layer, std::size_t row, std::size_t column) const {
     return Values[(layer * Rows + row) * Columns + column];
   }
+};
+
+/// How large files are read in parts on several threads. The defaults are those of a run;
+/// tests make them small, so that small files go the same way.
+struct TPartsOfLargeFiles {
+  /// A PVAL file or template of this size or more is read in parts.
+  std::int64_t from = std::int64_t{4} << 20;
+  /// Each window of such a file takes this many more characters.
+  std::size_t window = std::size_t{1} << 19;
+  /// The rest of a window with fewer characters is read one line at a time: its parts would
+  /// not pay for the threads' turns.
+  std::size_t least_text = std::size_t{1} << 17;
 };
 
 /// Writes a model input file from a template, a PVAL file and arrays files.
@@ -78,6 +91,8 @@ class TParameterProcessor {
                   std::unique_ptr<common::TSimpleStreamReader> pval_reader,
                   std::unique_ptr<common::TSimpleStreamReader> arrays_reader,
                   std::unique_ptr<common::TSimpleStreamWriter> output_writer);
+  /// Sets how large files are read in parts.
+  void SetPartsOfLargeFiles(const TPartsOfLargeFiles& parts) { parts_of_large_files_ = parts; }
   /// Sets the delimiters, as the template header does.
   void SetDelimiters(char parameter, char formula) {
     parameter_delimiter_ = parameter;
@@ -278,6 +293,7 @@ class TParameterProcessor {
   std::vector<char> output_apart_;
   std::unique_ptr<common::TWorkerPool> workers_;
   std::unique_ptr<common::TWindowReader> template_windows_;
+  TPartsOfLargeFiles parts_of_large_files_;
 };
 
 }  // namespace varnock

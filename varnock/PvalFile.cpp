@@ -25,10 +25,6 @@ namespace msg = messages;
 
 namespace {
 
-// A PVAL file of this size or more is read in parts on several threads, in windows of
-// kParallelWindow more characters each.
-constexpr std::int64_t kParallelFrom = std::int64_t{4} << 20;
-constexpr std::size_t kParallelWindow = std::size_t{1} << 19;
 
 // The count accepts an optional sign and decimal digits, within 32 bits.
 bool ReadCount(std::string_view text, long long& count) {
@@ -305,10 +301,12 @@ void TParameterProcessor::ReadPvalLines(bool in_parallel) {
   parameter_index_.Reserve(static_cast<std::size_t>(count));
   std::unique_ptr<TPlainLinesInParallel> parallel;
   std::unique_ptr<common::TWindowReader> windows;
-  if (in_parallel && pval_reader_->ReadsFile() && common::FileSize(pval_file_name_) >= kParallelFrom &&
+  // A large file is read in parts on several threads.
+  const TPartsOfLargeFiles& parts = parts_of_large_files_;
+  if (in_parallel && pval_reader_->ReadsFile() && common::FileSize(pval_file_name_) >= parts.from &&
       Workers().Size() > 1) {
-    parallel = std::make_unique<TPlainLinesInParallel>(parameter_index_, Workers());
-    windows = std::make_unique<common::TWindowReader>(Workers(), kParallelWindow);
+    parallel = std::make_unique<TPlainLinesInParallel>(parameter_index_, Workers(), parts.least_text);
+    windows = std::make_unique<common::TWindowReader>(Workers(), parts.window);
   }
   try {
     TParameterLines(*pval_reader_, parameter_index_, count, parallel.get(), windows.get()).Read();

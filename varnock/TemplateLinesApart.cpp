@@ -13,34 +13,18 @@
 #include "common/FindByte.h"
 #include "common/GeneralFormat.h"
 #include "common/Platform.h"
+#include "common/Text.h"
 #include "varnock/ProcessTemplateUnit.h"
 
 namespace varnock {
 namespace {
 
-// Templates smaller than this are substituted one line after the other, and so is a batch of
-// fewer characters: its parts would not pay for the threads' turns.
-constexpr std::int64_t kTemplateApartFrom = std::int64_t{4} << 20;
-constexpr std::size_t kLeastBatch = std::size_t{1} << 17;
-// The template is read in windows of this many more characters, by the threads.
-constexpr std::size_t kTemplateWindow = std::size_t{1} << 19;
 // At most this many threads in all, whatever the environment asks.
 constexpr std::size_t kMostThreads = 64;
 // The threads that pay for it, when the environment does not say.
 constexpr std::size_t kUsualThreads = 8;
 
 constexpr std::string_view kLineEnd = "\r\n";
-
-// The start of the first line that starts at or after `at` in the text of whole lines from
-// `text` to `end` (a CR LF is one line end).
-const char* LineStartFrom(const char* text, const char* at, const char* end) {
-  if (at == text || at == end) return at;
-  const char* p = at - 1;
-  while (p < end && *p != '\n' && *p != '\r') ++p;
-  if (p == end) return end;
-  if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
-  return p + 1;
-}
 
 }  // namespace
 
@@ -54,11 +38,11 @@ common::TWorkerPool& TParameterProcessor::Workers() {
 
 bool TParameterProcessor::SubstitutesLinesApart() {
   if (parameter_delimiter_ == ' ' || array_delimiter_ != ' ' || FormulaDelimiterInNumbers()) return false;
-  if (!template_reader_->ReadsFile() || common::FileSize(template_file_name_) < kTemplateApartFrom) return false;
+  if (!template_reader_->ReadsFile() || common::FileSize(template_file_name_) < parts_of_large_files_.from) return false;
   if (common::WorkerThreads("VARNOCK_THREADS", kUsualThreads) < 2) return false;
   parts_apart_.resize(Workers().Size());
   if (parts_apart_.size() < 2) return false;
-  template_windows_ = std::make_unique<common::TWindowReader>(Workers(), kTemplateWindow);
+  template_windows_ = std::make_unique<common::TWindowReader>(Workers(), parts_of_large_files_.window);
   if (!template_windows_->TakeOver(*template_reader_)) template_windows_.reset();
   return true;
 }
@@ -77,8 +61,8 @@ bool TParameterProcessor::ReadTemplateWindow(std::vector<std::string_view>& line
     if (k >= part_count) return;
     std::vector<std::string_view>& found = parts_apart_[k].lines;
     found.clear();
-    const char* p = LineStartFrom(text.data(), text.data() + text.size() * k / part_count, text_end);
-    const char* const end = LineStartFrom(text.data(), text.data() + text.size() * (k + 1) / part_count, text_end);
+    const char* p = common::LineStartFrom(text, text.data() + text.size() * k / part_count);
+    const char* const end = common::LineStartFrom(text, text.data() + text.size() * (k + 1) / part_count);
     while (p < end) {
       const char* line_end = p;
       while (*line_end != '\n' && *line_end != '\r') ++line_end;
@@ -104,7 +88,7 @@ std::size_t TParameterProcessor::SubstituteLinesApart(const std::vector<std::str
     part.output_at = size;
     for (std::size_t i = part.begin; i < part.end; ++i) size += lines[i].size() + kLineEnd.size();
   }
-  if (size < kLeastBatch) return 0;
+  if (size < parts_of_large_files_.least_text || size == 0) return 0;
   if (output_apart_.size() < size) output_apart_.resize(size);
   char* const output = output_apart_.data();
   Workers().Run([&](std::size_t k) {
