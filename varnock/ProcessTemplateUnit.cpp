@@ -239,20 +239,30 @@ void TParameterProcessor::ProcessTemplate() {
 void TParameterProcessor::ProcessTemplateLines() {
   ReadTemplateHeader();
   std::vector<std::string_view> lines;
-  const bool apart = SubstitutesLinesApart();
+  bool apart = SubstitutesLinesApart();
+  // Batches in a row of which few lines could be substituted apart.
+  int batches_apart_failed = 0;
   while (ReadTemplateLines(lines)) {
     std::size_t i = 0;
     // Where most lines can be substituted apart, they are, and each other line on its own;
     // else the rest of the batch is substituted one line after the other.
     while (apart && i < lines.size()) {
       const std::size_t left = lines.size() - i;
+      const bool batch_start = i == 0;
       const std::size_t done = SubstituteLinesApart(lines, i);
       i += done;
+      if (batch_start) batches_apart_failed = done < left / 8 ? batches_apart_failed + 1 : 0;
       if (done < left / 8 || i == lines.size()) break;
       ProcessLines(lines, i, i + 1);
       ++i;
     }
     ProcessLines(lines, i, lines.size());
+    // A template whose lines need more than placeholders (formulas) goes on one line after the
+    // other, read by its own reader, without the threads.
+    if (apart && batches_apart_failed >= 2) {
+      apart = false;
+      StopTemplateWindows();
+    }
   }
   placeholders_found_ = false;
   plain_line_ = false;

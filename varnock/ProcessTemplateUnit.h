@@ -279,6 +279,8 @@ class TParameterProcessor {
   // The lines of the template's next window, found by the threads; false at its end, where the
   // template's reader goes on.
   bool ReadTemplateWindow(std::vector<std::string_view>& lines);
+  // The template's reader goes on after the lines the windows gave, and the windows stop.
+  void StopTemplateWindows();
   struct TLinesApart {
     std::vector<std::string_view> lines;  // found in the window
     std::size_t begin = 0;

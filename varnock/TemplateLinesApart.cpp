@@ -47,11 +47,16 @@ bool TParameterProcessor::SubstitutesLinesApart() {
   return true;
 }
 
+void TParameterProcessor::StopTemplateWindows() {
+  if (!template_windows_) return;
+  template_windows_->GiveBack(*template_reader_, static_cast<std::int64_t>(line_number_));
+  template_windows_.reset();
+}
+
 bool TParameterProcessor::ReadTemplateWindow(std::vector<std::string_view>& lines) {
   const std::string_view text = template_windows_->NextWindow();
   if (text.empty()) {
-    template_windows_->GiveBack(*template_reader_, static_cast<std::int64_t>(line_number_));
-    template_windows_.reset();
+    StopTemplateWindows();
     return false;
   }
   // Each part finds the lines that start in its share of the text.
