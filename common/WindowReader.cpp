@@ -8,8 +8,13 @@
 
 namespace common {
 
+namespace {
+// Slices for each thread, so that a thread that the system holds back holds up little.
+constexpr std::size_t kSlicesPerThread = 4;
+}  // namespace
+
 TWindowReader::TWindowReader(TWorkerPool& pool, std::size_t window)
-    : pool_(pool), window_size_(window), slices_(pool.Size()) {}
+    : pool_(pool), window_size_(window), slices_(kSlicesPerThread * pool.Size()) {}
 
 TWindowReader::~TWindowReader() = default;
 
@@ -19,7 +24,7 @@ bool TWindowReader::TakeOver(TSimpleStreamReader& reader) {
   file_name_ = reader.FileName();
   files_.clear();
   try {
-    for (std::size_t k = 0; k < slices_.size(); ++k) files_.emplace_back(OpenForSharedReading(file_name_));
+    for (std::size_t k = 0; k < pool_.Size(); ++k) files_.emplace_back(OpenForSharedReading(file_name_));
   } catch (const EFileError&) {
     files_.clear();
     return false;
@@ -35,12 +40,12 @@ void TWindowReader::ThrowReadError(int error_number) const {
   throw EFileError("Unable to read file \"" + file_name_ + "\": " + SystemErrorText(error_number));
 }
 
-void TWindowReader::ReadSlice(std::size_t k) {
+void TWindowReader::ReadSlice(std::size_t k, std::size_t thread) {
   TSlice& slice = slices_[k];
   const std::size_t from = filled_ + window_size_ * k / slices_.size();
   slice.wanted = filled_ + window_size_ * (k + 1) / slices_.size() - from;
   slice.read = 0;
-  std::FILE* const file = files_[k].get();
+  std::FILE* const file = files_[thread].get();
   if (SeekFile(file, window_at_ + static_cast<std::int64_t>(from), SEEK_SET) != 0) ThrowReadError(errno);
   slice.read = std::fread(window_.data() + from, 1, slice.wanted, file);
   if (slice.read < slice.wanted && std::ferror(file)) ThrowReadError(errno);
@@ -53,9 +58,7 @@ std::string_view TWindowReader::NextWindow() {
   filled_ -= cut_;
   cut_ = 0;
   if (file_ended_) return {};
-  pool_.Run([this](std::size_t k) {
-    if (k < slices_.size()) ReadSlice(k);
-  });
+  pool_.Run(slices_.size(), [this](std::size_t k, std::size_t thread) { ReadSlice(k, thread); });
   // The characters read up to the first slice that came short, where the file ends.
   for (const TSlice& slice : slices_) {
     filled_ += slice.read;

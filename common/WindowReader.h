@@ -43,13 +43,13 @@ class TWindowReader {
     std::size_t wanted = 0;
     std::size_t read = 0;
   };
-  void ReadSlice(std::size_t k);
+  void ReadSlice(std::size_t k, std::size_t thread);
   [[noreturn]] void ThrowReadError(int error_number) const;
 
   TWorkerPool& pool_;
   const std::size_t window_size_;
   std::string file_name_;
-  std::vector<std::unique_ptr<std::FILE, TCloseFile>> files_;
+  std::vector<std::unique_ptr<std::FILE, TCloseFile>> files_;  // one for each thread
   std::vector<TSlice> slices_;
   // window_at_ is the file position of the window's first character, filled_ the characters in
   // it, cut_ the end of the whole lines given.

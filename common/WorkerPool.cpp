@@ -16,7 +16,8 @@ namespace common {
 namespace {
 
 // How long a thread waits awake for the next round, or the caller for the end of a round.
-constexpr auto kAwake = std::chrono::milliseconds(1);
+constexpr auto kAwake = std::chrono::microseconds(500);
+constexpr std::uint64_t kPartBits = 0xFFFFFFFFu;
 
 void Pause() {
 #if defined(__x86_64__) || defined(_M_X64)
@@ -42,10 +43,10 @@ bool AwaitAwake(Done&& done) {
 }  // namespace
 
 TWorkerPool::TWorkerPool(std::size_t threads) {
-  for (std::size_t number = 1; number < threads; ++number) {
+  for (std::size_t thread = 1; thread < threads; ++thread) {
     // A system that gives no more threads leaves the work to those there are.
     try {
-      workers_.emplace_back([this, number] { Work(number); });
+      workers_.emplace_back([this, thread] { Work(thread); });
     } catch (const std::system_error&) {
       break;
     }
@@ -61,38 +62,56 @@ TWorkerPool::~TWorkerPool() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-void TWorkerPool::Run(const std::function<void(std::size_t)>& part) {
+void TWorkerPool::Run(std::size_t parts, const std::function<void(std::size_t, std::size_t)>& part) {
+  if (parts == 0) return;
+  std::uint64_t round = 0;
   {
     std::lock_guard lock(mutex_);
-    part_ = &part;
     failure_ = nullptr;
-    running_.store(workers_.size(), std::memory_order_relaxed);
-    round_.fetch_add(1, std::memory_order_release);
+    part_.store(&part, std::memory_order_relaxed);
+    parts_.store(parts, std::memory_order_relaxed);
+    parts_done_.store(0, std::memory_order_relaxed);
+    round = ++round_ & kPartBits;
+    next_.store(round << 32, std::memory_order_release);
   }
-  start_.notify_all();
-  RunPart(0);
-  if (!AwaitAwake([this] { return running_.load(std::memory_order_acquire) == 0; })) {
+  if (!workers_.empty()) start_.notify_all();
+  TakeParts(round, 0);
+  const auto all_done = [&] { return parts_done_.load(std::memory_order_acquire) == parts; };
+  if (!AwaitAwake(all_done)) {
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return running_.load(std::memory_order_acquire) == 0; });
+    done_.wait(lock, all_done);
   }
   std::lock_guard lock(mutex_);
-  part_ = nullptr;
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
-void TWorkerPool::RunPart(std::size_t number) {
-  try {
-    (*part_)(number);
-  } catch (...) {
-    std::lock_guard lock(mutex_);
-    if (!failure_) failure_ = std::current_exception();
+void TWorkerPool::TakeParts(std::uint64_t round, std::size_t thread) {
+  std::uint64_t next = next_.load(std::memory_order_acquire);
+  while (next >> 32 == round) {
+    const std::size_t part = static_cast<std::size_t>(next & kPartBits);
+    const std::size_t parts = parts_.load(std::memory_order_relaxed);
+    if (part >= parts) return;
+    // Taken by another thread meanwhile: `next` holds what is next now.
+    if (!next_.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
+    try {
+      (*part_.load(std::memory_order_relaxed))(part, thread);
+    } catch (...) {
+      std::lock_guard lock(mutex_);
+      if (!failure_) failure_ = std::current_exception();
+    }
+    if (parts_done_.fetch_add(1, std::memory_order_acq_rel) + 1 == parts) {
+      // Under the lock, so that the caller cannot miss it between its check and its wait.
+      std::lock_guard lock(mutex_);
+      done_.notify_one();
+    }
+    next = next_.load(std::memory_order_acquire);
   }
 }
 
-void TWorkerPool::Work(std::size_t number) {
-  std::size_t done_round = 0;
+void TWorkerPool::Work(std::size_t thread) {
+  std::uint64_t done_round = 0;
   const auto called = [&] {
-    return stopping_.load(std::memory_order_acquire) || round_.load(std::memory_order_acquire) != done_round;
+    return stopping_.load(std::memory_order_acquire) || next_.load(std::memory_order_acquire) >> 32 != done_round;
   };
   while (true) {
     if (!AwaitAwake(called)) {
@@ -100,13 +119,8 @@ void TWorkerPool::Work(std::size_t number) {
       start_.wait(lock, called);
     }
     if (stopping_.load(std::memory_order_acquire)) return;
-    done_round = round_.load(std::memory_order_acquire);
-    RunPart(number);
-    if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-      // Under the lock, so that the caller cannot miss it between its check and its wait.
-      std::lock_guard lock(mutex_);
-      done_.notify_one();
-    }
+    done_round = next_.load(std::memory_order_acquire) >> 32;
+    TakeParts(done_round, thread);
   }
 }
 

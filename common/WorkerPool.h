@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -11,10 +12,12 @@
 
 namespace common {
 
-/// Threads that run one task each, all at once, for work split into parts that need no lock:
-/// Run returns when every part is done. The caller's thread runs part 0, so a pool of one thread
-/// starts none. Between calls that follow one another closely the threads wait awake for a
-/// moment (waking a sleeping thread takes longer than a small part).
+/// Threads that share out work split into parts that need no lock: Run returns when every part
+/// is done. Each part is taken by whichever thread is free first, the caller's included, so a
+/// thread that the system does not run for a while (a machine busy with other work) holds up at
+/// most the part it took: the others, or the caller alone, do the rest. Between calls that
+/// follow one another closely the threads wait awake for a moment, as waking a sleeping thread
+/// takes longer than a small part.
 class TWorkerPool {
  public:
   /// Up to `threads` threads in all, the caller's included; fewer when the system gives fewer.
@@ -23,22 +26,29 @@ class TWorkerPool {
   TWorkerPool(const TWorkerPool&) = delete;
   TWorkerPool& operator=(const TWorkerPool&) = delete;
 
+  /// The threads, the caller's included; the thread numbers Run passes are below it.
   std::size_t Size() const { return workers_.size() + 1; }
-  /// Calls part(k) for every k below Size(), each on its own thread; the first exception a part
-  /// throws is thrown here once all have returned.
-  void Run(const std::function<void(std::size_t)>& part);
+  /// Calls part(k, thread) once for every k below `parts`, `thread` being the number of the
+  /// thread that runs it (0 for the caller's); the first exception a part throws is thrown here
+  /// once all have returned.
+  void Run(std::size_t parts, const std::function<void(std::size_t, std::size_t)>& part);
 
  private:
-  void Work(std::size_t number);
-  void RunPart(std::size_t number);
+  void Work(std::size_t thread);
+  // Runs the parts of round `round` that are left, on this thread.
+  void TakeParts(std::uint64_t round, std::size_t thread);
 
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable start_;
   std::condition_variable done_;
-  const std::function<void(std::size_t)>* part_ = nullptr;
-  std::atomic<std::size_t> round_{0};    // counts the calls of Run, so that a worker runs each part once
-  std::atomic<std::size_t> running_{0};  // workers still in the current round
+  // The round in the high 32 bits and the next part to take in the low ones: a thread takes a
+  // part only of the round it was called for.
+  std::atomic<std::uint64_t> next_{0};
+  std::atomic<const std::function<void(std::size_t, std::size_t)>*> part_{nullptr};
+  std::atomic<std::size_t> parts_{0};
+  std::atomic<std::size_t> parts_done_{0};
+  std::uint64_t round_ = 0;
   std::atomic<bool> stopping_{false};
   std::exception_ptr failure_;
 };

@@ -15,6 +15,8 @@
 namespace varnock {
 namespace {
 
+// Parts for each thread, so that a thread that the system holds back holds up little.
+constexpr std::size_t kPartsPerThread = 4;
 // A plain line is read from its first character with 64 readable (see SplitPlainPair).
 constexpr std::size_t kPlainRoom = 64;
 
@@ -53,7 +55,7 @@ std::size_t CountLines(const char* begin, const char* end) {
 
 TPlainLinesInParallel::TPlainLinesInParallel(TParameterIndex& index, common::TWorkerPool& pool,
                                              std::size_t least_text)
-    : index_(index), pool_(pool), least_text_(least_text), parts_(std::min(pool.Size(), kMostThreads)) {
+    : index_(index), pool_(pool), least_text_(least_text), parts_(std::min(kPartsPerThread * pool.Size(), kMostParts)) {
   for (TPart& part : parts_) part.share_counts.resize(parts_.size());
 }
 
@@ -81,8 +83,7 @@ const char* TPlainLinesInParallel::Read(std::string_view text, long long& ordina
   // A line takes at least 4 characters ("a 1" and its end), so the text has at most a quarter
   // of its size in records; their pages are touched while the lines are counted.
   index_.PlanTouch(text.size() / 4);
-  pool_.Run([this, part_count](std::size_t k) {
-    if (k >= part_count) return;
+  pool_.Run(part_count, [this, part_count](std::size_t k, std::size_t) {
     index_.TouchPlanned(k, part_count);
     parts_[k].lines = CountLines(parts_[k].begin, parts_[k].end);
   });
@@ -92,14 +93,13 @@ const char* TPlainLinesInParallel::Read(std::string_view text, long long& ordina
     lines += part.lines;
     // Room for the records of the part by share, made here: memory taken on a worker thread
     // comes from that thread's own heap, in fresh pages. A share seldom holds more than 5/4
-    // of its due.
-    part.room = part.lines / part_count + part.lines / (4 * part_count) + 64;
+    // of its due and a few.
+    part.room = part.lines / part_count + part.lines / (4 * part_count) + 24;
     if (part.by_share.size() < part.room * part_count) part.by_share.resize(part.room * part_count);
   }
   const std::size_t writable = index_.WritableRecords();
-  pool_.Run([this, text_end, writable](std::size_t k) {
-    if (k < parts_.size()) ReadPart(parts_[k], text_end, writable);
-  });
+  pool_.Run(part_count,
+            [this, text_end, writable](std::size_t k, std::size_t) { ReadPart(parts_[k], text_end, writable); });
 
   // The lines read are those of the parts up to the first one that stopped, and its own.
   std::size_t read = 0;
@@ -115,8 +115,7 @@ const char* TPlainLinesInParallel::Read(std::string_view text, long long& ordina
   const auto added = static_cast<std::size_t>(std::min(static_cast<long long>(read), room));
   ordinary += static_cast<long long>(read);
   if (added == 0) return stop;
-  pool_.Run([this, added, part_count](std::size_t share) {
-    if (share >= part_count) return;
+  pool_.Run(part_count, [this, added, part_count](std::size_t share, std::size_t) {
     TPart& own = parts_[share];
     own.beyond.clear();
     for (const TPart& part : parts_) {
@@ -168,7 +167,7 @@ void TPlainLinesInParallel::ReadPart(TPart& part, const char* text_end, std::siz
   std::string_view value_text;
   const char* next = nullptr;
   const std::size_t shares = part.share_counts.size();
-  std::size_t counts[kMostThreads] = {};
+  std::size_t counts[kMostParts] = {};
   TParameterIndex::TWritten* const by_share = part.by_share.data();
   TParameterLineValues split;
   while (p < part.end && offset < writable) {

@@ -21,6 +21,10 @@ namespace {
 
 // At most this many threads in all, whatever the environment asks.
 constexpr std::size_t kMostThreads = 64;
+// A batch is substituted in parts, a few for each thread (so that a thread that the system
+// holds back holds up little), and at most this many.
+constexpr std::size_t kPartsPerThread = 4;
+constexpr std::size_t kMostParts = 64;
 // The threads that pay for it, when the environment does not say.
 constexpr std::size_t kUsualThreads = 8;
 
@@ -38,10 +42,10 @@ common::TWorkerPool& TParameterProcessor::Workers() {
 
 bool TParameterProcessor::SubstitutesLinesApart() {
   if (parameter_delimiter_ == ' ' || array_delimiter_ != ' ' || FormulaDelimiterInNumbers()) return false;
-  if (!template_reader_->ReadsFile() || common::FileSize(template_file_name_) < parts_of_large_files_.from) return false;
-  if (common::WorkerThreads("VARNOCK_THREADS", kUsualThreads) < 2) return false;
-  parts_apart_.resize(Workers().Size());
-  if (parts_apart_.size() < 2) return false;
+  if (!template_reader_->ReadsFile()) return false;
+  if (common::FileSize(template_file_name_) < parts_of_large_files_.from) return false;
+  if (common::WorkerThreads("VARNOCK_THREADS", kUsualThreads) < 2 || Workers().Size() < 2) return false;
+  parts_apart_.resize(std::min(kPartsPerThread * Workers().Size(), kMostParts));
   template_windows_ = std::make_unique<common::TWindowReader>(Workers(), parts_of_large_files_.window);
   if (!template_windows_->TakeOver(*template_reader_)) template_windows_.reset();
   return true;
@@ -62,8 +66,7 @@ bool TParameterProcessor::ReadTemplateWindow(std::vector<std::string_view>& line
   // Each part finds the lines that start in its share of the text.
   const char* const text_end = text.data() + text.size();
   const std::size_t part_count = parts_apart_.size();
-  Workers().Run([&](std::size_t k) {
-    if (k >= part_count) return;
+  Workers().Run(part_count, [&](std::size_t k, std::size_t) {
     std::vector<std::string_view>& found = parts_apart_[k].lines;
     found.clear();
     const char* p = common::LineStartFrom(text, text.data() + text.size() * k / part_count);
@@ -96,8 +99,7 @@ std::size_t TParameterProcessor::SubstituteLinesApart(const std::vector<std::str
   if (size < parts_of_large_files_.least_text || size == 0) return 0;
   if (output_apart_.size() < size) output_apart_.resize(size);
   char* const output = output_apart_.data();
-  Workers().Run([&](std::size_t k) {
-    if (k >= part_count) return;
+  Workers().Run(part_count, [&](std::size_t k, std::size_t) {
     TLinesApart& part = parts_apart_[k];
     char* to = output + part.output_at;
     for (part.stop = part.begin; part.stop < part.end; ++part.stop) {
@@ -117,8 +119,7 @@ std::size_t TParameterProcessor::SubstituteLinesApart(const std::vector<std::str
   }
   // Each part writes its own lines into the file, those after the first that stopped none.
   const std::int64_t at = output_writer_->LengthForWritesAt();
-  Workers().Run([&](std::size_t k) {
-    if (k >= part_count) return;
+  Workers().Run(part_count, [&](std::size_t k, std::size_t) {
     TLinesApart& part = parts_apart_[k];
     part.write_error = 0;
     const std::size_t end = std::min(part.output_end, written);
