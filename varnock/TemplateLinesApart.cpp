@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "common/FitNumber.h"
-#include "common/FindByte.h"
 #include "common/GeneralFormat.h"
 #include "common/Platform.h"
 #include "common/Text.h"
@@ -47,7 +46,11 @@ bool TParameterProcessor::SubstitutesLinesApart() {
   if (common::WorkerThreads("VARNOCK_THREADS", kUsualThreads) < 2 || Workers().Size() < 2) return false;
   parts_apart_.resize(std::min(kPartsPerThread * Workers().Size(), kMostParts));
   template_windows_ = std::make_unique<common::TWindowReader>(Workers(), parts_of_large_files_.window);
-  if (!template_windows_->TakeOver(*template_reader_)) template_windows_.reset();
+  if (!template_windows_->TakeOver(*template_reader_)) {
+    // Read by the template's reader, in larger batches.
+    template_windows_.reset();
+    template_reader_->GrowBuffer(parts_of_large_files_.window);
+  }
   return true;
 }
 
