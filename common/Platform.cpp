@@ -213,7 +213,12 @@ bool WriteFileAt(std::FILE* file, const char* text, std::size_t size, std::int64
     at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
     at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
     DWORD written = 0;
-    if (handle == INVALID_HANDLE_VALUE || !WriteFile(handle, text, chunk, &written, &at) || written == 0) {
+    if (handle == INVALID_HANDLE_VALUE || !WriteFile(handle, text, chunk, &written, &at)) {
+      const DWORD error = GetLastError();
+      errno = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? ENOSPC : EIO;
+      return false;
+    }
+    if (written == 0) {
       errno = ENOSPC;
       return false;
     }
