@@ -36,8 +36,8 @@ class TSimpleStreamWriter {
   /// Writes what is buffered and returns the length of the new text so far, from which the
   /// parts' offsets count.
   std::int64_t LengthForWritesAt();
-  /// Writes `size` characters at `offset` of the new text, on any thread; false when writing
-  /// failed (errno then says why).
+  /// Writes `size` characters at `offset` of the new text, on any thread, within the length that
+  /// WrittenUpTo then gives; false when writing failed (errno then says why).
   bool WriteAt(const char* text, std::size_t size, std::int64_t offset);
   /// The new text goes on at `length` after the parts written with WriteAt; `error_number` is
   /// that of a part that failed (0 when none did), which is then thrown as a failed write is.
