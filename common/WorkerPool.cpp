@@ -42,7 +42,8 @@ bool AwaitAwake(Done&& done) {
 
 }  // namespace
 
-TWorkerPool::TWorkerPool(std::size_t threads) {
+TWorkerPool::TWorkerPool(std::size_t threads)
+    : blocks_(std::make_unique<TBlock[]>(std::max<std::size_t>(threads, 1))) {
   for (std::size_t thread = 1; thread < threads; ++thread) {
     // A system that gives no more threads leaves the work to those there are.
     try {
@@ -51,6 +52,7 @@ TWorkerPool::TWorkerPool(std::size_t threads) {
       break;
     }
   }
+  block_count_ = workers_.size() + 1;
 }
 
 TWorkerPool::~TWorkerPool() {
@@ -72,7 +74,13 @@ void TWorkerPool::Run(std::size_t parts, const std::function<void(std::size_t, s
     parts_.store(parts, std::memory_order_relaxed);
     parts_done_.store(0, std::memory_order_relaxed);
     round = ++round_ & kPartBits;
-    next_.store(round << 32, std::memory_order_release);
+    // The first block's round last: it is what the threads wait for.
+    for (std::size_t block = block_count_; block-- > 0;) {
+      const std::size_t first = parts * block / block_count_;
+      blocks_[block].first.store(first, std::memory_order_relaxed);
+      blocks_[block].size.store(parts * (block + 1) / block_count_ - first, std::memory_order_relaxed);
+      blocks_[block].next.store(round << 32, std::memory_order_release);
+    }
   }
   if (!workers_.empty()) start_.notify_all();
   TakeParts(round, 0);
@@ -86,32 +94,43 @@ void TWorkerPool::Run(std::size_t parts, const std::function<void(std::size_t, s
 }
 
 void TWorkerPool::TakeParts(std::uint64_t round, std::size_t thread) {
-  std::uint64_t next = next_.load(std::memory_order_acquire);
+  // Its own block, then those of the others, until a whole turn finds nothing left.
+  for (std::size_t turn = 0; turn < block_count_; ++turn) TakePartsOf((thread + turn) % block_count_, round, thread);
+}
+
+bool TWorkerPool::TakePartsOf(std::size_t block, std::uint64_t round, std::size_t thread) {
+  TBlock& taken = blocks_[block];
+  bool took = false;
+  std::uint64_t next = taken.next.load(std::memory_order_acquire);
   while (next >> 32 == round) {
-    const std::size_t part = static_cast<std::size_t>(next & kPartBits);
-    const std::size_t parts = parts_.load(std::memory_order_relaxed);
-    if (part >= parts) return;
+    const std::size_t index = static_cast<std::size_t>(next & kPartBits);
+    if (index >= taken.size.load(std::memory_order_relaxed)) break;
     // Taken by another thread meanwhile: `next` holds what is next now.
-    if (!next_.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
+    if (!taken.next.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
+      continue;
+    }
+    took = true;
     try {
-      (*part_.load(std::memory_order_relaxed))(part, thread);
+      (*part_.load(std::memory_order_relaxed))(taken.first.load(std::memory_order_relaxed) + index, thread);
     } catch (...) {
       std::lock_guard lock(mutex_);
       if (!failure_) failure_ = std::current_exception();
     }
-    if (parts_done_.fetch_add(1, std::memory_order_acq_rel) + 1 == parts) {
+    if (parts_done_.fetch_add(1, std::memory_order_acq_rel) + 1 == parts_.load(std::memory_order_relaxed)) {
       // Under the lock, so that the caller cannot miss it between its check and its wait.
       std::lock_guard lock(mutex_);
       done_.notify_one();
     }
-    next = next_.load(std::memory_order_acquire);
+    next = taken.next.load(std::memory_order_acquire);
   }
+  return took;
 }
 
 void TWorkerPool::Work(std::size_t thread) {
   std::uint64_t done_round = 0;
   const auto called = [&] {
-    return stopping_.load(std::memory_order_acquire) || next_.load(std::memory_order_acquire) >> 32 != done_round;
+    return stopping_.load(std::memory_order_acquire) ||
+           blocks_[0].next.load(std::memory_order_acquire) >> 32 != done_round;
   };
   while (true) {
     if (!AwaitAwake(called)) {
@@ -119,7 +138,7 @@ void TWorkerPool::Work(std::size_t thread) {
       start_.wait(lock, called);
     }
     if (stopping_.load(std::memory_order_acquire)) return;
-    done_round = next_.load(std::memory_order_acquire) >> 32;
+    done_round = blocks_[0].next.load(std::memory_order_acquire) >> 32;
     TakeParts(done_round, thread);
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -13,9 +14,11 @@
 namespace common {
 
 /// Threads that share out work split into parts that need no lock: Run returns when every part
-/// is done. Each part is taken by whichever thread is free first, the caller's included, so a
-/// thread that the system does not run for a while (a machine busy with other work) holds up at
-/// most the part it took: the others, or the caller alone, do the rest. Between calls that
+/// is done. The parts are dealt out in blocks, one to each thread, in the same way in every
+/// call, so that part k of one call and part k of the next run on the same thread and find its
+/// data in that thread's cache. A thread that has done its block takes parts of the others, so
+/// a thread that the system does not run for a while (a machine busy with other work) holds up
+/// at most the part it took: the others, or the caller alone, do the rest. Between calls that
 /// follow one another closely the threads wait awake for a moment, as waking a sleeping thread
 /// takes longer than a small part.
 class TWorkerPool {
@@ -35,16 +38,25 @@ class TWorkerPool {
 
  private:
   void Work(std::size_t thread);
-  // Runs the parts of round `round` that are left, on this thread.
+  // Runs the parts of round `round` that are left, on this thread: those of its own block first.
   void TakeParts(std::uint64_t round, std::size_t thread);
+  // Runs the parts of a block of round `round` that are left; false when none was.
+  bool TakePartsOf(std::size_t block, std::uint64_t round, std::size_t thread);
 
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable start_;
   std::condition_variable done_;
-  // The round in the high 32 bits and the next part to take in the low ones: a thread takes a
-  // part only of the round it was called for.
-  std::atomic<std::uint64_t> next_{0};
+  // For each thread's block, the round in the high 32 bits and the next part of the block to
+  // take in the low ones (counted from the block's first): a thread takes a part only of the
+  // round it was called for. The round of the first block tells the threads of a new round.
+  struct alignas(64) TBlock {
+    std::atomic<std::uint64_t> next{0};
+    std::atomic<std::size_t> first{0};
+    std::atomic<std::size_t> size{0};
+  };
+  std::unique_ptr<TBlock[]> blocks_;
+  std::size_t block_count_ = 1;
   std::atomic<const std::function<void(std::size_t, std::size_t)>*> part_{nullptr};
   std::atomic<std::size_t> parts_{0};
   std::atomic<std::size_t> parts_done_{0};
