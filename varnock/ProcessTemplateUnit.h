@@ -273,9 +273,6 @@ class TParameterProcessor {
   // Substitutes the lines of the batch from `from` on apart, in order up to the first that is
   // not such a line; returns how many. None when too few characters are left.
   std::size_t SubstituteLinesApart(const std::vector<std::string_view>& lines, std::size_t from);
-  // Writes the line substituted at `to` (its length, then CR LF); false when it is not a line
-  // to substitute apart. `found` is the part's own.
-  bool SubstituteLineApart(std::string_view line, std::vector<TPlaceholder>& found, char* to) const;
   // The lines of the template's next window, found by the threads; false at its end, where the
   // template's reader goes on.
   bool ReadTemplateWindow(std::vector<std::string_view>& lines);
@@ -289,8 +286,14 @@ class TParameterProcessor {
     std::size_t output_at = 0;   // where its lines' text starts in output_apart_
     std::size_t output_end = 0;  // and where the text of the lines it substituted ends
     int write_error = 0;
-    std::vector<TPlaceholder> found;
+    std::array<TFoundLine, kLinesAhead + 1> found;  // the lines ahead, as in the line loop
   };
+  // Substitutes the part's lines into its share of `output`, up to the first that is not a
+  // line to substitute apart.
+  void SubstitutePartApart(TLinesApart& part, const std::vector<std::string_view>& lines, char* output) const;
+  // Writes the line substituted at `to` (its length, then CR LF), its placeholders (all of
+  // them) found; false when it is not a line to substitute apart.
+  bool SubstituteLineApart(std::string_view line, const std::vector<TPlaceholder>& found, char* to) const;
   std::vector<TLinesApart> parts_apart_;
   std::vector<char> output_apart_;
   std::unique_ptr<common::TWorkerPool> workers_;

@@ -102,16 +102,7 @@ std::size_t TParameterProcessor::SubstituteLinesApart(const std::vector<std::str
   if (size < parts_of_large_files_.least_text || size == 0) return 0;
   if (output_apart_.size() < size) output_apart_.resize(size);
   char* const output = output_apart_.data();
-  Workers().Run(part_count, [&](std::size_t k, std::size_t) {
-    TLinesApart& part = parts_apart_[k];
-    char* to = output + part.output_at;
-    for (part.stop = part.begin; part.stop < part.end; ++part.stop) {
-      const std::string_view line = lines[part.stop];
-      if (!SubstituteLineApart(line, part.found, to)) break;
-      to += line.size() + kLineEnd.size();
-    }
-    part.output_end = static_cast<std::size_t>(to - output);
-  });
+  Workers().Run(part_count, [&](std::size_t k, std::size_t) { SubstitutePartApart(parts_apart_[k], lines, output); });
   // The lines substituted are those of the parts up to the first that stopped, and its own.
   std::size_t done = 0;
   std::size_t written = 0;
@@ -141,12 +132,37 @@ std::size_t TParameterProcessor::SubstituteLinesApart(const std::vector<std::str
   return done;
 }
 
-bool TParameterProcessor::SubstituteLineApart(std::string_view line, std::vector<TPlaceholder>& found,
+// As in the line loop, the placeholders of a line are found (and their table entries requested)
+// two lines before it is substituted, and their records requested one line before, so that the
+// random reads of the table and records overlap.
+void TParameterProcessor::SubstitutePartApart(TLinesApart& part, const std::vector<std::string_view>& lines,
+                                              char* output) const {
+  const auto find = [&](std::size_t i) {
+    TFoundLine& ahead = part.found[i % part.found.size()];
+    ahead.complete = lines[i].find(formula_delimiter_) == std::string_view::npos &&
+                     FindPlaceholders(lines[i], ahead.placeholders);
+  };
+  const auto request_records = [&](std::size_t i) {
+    for (TPlaceholder& placeholder : part.found[i % part.found.size()].placeholders) {
+      placeholder.likely = parameter_index_.PrefetchRecord(placeholder.key);
+    }
+  };
+  for (std::size_t i = part.begin; i < std::min(part.end, part.begin + 2); ++i) find(i);
+  if (part.begin < part.end) request_records(part.begin);
+  char* to = output + part.output_at;
+  for (part.stop = part.begin; part.stop < part.end; ++part.stop) {
+    const std::size_t i = part.stop;
+    if (i + 2 < part.end) find(i + 2);
+    if (i + 1 < part.end) request_records(i + 1);
+    const TFoundLine& found = part.found[i % part.found.size()];
+    if (!found.complete || !SubstituteLineApart(lines[i], found.placeholders, to)) break;
+    to += lines[i].size() + kLineEnd.size();
+  }
+  part.output_end = static_cast<std::size_t>(to - output);
+}
+
+bool TParameterProcessor::SubstituteLineApart(std::string_view line, const std::vector<TPlaceholder>& found,
                                               char* to) const {
-  if (line.find(formula_delimiter_) != std::string_view::npos) return false;
-  if (!FindPlaceholders(line, found)) return false;
-  // The records of the line's names requested together, then read.
-  for (TPlaceholder& placeholder : found) placeholder.likely = parameter_index_.PrefetchRecord(placeholder.key);
   std::memcpy(to, line.data(), line.size());
   std::memcpy(to + line.size(), kLineEnd.data(), kLineEnd.size());
   for (const TPlaceholder& placeholder : found) {
