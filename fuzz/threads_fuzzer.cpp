@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   folder.Clear();
   varnock::TPartsOfLargeFiles parts;
   parts.from = 0;
-  parts.window = 8 + data[0] % 120;
+  parts.pval_window = parts.template_window = 8 + data[0] % 120;
   parts.least_text = 0;
   const fuzz::TInput input = fuzz::SplitInput(data + 1, size - 1);
   folder.Write("model.tpl", input.main);

@@ -46,8 +46,11 @@ struct TNamedArray {
 struct TPartsOfLargeFiles {
   /// A PVAL file or template of this size or more is read in parts.
   std::int64_t from = std::int64_t{4} << 20;
-  /// Each window of such a file takes this many more characters.
-  std::size_t window = std::size_t{1} << 19;
+  /// Each window of such a PVAL file, and of such a template, takes this many more characters.
+  /// A PVAL window pays most for its size (fewer rounds of the threads); a template's window
+  /// and its output are held while the parameters are.
+  std::size_t pval_window = std::size_t{1} << 20;
+  std::size_t template_window = std::size_t{1} << 19;
   /// The rest of a window with fewer characters is read one line at a time: its parts would
   /// not pay for the threads' turns.
   std::size_t least_text = std::size_t{1} << 17;

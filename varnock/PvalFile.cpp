@@ -306,7 +306,7 @@ void TParameterProcessor::ReadPvalLines(bool in_parallel) {
   if (in_parallel && pval_reader_->ReadsFile() && common::FileSize(pval_file_name_) >= parts.from &&
       Workers().Size() > 1) {
     parallel = std::make_unique<TPlainLinesInParallel>(parameter_index_, Workers(), parts.least_text);
-    windows = std::make_unique<common::TWindowReader>(Workers(), parts.window);
+    windows = std::make_unique<common::TWindowReader>(Workers(), parts.pval_window);
   }
   try {
     TParameterLines(*pval_reader_, parameter_index_, count, parallel.get(), windows.get()).Read();

@@ -45,11 +45,11 @@ bool TParameterProcessor::SubstitutesLinesApart() {
   if (common::FileSize(template_file_name_) < parts_of_large_files_.from) return false;
   if (common::WorkerThreads("VARNOCK_THREADS", kUsualThreads) < 2 || Workers().Size() < 2) return false;
   parts_apart_.resize(std::min(kPartsPerThread * Workers().Size(), kMostParts));
-  template_windows_ = std::make_unique<common::TWindowReader>(Workers(), parts_of_large_files_.window);
+  template_windows_ = std::make_unique<common::TWindowReader>(Workers(), parts_of_large_files_.template_window);
   if (!template_windows_->TakeOver(*template_reader_)) {
     // Read by the template's reader, in larger batches.
     template_windows_.reset();
-    template_reader_->GrowBuffer(parts_of_large_files_.window);
+    template_reader_->GrowBuffer(parts_of_large_files_.template_window);
   }
   return true;
 }
