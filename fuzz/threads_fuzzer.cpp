@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   parts.from = 0;
   parts.pval_window = parts.template_window = 8 + data[0] % 120;
   parts.least_text = 0;
+  parts.always = true;
   const fuzz::TInput input = fuzz::SplitInput(data + 1, size - 1);
   folder.Write("model.tpl", input.main);
   const fuzz::TSection* pval = input.Find("params.pval");

@@ -120,12 +120,14 @@ class TParameterIndex {
   /// every parameter has a kept text of its own; else only from its second text on (a bit in
   /// its record), so that a parameter used once takes no kept text from another.
   bool KeepsText(std::size_t parameter) {
-    if (capacity_ <= kept_mask_ + 1) return true;
+    if (KeepsEveryText()) return true;
     std::uint64_t& last = records_[parameter].words[1];
     const bool before = (last & kWritten) != 0;
     last |= kWritten;
     return before;
   }
+  /// Whether every parameter has a kept text of its own.
+  bool KeepsEveryText() const { return capacity_ <= kept_mask_ + 1; }
   /// The entry that may keep the last text of the parameter (shared with others).
   TKeptText& KeptText(std::size_t parameter) { return kept_[parameter & kept_mask_]; }
   /// Calls on_parameter(name as written, value) for every parameter, in the order added.

@@ -51,6 +51,9 @@ struct TPartsOfLargeFiles {
   /// and its output are held while the parameters are.
   std::size_t pval_window = std::size_t{1} << 20;
   std::size_t template_window = std::size_t{1} << 19;
+  /// Whether a template's lines are substituted apart also while every parameter keeps its
+  /// text (which a run does not do: the line loop then writes each value once).
+  bool always = false;
   /// The rest of a window with fewer characters is read one line at a time: its parts would
   /// not pay for the threads' turns.
   std::size_t least_text = std::size_t{1} << 17;
@@ -288,7 +291,6 @@ class TParameterProcessor {
     std::size_t stop = 0;  // the first line not substituted
     std::size_t output_at = 0;   // where its lines' text starts in output_apart_
     std::size_t output_end = 0;  // and where the text of the lines it substituted ends
-    int write_error = 0;
     std::array<TFoundLine, kLinesAhead + 1> found;  // the lines ahead, as in the line loop
   };
   // Substitutes the part's lines into its share of `output`, up to the first that is not a

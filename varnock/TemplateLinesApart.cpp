@@ -41,6 +41,10 @@ common::TWorkerPool& TParameterProcessor::Workers() {
 
 bool TParameterProcessor::SubstitutesLinesApart() {
   if (parameter_delimiter_ == ' ' || array_delimiter_ != ' ' || FormulaDelimiterInNumbers()) return false;
+  // While every parameter keeps the text written for it, the line loop writes each value once
+  // and copies it into its other fields; apart, each field is written anew, which pays only
+  // where texts are not kept (more parameters than kept texts).
+  if (parameter_index_.KeepsEveryText() && !parts_of_large_files_.always) return false;
   if (!template_reader_->ReadsFile()) return false;
   if (common::FileSize(template_file_name_) < parts_of_large_files_.from) return false;
   if (common::WorkerThreads("VARNOCK_THREADS", kUsualThreads) < 2 || Workers().Size() < 2) return false;
@@ -111,22 +115,11 @@ std::size_t TParameterProcessor::SubstituteLinesApart(const std::vector<std::str
     written = part.output_end;
     if (part.stop != part.end) break;
   }
-  // Each part writes its own lines into the file, those after the first that stopped none.
+  // Written in one piece: a file system takes one write to a file at a time (ext4 locks the
+  // file for each), so writes of the parts at once wait for one another and cost more.
   const std::int64_t at = output_writer_->LengthForWritesAt();
-  Workers().Run(part_count, [&](std::size_t k, std::size_t) {
-    TLinesApart& part = parts_apart_[k];
-    part.write_error = 0;
-    const std::size_t end = std::min(part.output_end, written);
-    if (part.output_at >= end) return;
-    if (!output_writer_->WriteAt(output + part.output_at, end - part.output_at,
-                                 at + static_cast<std::int64_t>(part.output_at))) {
-      part.write_error = errno != 0 ? errno : ENOSPC;
-    }
-  });
   int write_error = 0;
-  for (const TLinesApart& part : parts_apart_) {
-    if (write_error == 0) write_error = part.write_error;
-  }
+  if (written > 0 && !output_writer_->WriteAt(output, written, at)) write_error = errno != 0 ? errno : ENOSPC;
   output_writer_->WrittenUpTo(at + static_cast<std::int64_t>(written), write_error);
   line_number_ += done;
   return done;

@@ -51,7 +51,9 @@ struct TTemplateShape {
   unsigned many;             // one line in this many has 70 placeholders (0: none)
   std::size_t unknown_at;    // the line of a placeholder naming no parameter (0: none)
   std::size_t unmatched_at;  // the line of a lone delimiter (0: none)
-  std::size_t parameters;    // in the PVAL file; 300,000 make it large enough to be read in parts
+  // In the PVAL file: more than there are kept texts (131,072), so that lines are substituted
+  // apart; 300,000 make the file large enough to be read in parts.
+  std::size_t parameters;
   std::size_t duplicate_at;  // the PVAL line that names an earlier parameter again (0: none)
   const char* line_end;
   bool last_line_end = true;  // false: the template's last line has none
@@ -112,14 +114,14 @@ std::string Template(const TTemplateShape& shape, std::mt19937& random) {
 
 TEST_F(LinesApart, OneAndFourThreadsLeaveTheSame) {
   const TTemplateShape shapes[] = {
-      {"placeholders only", 0, 0, 0, 0, 0, 2000, 0, "\n"},
-      {"now and then a formula, a narrow field, many placeholders", 997, 5000, 1999, 0, 0, 2000, 0, "\r\n"},
-      {"everywhere formulas and narrow fields", 3, 7, 0, 0, 0, 2000, 0, "\r"},
-      {"an unknown parameter late", 0, 0, 0, 30011, 0, 2000, 0, "\n"},
-      {"an unmatched delimiter late", 0, 0, 0, 0, 25013, 2000, 0, "\r\n"},
+      {"placeholders only", 0, 0, 0, 0, 0, 200000, 0, "\n"},
+      {"now and then a formula, a narrow field, many placeholders", 997, 5000, 1999, 0, 0, 200000, 0, "\r\n"},
+      {"everywhere formulas and narrow fields", 3, 7, 0, 0, 0, 200000, 0, "\r"},
+      {"an unknown parameter late", 0, 0, 0, 30011, 0, 200000, 0, "\n"},
+      {"an unmatched delimiter late", 0, 0, 0, 0, 25013, 200000, 0, "\r\n"},
       {"a large PVAL file", 1999, 9973, 0, 0, 0, 300000, 0, "\n"},
       {"a large PVAL file naming a parameter twice", 0, 0, 0, 0, 0, 300000, 280000, "\n"},
-      {"a last line without a line end", 0, 0, 0, 0, 0, 2000, 0, "\r\n", false},
+      {"a last line without a line end", 0, 0, 0, 0, 0, 200000, 0, "\r\n", false},
   };
   std::mt19937 random(20261221);
   for (const TTemplateShape& shape : shapes) {
