@@ -30,7 +30,7 @@ bool TWindowReader::TakeOver(TSimpleStreamReader& reader) {
     return false;
   }
   // The part of a line that a window cuts (less than a window) and the next window.
-  window_.resize(2 * window_size_);
+  if (!window_) window_.reset(new char[2 * window_size_]);
   filled_ = cut_ = 0;
   file_ended_ = false;
   return true;
@@ -47,13 +47,13 @@ void TWindowReader::ReadSlice(std::size_t k, std::size_t thread) {
   slice.read = 0;
   std::FILE* const file = files_[thread].get();
   if (SeekFile(file, window_at_ + static_cast<std::int64_t>(from), SEEK_SET) != 0) ThrowReadError(errno);
-  slice.read = std::fread(window_.data() + from, 1, slice.wanted, file);
+  slice.read = std::fread(window_.get() + from, 1, slice.wanted, file);
   if (slice.read < slice.wanted && std::ferror(file)) ThrowReadError(errno);
 }
 
 std::string_view TWindowReader::NextWindow() {
   // The part of a line that the last window cut off starts the next.
-  std::memmove(window_.data(), window_.data() + cut_, filled_ - cut_);
+  std::memmove(window_.get(), window_.get() + cut_, filled_ - cut_);
   window_at_ += static_cast<std::int64_t>(cut_);
   filled_ -= cut_;
   cut_ = 0;
@@ -69,7 +69,7 @@ std::string_view TWindowReader::NextWindow() {
   }
   // Whole lines: up to the last line end, but a CR at the very end may be the first half of a
   // CR LF, so it waits for the next window, unless the file ends with it.
-  const char* const text = window_.data();
+  const char* const text = window_.get();
   std::size_t end = filled_;
   if (!file_ended_ && end > 0 && text[end - 1] == '\r') --end;
   while (end > 0 && text[end - 1] != '\n' && text[end - 1] != '\r') --end;

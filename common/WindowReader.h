@@ -53,7 +53,8 @@ class TWindowReader {
   std::vector<TSlice> slices_;
   // window_at_ is the file position of the window's first character, filled_ the characters in
   // it, cut_ the end of the whole lines given.
-  std::vector<char> window_;
+  // Not cleared when made: each slice's pages are first touched by the thread that reads it.
+  std::unique_ptr<char[]> window_;
   std::int64_t window_at_ = 0;
   std::size_t filled_ = 0;
   std::size_t cut_ = 0;

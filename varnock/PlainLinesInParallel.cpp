@@ -95,7 +95,10 @@ const char* TPlainLinesInParallel::Read(std::string_view text, long long& ordina
     // comes from that thread's own heap, in fresh pages. A share seldom holds more than 5/4
     // of its due and a few.
     part.room = part.lines / part_count + part.lines / (4 * part_count) + 24;
-    if (part.by_share.size() < part.room * part_count) part.by_share.resize(part.room * part_count);
+    if (part.by_share_size < part.room * part_count) {
+      part.by_share_size = part.room * part_count;
+      part.by_share.reset(new TParameterIndex::TWritten[part.by_share_size]);
+    }
   }
   const std::size_t writable = index_.WritableRecords();
   pool_.Run(part_count,
@@ -119,7 +122,7 @@ const char* TPlainLinesInParallel::Read(std::string_view text, long long& ordina
     TPart& own = parts_[share];
     own.beyond.clear();
     for (const TPart& part : parts_) {
-      const TParameterIndex::TWritten* const records = part.by_share.data() + share * part.room;
+      const TParameterIndex::TWritten* const records = part.by_share.get() + share * part.room;
       if (!index_.AddWrittenInShare(records, part.share_counts[share], added, share, part_count, own.beyond)) {
         own.duplicate = true;
         return;
@@ -168,7 +171,7 @@ void TPlainLinesInParallel::ReadPart(TPart& part, const char* text_end, std::siz
   const char* next = nullptr;
   const std::size_t shares = part.share_counts.size();
   std::size_t counts[kMostParts] = {};
-  TParameterIndex::TWritten* const by_share = part.by_share.data();
+  TParameterIndex::TWritten* const by_share = part.by_share.get();
   TParameterLineValues split;
   while (p < part.end && offset < writable) {
     std::uint64_t hash = 0;

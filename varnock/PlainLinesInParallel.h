@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,9 @@ class TPlainLinesInParallel {
     // The records read, by the share of the table that their names fall into: share k's from
     // k * room on, share_counts[k] of them. The part stops at a record for which its share has
     // no room left.
-    std::vector<TParameterIndex::TWritten> by_share;
+    // Not cleared when made: its pages are first touched by the thread that reads the part.
+    std::unique_ptr<TParameterIndex::TWritten[]> by_share;
+    std::size_t by_share_size = 0;
     std::size_t room = 0;
     std::vector<std::size_t> share_counts;
     // The records of its own share whose search passes the share's end.
