@@ -26,6 +26,17 @@ bool StartsWithText(std::string_view text, std::string_view prefix);
 /// into parts of whole lines.
 const char* LineStartFrom(std::string_view text, const char* at);
 
+/// The line that starts at `p` in a text that ends at `end`, without its line end (LF, CR or
+/// CR LF); `p` moves to the start of the next line. Inline: the line loops call it per line.
+inline std::string_view TakeLine(const char*& p, const char* end) {
+  const char* line_end = p;
+  while (line_end < end && *line_end != '\n' && *line_end != '\r') ++line_end;
+  const std::string_view line(p, static_cast<std::size_t>(line_end - p));
+  p = line_end;
+  if (p < end && *p++ == '\r' && p < end && *p == '\n') ++p;
+  return line;
+}
+
 /// The character upper-cased (ASCII only).
 constexpr char UpCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 

@@ -8,13 +8,8 @@
 
 namespace common {
 
-namespace {
-// Slices for each thread, so that a thread that the system holds back holds up little.
-constexpr std::size_t kSlicesPerThread = 4;
-}  // namespace
-
 TWindowReader::TWindowReader(TWorkerPool& pool, std::size_t window)
-    : pool_(pool), window_size_(window), slices_(kSlicesPerThread * pool.Size()) {}
+    : pool_(pool), window_size_(window), slices_(pool.Parts()) {}
 
 TWindowReader::~TWindowReader() = default;
 

@@ -98,9 +98,8 @@ void TWorkerPool::TakeParts(std::uint64_t round, std::size_t thread) {
   for (std::size_t turn = 0; turn < block_count_; ++turn) TakePartsOf((thread + turn) % block_count_, round, thread);
 }
 
-bool TWorkerPool::TakePartsOf(std::size_t block, std::uint64_t round, std::size_t thread) {
+void TWorkerPool::TakePartsOf(std::size_t block, std::uint64_t round, std::size_t thread) {
   TBlock& taken = blocks_[block];
-  bool took = false;
   std::uint64_t next = taken.next.load(std::memory_order_acquire);
   while (next >> 32 == round) {
     const std::size_t index = static_cast<std::size_t>(next & kPartBits);
@@ -109,7 +108,6 @@ bool TWorkerPool::TakePartsOf(std::size_t block, std::uint64_t round, std::size_
     if (!taken.next.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel, std::memory_order_acquire)) {
       continue;
     }
-    took = true;
     try {
       (*part_.load(std::memory_order_relaxed))(taken.first.load(std::memory_order_relaxed) + index, thread);
     } catch (...) {
@@ -123,7 +121,6 @@ bool TWorkerPool::TakePartsOf(std::size_t block, std::uint64_t round, std::size_
     }
     next = taken.next.load(std::memory_order_acquire);
   }
-  return took;
 }
 
 void TWorkerPool::Work(std::size_t thread) {

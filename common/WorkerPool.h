@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -31,17 +32,25 @@ class TWorkerPool {
 
   /// The threads, the caller's included; the thread numbers Run passes are below it.
   std::size_t Size() const { return workers_.size() + 1; }
+  /// The most parts a round is split into.
+  static constexpr std::size_t kMostParts = 64;
+  /// How many parts a round of work is best split into: a few for each thread, so that a
+  /// thread held back holds up little. Callers that split alike have part k of their rounds run
+  /// on the same thread (a window's slice k, its lines' part k).
+  std::size_t Parts() const { return std::min(kPartsPerThread * Size(), kMostParts); }
   /// Calls part(k, thread) once for every k below `parts`, `thread` being the number of the
   /// thread that runs it (0 for the caller's); the first exception a part throws is thrown here
   /// once all have returned.
   void Run(std::size_t parts, const std::function<void(std::size_t, std::size_t)>& part);
 
  private:
+  static constexpr std::size_t kPartsPerThread = 4;
+
   void Work(std::size_t thread);
   // Runs the parts of round `round` that are left, on this thread: those of its own block first.
   void TakeParts(std::uint64_t round, std::size_t thread);
-  // Runs the parts of a block of round `round` that are left; false when none was.
-  bool TakePartsOf(std::size_t block, std::uint64_t round, std::size_t thread);
+  // Runs the parts of a block of round `round` that are left.
+  void TakePartsOf(std::size_t block, std::uint64_t round, std::size_t thread);
 
   std::vector<std::thread> workers_;
   std::mutex mutex_;

@@ -15,10 +15,6 @@
 namespace varnock {
 namespace {
 
-// Parts for each thread, so that a thread that the system holds back holds up little.
-constexpr std::size_t kPartsPerThread = 4;
-// A plain line is read from its first character with 64 readable (see SplitPlainPair).
-constexpr std::size_t kPlainRoom = 64;
 
 // The line ends from `begin` to `end`, which split no CR LF: every LF and every CR not before
 // an LF.
@@ -55,7 +51,7 @@ std::size_t CountLines(const char* begin, const char* end) {
 
 TPlainLinesInParallel::TPlainLinesInParallel(TParameterIndex& index, common::TWorkerPool& pool,
                                              std::size_t least_text)
-    : index_(index), pool_(pool), least_text_(least_text), parts_(std::min(kPartsPerThread * pool.Size(), kMostParts)) {
+    : index_(index), pool_(pool), least_text_(least_text), parts_(pool.Parts()) {
   for (TPart& part : parts_) part.share_counts.resize(parts_.size());
 }
 
@@ -142,24 +138,20 @@ const char* TPlainLinesInParallel::Read(std::string_view text, long long& ordina
   return stop;
 }
 
-// The line from `p` as one ordinary line of a name of at most 15 characters and a value:
-// false for any other line. Sets `next` to the start of the line after it.
+// The line from `p` as one ordinary line of a name of at most 15 characters and a value, by
+// the general rules: false for any other line. Sets `next` to the start of the line after it.
 bool TPlainLinesInParallel::ReadOtherLine(const char* p, const char* part_end, TParameterLineValues& split,
                                           std::size_t offset, std::uint64_t& hash, const char*& next) {
-  const char* line_end = p;
-  while (*line_end != '\n' && *line_end != '\r') ++line_end;
-  next = line_end + 1;
-  if (*line_end == '\r' && next < part_end && *next == '\n') ++next;
-  const std::string_view line = common::Trim(std::string_view(p, static_cast<std::size_t>(line_end - p)));
-  if (line.empty() || line.front() == '#') return false;
-  split.Split(line);
-  if (split.count != 2 || split.values[0].size() > TParameterKey::kInline) return false;
-  const std::optional<double> value = ReadPvalValue(split.values[1]);
-  if (!value) return false;
+  next = p;
+  const std::string_view raw_line = common::TakeLine(next, part_end);
+  double value = 0.0;
+  std::string_view line;
+  const TLineKind kind = ReadParameterLine(raw_line, split, value, line);
+  if (kind != TLineKind::kOrdinary || split.values[0].size() > TParameterKey::kInline) return false;
   const std::string_view name = split.values[0];
   // Only the name may be read (it may be a quoted one, held in `split`).
   const std::size_t size = std::min(name.size(), TParameterKey::kInline);
-  hash = index_.WriteRecord(offset, name.data(), size, size, *value);
+  hash = index_.WriteRecord(offset, name.data(), size, size, value);
   return true;
 }
 
@@ -170,15 +162,15 @@ void TPlainLinesInParallel::ReadPart(TPart& part, const char* text_end, std::siz
   std::string_view value_text;
   const char* next = nullptr;
   const std::size_t shares = part.share_counts.size();
-  std::size_t counts[kMostParts] = {};
+  std::size_t counts[common::TWorkerPool::kMostParts] = {};
   TParameterIndex::TWritten* const by_share = part.by_share.get();
   TParameterLineValues split;
   while (p < part.end && offset < writable) {
     std::uint64_t hash = 0;
     double value = 0.0;
-    if (static_cast<std::size_t>(text_end - p) >= kPlainRoom && SplitPlainPair(p, name, value_text, next) &&
+    if (static_cast<std::size_t>(text_end - p) >= kPlainPairRoom && SplitPlainPair(p, name, value_text, next) &&
         name.size() <= TParameterKey::kInline && common::ReadShortReal(value_text.data(), value_text.size(), value)) {
-      hash = index_.WriteRecord(offset, name.data(), name.size(), kPlainRoom / 2, value);
+      hash = index_.WriteRecord(offset, name.data(), name.size(), kPlainPairRoom / 2, value);
     } else if (!ReadOtherLine(p, part.end, split, offset, hash, next)) {
       break;
     }

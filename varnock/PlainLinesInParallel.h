@@ -27,11 +27,9 @@ class TDuplicateAmongPlainLines : public std::runtime_error {
 /// reading one line at a time takes that line.
 class TPlainLinesInParallel {
  public:
-  /// With the pool's threads; a text of fewer than `least_text` characters is left to the
-  /// reading one line at a time.
+  /// With the pool's threads, in the pool's number of parts; a text of fewer than `least_text`
+  /// characters is left to the reading one line at a time.
   TPlainLinesInParallel(TParameterIndex& index, common::TWorkerPool& pool, std::size_t least_text);
-  /// A text is read in parts, a few for each thread, and at most this many.
-  static constexpr std::size_t kMostParts = 64;
 
   /// Whether the text is large enough for its parts to pay for the threads' turns.
   bool Worth(std::string_view text) const;

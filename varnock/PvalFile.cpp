@@ -25,7 +25,6 @@ namespace msg = messages;
 
 namespace {
 
-
 // The count accepts an optional sign and decimal digits, within 32 bits.
 bool ReadCount(std::string_view text, long long& count) {
   auto value = common::ParseInteger(text);
@@ -34,26 +33,15 @@ bool ReadCount(std::string_view text, long long& count) {
   return true;
 }
 
-// What a line after the count line holds.
-enum class TLineKind { kNothing, kOrdinary, kHidden };
-
-// Reads a line after the count line by the general rules: nothing for an empty line or a
-// comment; a parameter line's name and value are then split.values[0] and `value`. Throws
+// Reads a line after the count line by the general rules (ReadParameterLine); throws
 // EReadParamError for a line that is not a name and a value.
 TLineKind ReadParameterLine(std::string_view raw_line, TParameterLineValues& split, double& value) {
-  std::string_view line = common::Trim(raw_line);
-  if (line.empty()) return TLineKind::kNothing;
-  TLineKind kind = TLineKind::kOrdinary;
-  if (line.front() == '#') {
-    if (line.substr(0, 3) != "#--") return TLineKind::kNothing;
-    kind = TLineKind::kHidden;
-    line = common::Trim(line.substr(3));
+  std::string_view line;
+  const TLineKind kind = ReadParameterLine(raw_line, split, value, line);
+  if (kind == TLineKind::kNotTwoValues) throw EReadParamError(Format(msg::strinthepvalfile, {line}));
+  if (kind == TLineKind::kNotANumber) {
+    throw EReadParamError(Format(msg::strinthepvalfilenoconvert, {split.values[1], line}));
   }
-  split.Split(line);
-  if (split.count != 2) throw EReadParamError(Format(msg::strinthepvalfile, {line}));
-  std::optional<double> read = ReadPvalValue(split.values[1]);
-  if (!read) throw EReadParamError(Format(msg::strinthepvalfilenoconvert, {split.values[1], line}));
-  value = *read;
   return kind;
 }
 
@@ -137,9 +125,9 @@ class TParameterLines {
   }
 
  private:
-  // A plain line is read from its first character with 64 readable: the text of a batch holds
-  // all its lines, so only the last few lines of each batch go the general way for this.
-  static constexpr std::size_t kPlainRoom = 64;
+  // A plain line is read from its first character with kPlainPairRoom readable: the text of a
+  // batch holds all its lines, so only the last few lines of each batch go the general way for
+  // this.
 
   void ReadLines() {
     // A large file is read in windows by the threads, then the reader goes on with what is
@@ -178,9 +166,9 @@ class TParameterLines {
 
   // Reads the first line of the text by the general rules; returns its length with its line end.
   std::size_t ReadFirstLine(std::string_view text) {
-    const std::size_t length = text.find_first_of("\r\n");
-    ReadGeneralLine(text.substr(0, length));
-    return length + (text.substr(length, 2) == "\r\n" ? 2 : 1);
+    const char* next = text.data();
+    ReadGeneralLine(common::TakeLine(next, text.data() + text.size()));
+    return static_cast<std::size_t>(next - text.data());
   }
 
   void ReadBatch(std::string_view text) {
@@ -192,23 +180,19 @@ class TParameterLines {
     std::string_view value_text;
     const char* next = nullptr;
     while (p < end) {
-      if (static_cast<std::size_t>(end - p) >= kPlainRoom && SplitPlainPair(p, name, value_text, next)) {
+      if (static_cast<std::size_t>(end - p) >= kPlainPairRoom && SplitPlainPair(p, name, value_text, next)) {
         if (double value = 0.0; common::ReadShortReal(value_text.data(), value_text.size(), value)) {
           if (ordinary < count_) {
-            pending_.Push(index_.Append(name.data(), name.size(), kPlainRoom / 2, value));
+            pending_.Push(index_.Append(name.data(), name.size(), kPlainPairRoom / 2, value));
           }
           ++ordinary;
           p = next;
           continue;
         }
       }
-      const char* line_end = p;
-      while (*line_end != '\n' && *line_end != '\r') ++line_end;
       ordinary_ = ordinary;
-      ReadGeneralLine(std::string_view(p, static_cast<std::size_t>(line_end - p)));
+      ReadGeneralLine(common::TakeLine(p, end));
       ordinary = ordinary_;
-      p = line_end + 1;
-      if (*line_end == '\r' && p < end && *p == '\n') ++p;
     }
     ordinary_ = ordinary;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Numbers.h"
+#include "common/Text.h"
 #include "varnock/SplitValues.h"
 
 namespace varnock {
@@ -29,6 +30,24 @@ void TParameterLineValues::Split(std::string_view line) {
     }
     ++count;
   });
+}
+
+TLineKind ReadParameterLine(std::string_view raw_line, TParameterLineValues& split, double& value,
+                            std::string_view& line) {
+  line = common::Trim(raw_line);
+  if (line.empty()) return TLineKind::kNothing;
+  TLineKind kind = TLineKind::kOrdinary;
+  if (line.front() == '#') {
+    if (line.substr(0, 3) != "#--") return TLineKind::kNothing;
+    kind = TLineKind::kHidden;
+    line = common::Trim(line.substr(3));
+  }
+  split.Split(line);
+  if (split.count != 2) return TLineKind::kNotTwoValues;
+  const std::optional<double> read = ReadPvalValue(split.values[1]);
+  if (!read) return TLineKind::kNotANumber;
+  value = *read;
+  return kind;
 }
 
 }  // namespace varnock

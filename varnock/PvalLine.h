@@ -24,4 +24,13 @@ struct TParameterLineValues {
   void Split(std::string_view line);
 };
 
+/// What a line after the count line holds, by the general rules.
+enum class TLineKind { kNothing, kOrdinary, kHidden, kNotTwoValues, kNotANumber };
+
+/// Reads a line (without its line end) after the count line: nothing for an empty line or a
+/// comment; for an ordinary or hidden parameter line its name and value are split.values[0] and
+/// `value`. `line` is then the line as messages quote it (trimmed, without a leading "#--").
+TLineKind ReadParameterLine(std::string_view raw_line, TParameterLineValues& split, double& value,
+                            std::string_view& line);
+
 }  // namespace varnock

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,14 +20,17 @@ void SplitValues(std::string_view line, std::vector<std::string>& values);
 template <typename OnValue>
 void ForEachValue(std::string_view line, std::string& scratch, OnValue&& on_value);
 
-/// For the line that starts at `text`, of which 64 characters may be read: when it is a value
-/// of fewer than 16 characters at its very start (not beginning with a double quote or "#"),
-/// blanks and control characters (no line end), a second value of fewer than 16 characters
-/// (not beginning with a double quote) and the line end (LF or CR), neither value holding a
-/// ",", sets `first` and `second` to the values as SplitValues splits the line, `next` to
-/// the start of the next line (a CR LF is one line end) and returns true. False for any other
-/// line, which the general split takes: most lines of a PVAL file are a name, blanks and a
-/// number.
+/// The characters SplitPlainPair may read from a line's start.
+inline constexpr std::size_t kPlainPairRoom = 64;
+
+/// For the line that starts at `text`, of which kPlainPairRoom characters may be read: when it
+/// is a value of fewer than 16 characters at its very start (not beginning with a double quote
+/// or "#"), blanks and control characters (no line end), a second value of fewer than 16
+/// characters (not beginning with a double quote) and the line end (LF or CR), neither value
+/// holding a ",", sets `first` and `second` to the values as SplitValues splits the line,
+/// `next` to the start of the next line (a CR LF is one line end) and returns true. False for
+/// any other line, which the general split takes: most lines of a PVAL file are a name, blanks
+/// and a number.
 inline bool SplitPlainPair(const char* text, std::string_view& first, std::string_view& second, const char*& next);
 
 }  // namespace varnock

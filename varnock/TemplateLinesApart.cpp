@@ -20,10 +20,6 @@ namespace {
 
 // At most this many threads in all, whatever the environment asks.
 constexpr std::size_t kMostThreads = 64;
-// A batch is substituted in parts, a few for each thread (so that a thread that the system
-// holds back holds up little), and at most this many.
-constexpr std::size_t kPartsPerThread = 4;
-constexpr std::size_t kMostParts = 64;
 // The threads that pay for it, when the environment does not say.
 constexpr std::size_t kUsualThreads = 8;
 
@@ -47,8 +43,8 @@ bool TParameterProcessor::SubstitutesLinesApart() {
   if (parameter_index_.KeepsEveryText() && !parts_of_large_files_.always) return false;
   if (!template_reader_->ReadsFile()) return false;
   if (common::FileSize(template_file_name_) < parts_of_large_files_.from) return false;
-  if (common::WorkerThreads("VARNOCK_THREADS", kUsualThreads) < 2 || Workers().Size() < 2) return false;
-  parts_apart_.resize(std::min(kPartsPerThread * Workers().Size(), kMostParts));
+  if (Workers().Size() < 2) return false;
+  parts_apart_.resize(Workers().Parts());
   template_windows_ = std::make_unique<common::TWindowReader>(Workers(), parts_of_large_files_.template_window);
   if (!template_windows_->TakeOver(*template_reader_)) {
     // Read by the template's reader, in larger batches.
@@ -71,20 +67,13 @@ bool TParameterProcessor::ReadTemplateWindow(std::vector<std::string_view>& line
     return false;
   }
   // Each part finds the lines that start in its share of the text.
-  const char* const text_end = text.data() + text.size();
   const std::size_t part_count = parts_apart_.size();
   Workers().Run(part_count, [&](std::size_t k, std::size_t) {
     std::vector<std::string_view>& found = parts_apart_[k].lines;
     found.clear();
     const char* p = common::LineStartFrom(text, text.data() + text.size() * k / part_count);
     const char* const end = common::LineStartFrom(text, text.data() + text.size() * (k + 1) / part_count);
-    while (p < end) {
-      const char* line_end = p;
-      while (*line_end != '\n' && *line_end != '\r') ++line_end;
-      found.emplace_back(p, static_cast<std::size_t>(line_end - p));
-      p = line_end + 1;
-      if (*line_end == '\r' && p < text_end && *p == '\n') ++p;
-    }
+    while (p < end) found.push_back(common::TakeLine(p, end));
   });
   lines.clear();
   for (const TLinesApart& part : parts_apart_) lines.insert(lines.end(), part.lines.begin(), part.lines.end());
