@@ -1,6 +1,5 @@
 #include "common/Platform.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
@@ -201,40 +200,6 @@ int SeekFile(std::FILE* file, std::int64_t offset, int origin) {
 #else
   return fseeko(file, static_cast<off_t>(offset), origin);
 #endif
-}
-
-bool WriteFileAt(std::FILE* file, const char* text, std::size_t size, std::int64_t offset) {
-  while (size > 0) {
-#ifdef _WIN32
-    // An offset given to a file not opened for overlapped writing makes the write positional.
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
-    OVERLAPPED at = {};
-    at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
-    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
-    DWORD written = 0;
-    if (handle == INVALID_HANDLE_VALUE || !WriteFile(handle, text, chunk, &written, &at)) {
-      const DWORD error = GetLastError();
-      errno = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? ENOSPC : EIO;
-      return false;
-    }
-    if (written == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-#else
-    const ssize_t written = ::pwrite(fileno(file), text, size, static_cast<off_t>(offset));
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = ENOSPC;
-      return false;
-    }
-#endif
-    text += written;
-    size -= static_cast<std::size_t>(written);
-    offset += static_cast<std::int64_t>(written);
-  }
-  return true;
 }
 
 std::int64_t TellFile(std::FILE* file) {

@@ -43,11 +43,6 @@ int SeekFile(std::FILE* file, std::int64_t offset, int origin);
 /// The position of an open file, also beyond 2 GiB; -1 on failure.
 std::int64_t TellFile(std::FILE* file);
 
-/// Writes `size` characters at `offset` of an unbuffered file opened for writing, whatever its
-/// position, so that threads may write at once at other offsets; false when writing failed
-/// (errno then says why).
-bool WriteFileAt(std::FILE* file, const char* text, std::size_t size, std::int64_t offset);
-
 /// Whether the two names lead to one existing file, by whatever names, links or case: the
 /// same device and inode, or on Windows the same volume and file ID.
 bool IsSameFile(const std::string& first, const std::string& second);

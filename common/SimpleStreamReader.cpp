@@ -86,28 +86,6 @@ std::size_t TSimpleStreamReader::LineEndAfter(std::size_t from) {
   return std::min(next_lf_, next_cr_);
 }
 
-void TSimpleStreamReader::GrowBuffer(std::size_t bytes) {
-  if (bytes > buffer_.size()) buffer_.resize(bytes);
-}
-
-std::int64_t TSimpleStreamReader::Position() {
-  if (!file_) return -1;
-  EndOfStream();  // past the LF of a CR LF, as the next line starts after it
-  const std::int64_t end = TellFile(file_);
-  return end < 0 ? -1 : end - static_cast<std::int64_t>(end_ - begin_);
-}
-
-bool TSimpleStreamReader::MoveTo(std::int64_t position, std::int64_t lines_given) {
-  if (!file_ || SeekFile(file_, position, SEEK_SET) != 0) return false;
-  line_number_ = lines_given;
-  begin_ = end_ = 0;
-  eof_ = false;
-  skip_lf_ = false;
-  at_file_start_ = false;
-  next_lf_ = next_cr_ = kUnknown;
-  return true;
-}
-
 bool TSimpleStreamReader::EndOfStream() {
   while (true) {
     if (begin_ == end_ && !Fill()) return true;

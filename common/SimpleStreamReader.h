@@ -48,17 +48,6 @@ class TSimpleStreamReader {
   std::string_view ReadWholeLines();
   /// True when no character is left.
   bool EndOfStream();
-  /// Reads in blocks of `bytes` from the next fill on (never fewer than now), so that
-  /// ReadWholeLines gives larger texts; the text not read yet stays as it is.
-  void GrowBuffer(std::size_t bytes);
-  /// Whether the reader reads a file (not text held in memory).
-  bool ReadsFile() const { return file_ != nullptr; }
-  /// The position in the file of the first character not read yet (after an LF that ends the
-  /// last line given with its CR), for a caller that reads on by itself; -1 when unknown.
-  std::int64_t Position();
-  /// Reads on from this position in the file, at the start of a line, the lines before it
-  /// counted as `lines_given`; false when the file cannot move there.
-  bool MoveTo(std::int64_t position, std::int64_t lines_given);
 
   /// Appends every byte not read yet to `text`, line ends as they are (a byte-order mark at the
   /// start of the file left out); for a reader from which no line has been read. Throws EFileError when there are more than `most_bytes`.

@@ -3,7 +3,6 @@
 #include <cerrno>
 
 #include "common/FileErrors.h"
-#include "common/Platform.h"
 
 namespace common {
 
@@ -37,25 +36,6 @@ char* TSimpleStreamWriter::BeginLine(std::string_view text) {
   buffer_.append(text);
   buffer_.append("\r\n");
   return buffer_.data() + line_start_;
-}
-
-std::int64_t TSimpleStreamWriter::LengthForWritesAt() {
-  Flush();
-  return file_ ? TellFile(file_) : 0;
-}
-
-bool TSimpleStreamWriter::WriteAt(const char* text, std::size_t size, std::int64_t offset) {
-  return file_ != nullptr && WriteFileAt(file_, text, size, offset);
-}
-
-void TSimpleStreamWriter::WrittenUpTo(std::int64_t length, int error_number) {
-  if (!file_) return;
-  if (error_number == 0 && SeekFile(file_, length, SEEK_SET) == 0) return;
-  if (error_number == 0) error_number = errno;
-  // As a failed flush: a text cut short does not take the old text's place.
-  file_ = nullptr;
-  output_.Discard();
-  ThrowWriteError(file_name_, error_number);
 }
 
 void TSimpleStreamWriter::Flush() {

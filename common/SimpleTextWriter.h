@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -32,16 +31,6 @@ class TSimpleStreamWriter {
     if (buffer_.size() >= kFlushSize) Flush();
   }
   void CancelLine() { buffer_.resize(line_start_); }
-  // Text written by several threads at once, each its own part at its own offset.
-  /// Writes what is buffered and returns the length of the new text so far, from which the
-  /// parts' offsets count.
-  std::int64_t LengthForWritesAt();
-  /// Writes `size` characters at `offset` of the new text, on any thread, within the length that
-  /// WrittenUpTo then gives; false when writing failed (errno then says why).
-  bool WriteAt(const char* text, std::size_t size, std::int64_t offset);
-  /// The new text goes on at `length` after the parts written with WriteAt; `error_number` is
-  /// that of a part that failed (0 when none did), which is then thrown as a failed write is.
-  void WrittenUpTo(std::int64_t length, int error_number);
 
   /// Writes what is buffered, closes the file and puts it in place; throws EFileError when
   /// writing failed, and the file then keeps its old text.

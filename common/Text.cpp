@@ -33,15 +33,4 @@ bool StartsWithText(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
 }
 
-const char* LineStartFrom(std::string_view text, const char* at) {
-  const char* const end = text.data() + text.size();
-  if (at <= text.data()) return text.data();
-  if (at >= end) return end;
-  const char* p = at - 1;
-  while (p < end && *p != '\n' && *p != '\r') ++p;
-  if (p == end) return end;
-  if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
-  return p + 1;
-}
-
 }  // namespace common

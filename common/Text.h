@@ -21,11 +21,6 @@ bool SameText(std::string_view a, std::string_view b);
 /// Whether `text` starts with `prefix`, without regard to the case of ASCII letters.
 bool StartsWithText(std::string_view text, std::string_view prefix);
 
-/// The start of the first line that starts at `at` or after it in `text`, whole lines each
-/// with its line end (LF, CR or CR LF); the text's end when none does. For splitting a text
-/// into parts of whole lines.
-const char* LineStartFrom(std::string_view text, const char* at);
-
 /// The line that starts at `p` in a text that ends at `end`, without its line end (LF, CR or
 /// CR LF); `p` moves to the start of the next line. Inline: the line loops call it per line.
 inline std::string_view TakeLine(const char*& p, const char* end) {

@@ -1,7 +1,6 @@
 #include "varnock/ParameterIndex.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -102,9 +101,6 @@ void TParameterIndex::Allocate(std::size_t records) {
   groups_ = groups;
   capacity_ = records;
   memory_ = std::move(memory);
-  table_touched_ = false;
-  touch_table_ = false;
-  touch_from_ = touch_to_ = 0;
   // Entered again in their order, as none of them is a duplicate.
   const std::size_t added = added_;
   const std::size_t appended = appended_;
@@ -159,109 +155,6 @@ std::size_t TParameterIndex::AddAppended(const std::uint64_t* hashes, std::size_
   }
   added_ = first + count;
   return count;
-}
-
-void TParameterIndex::PlanTouch(std::size_t records) {
-  // Records of 16 MB more than asked are touched at once, so that the pages of many windows
-  // are cleared by many threads.
-  constexpr std::size_t kAhead = (std::size_t{16} << 20) / sizeof(TRecord);
-  touch_table_ = !table_touched_;
-  table_touched_ = true;
-  touch_from_ = touch_to_ = std::max(touch_to_, appended_);
-  if (appended_ + records > touch_to_) touch_to_ = std::min(capacity_, appended_ + records + kAhead);
-}
-
-void TParameterIndex::TouchPlanned(std::size_t share, std::size_t shares) const {
-  constexpr std::size_t kPage = 4096;
-  constexpr std::size_t kUnit = std::size_t{2} << 20;  // a large page, shared out whole
-  const auto* const base = reinterpret_cast<const unsigned char*>(entries_);
-  // A byte of each page of the units of the share, between `from` and `to`.
-  const auto touch = [&](unsigned char* from, unsigned char* to, auto&& write) {
-    const auto first = static_cast<std::size_t>(from - base) / kUnit;
-    const auto last = (static_cast<std::size_t>(to - base) + kUnit - 1) / kUnit;
-    for (std::size_t unit = first + (share + shares - first % shares) % shares; unit < last; unit += shares) {
-      unsigned char* const begin = std::max(from, const_cast<unsigned char*>(base) + unit * kUnit);
-      unsigned char* const end = std::min(to, const_cast<unsigned char*>(base) + (unit + 1) * kUnit);
-      for (unsigned char* page = begin; page < end; page += kPage) write(page);
-    }
-  };
-  if (touch_table_) {
-    // The table may hold entries: its bytes stay as they are.
-    auto* const table = reinterpret_cast<unsigned char*>(entries_);
-    touch(table, table + groups_ * kGroup * sizeof(std::uint32_t),
-          [](unsigned char* byte) { std::atomic_ref<unsigned char>(*byte).fetch_or(0, std::memory_order_relaxed); });
-  }
-  // Records not written yet are written as zero, without a read first (which would map a shared
-  // page of zeros and then copy it).
-  if (touch_to_ > touch_from_) {
-    auto* const records = reinterpret_cast<unsigned char*>(records_);
-    touch(records + touch_from_ * sizeof(TRecord), records + touch_to_ * sizeof(TRecord),
-          [](unsigned char* byte) { *reinterpret_cast<volatile unsigned char*>(byte) = 0; });
-  }
-}
-
-// Each share of the table's groups is written by one thread only, so no entry is claimed by
-// two at once; a search that would pass into the next share is left for the end.
-bool TParameterIndex::AddWrittenInShare(const TWritten* records, std::size_t count, std::size_t end,
-                                        std::size_t share, std::size_t shares, std::vector<TWritten>& beyond) {
-  const std::size_t end_group = (groups_ * (share + 1) + shares - 1) / shares;
-  // The groups of the records 16 on are requested while a record is entered.
-  constexpr std::size_t kAhead = 16;
-  for (std::size_t i = 0; i < std::min(count, kAhead); ++i) PrefetchEntries(records[i].hash);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) PrefetchEntries(records[i + kAhead].hash);
-    if (records[i].offset >= end) continue;
-    bool entered = false;
-    if (!EnterWritten(records[i], end_group, entered)) return false;
-    if (!entered) beyond.push_back(records[i]);
-  }
-  return true;
-}
-
-bool TParameterIndex::AddWritten(const TWritten& record) {
-  bool entered = false;
-  return EnterWritten(record, kNoEnd, entered);
-}
-
-bool TParameterIndex::EnterWritten(const TWritten& record, std::size_t end, bool& entered) {
-  const std::size_t number = appended_ + record.offset;
-  const std::uint32_t tag = TagOf(record.hash, number_mask_);
-  for (std::size_t group = HomeGroup(record.hash);;) {
-    for (unsigned hits = MatchTag(group, tag); hits != 0; hits &= hits - 1) {
-      const std::uint32_t entry = entries_[group * kGroup + static_cast<std::size_t>(std::countr_zero(hits))];
-      if (SameNames(records_[(entry & number_mask_) - 1], records_[number])) return false;
-    }
-    if (const unsigned free = MatchEmpty(group); free != 0) {
-      entries_[group * kGroup + static_cast<std::size_t>(std::countr_zero(free))] =
-          tag | static_cast<std::uint32_t>(number + 1);
-      entered = true;
-      return true;
-    }
-    if (++group == end) return true;
-    if (group == groups_) group = 0;
-  }
-}
-
-void TParameterIndex::TakeWritten(std::size_t count) {
-  appended_ += count;
-  added_ = appended_;
-}
-
-void TParameterIndex::Clear() {
-  memory_.reset();
-  records_ = nullptr;
-  entries_ = nullptr;
-  kept_ = nullptr;
-  kept_mask_ = 0;
-  number_mask_ = 0;
-  groups_ = 0;
-  capacity_ = 0;
-  appended_ = 0;
-  added_ = 0;
-  table_touched_ = false;
-  touch_table_ = false;
-  touch_from_ = touch_to_ = 0;
-  long_names_ = std::string();
 }
 
 bool TParameterIndex::SameNames(const TRecord& earlier, const TRecord& later) const {

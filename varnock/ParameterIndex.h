@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace varnock {
 
@@ -66,46 +65,6 @@ class TParameterIndex {
   /// Append and AddAppended at once.
   bool Add(std::string_view name, double value);
 
-  // Records written by several threads at once, at offsets after those appended, then added
-  // to the table in shares of its groups, a thread for each share, and taken as appended and
-  // added in one step.
-  /// A written record to be added: its name's hash and its offset after those appended.
-  struct TWritten {
-    std::uint64_t hash;
-    std::size_t offset;
-  };
-  /// How many records may be written after those appended without the index growing.
-  std::size_t WritableRecords() const { return capacity_ - appended_; }
-  /// Plans to have the system give the memory of the table and of the next `records` records
-  /// after those appended, and of some more, before they are written: threads that touch a
-  /// fresh large page at once each clear one, so each page is touched by one thread, in
-  /// TouchPlanned.
-  void PlanTouch(std::size_t records);
-  /// Touches the planned pages of share `share` of `shares`; threads touch the other shares.
-  void TouchPlanned(std::size_t share, std::size_t shares) const;
-  /// Writes the record at `offset` after those appended, for a name of at most 15 characters,
-  /// of which `readable` characters may be read; returns its hash.
-  std::uint64_t WriteRecord(std::size_t offset, const char* name, std::size_t size, std::size_t readable, double value);
-  /// Makes the records written on this thread seen by the others once they have met it (at the
-  /// end of a part of TWorkerPool::Run).
-  static void FinishWriting();
-  /// Which of `shares` equal shares of the table's groups holds the hash's first group.
-  std::size_t ShareOf(std::uint64_t hash, std::size_t shares) const {
-    return HomeGroup(hash) * shares / groups_;
-  }
-  /// Adds the written records of `count` at `records`, all of share `share`, that lie before
-  /// offset `end`, while other threads add those of other shares. A record whose search passes
-  /// the end of the share goes to `beyond`, for AddWritten once the shares are done. False when
-  /// one of them has the name of a record in the table.
-  bool AddWrittenInShare(const TWritten* records, std::size_t count, std::size_t end, std::size_t share,
-                         std::size_t shares, std::vector<TWritten>& beyond);
-  /// Adds a written record to the table; false when a record in it has its name.
-  bool AddWritten(const TWritten& record);
-  /// Takes the first `count` written records, which are in the table, as appended and added.
-  void TakeWritten(std::size_t count);
-  /// Drops every parameter and the memory they took.
-  void Clear();
-
   std::size_t Size() const { return added_; }
   /// The number of the parameter with this name (any case) and its Key, or kNotFound.
   std::size_t Find(std::string_view name, const TParameterKey& key) const;
@@ -120,14 +79,12 @@ class TParameterIndex {
   /// every parameter has a kept text of its own; else only from its second text on (a bit in
   /// its record), so that a parameter used once takes no kept text from another.
   bool KeepsText(std::size_t parameter) {
-    if (KeepsEveryText()) return true;
+    if (capacity_ <= kept_mask_ + 1) return true;
     std::uint64_t& last = records_[parameter].words[1];
     const bool before = (last & kWritten) != 0;
     last |= kWritten;
     return before;
   }
-  /// Whether every parameter has a kept text of its own.
-  bool KeepsEveryText() const { return capacity_ <= kept_mask_ + 1; }
   /// The entry that may keep the last text of the parameter (shared with others).
   TKeptText& KeptText(std::size_t parameter) { return kept_[parameter & kept_mask_]; }
   /// Calls on_parameter(name as written, value) for every parameter, in the order added.
@@ -166,11 +123,6 @@ class TParameterIndex {
   // A bit for each entry of the group with this tag, and for each empty entry.
   unsigned MatchTag(std::size_t group, std::uint32_t tag) const;
   unsigned MatchEmpty(std::size_t group) const;
-  // Enters a written record at the first empty entry from its first group on, unless a record
-  // of its name is found first: false then. The search ends before group `end` (true, nothing
-  // entered), or never when it is kNoEnd; a share's search ends at the table's end.
-  static constexpr std::size_t kNoEnd = static_cast<std::size_t>(-1);
-  bool EnterWritten(const TWritten& record, std::size_t end, bool& entered);
   bool SameName(const TRecord& record, std::string_view name, const TParameterKey& key) const;
   bool SameNames(const TRecord& earlier, const TRecord& later) const;
   std::string_view LongName(const TRecord& record) const;
@@ -188,12 +140,6 @@ class TParameterIndex {
   std::size_t capacity_ = 0;  // records
   std::size_t appended_ = 0;
   std::size_t added_ = 0;
-  bool table_touched_ = false;
-  // What PlanTouch planned: the table or not, and records from touch_from_ to touch_to_; the
-  // records before touch_to_ have been touched.
-  bool touch_table_ = false;
-  std::size_t touch_from_ = 0;
-  std::size_t touch_to_ = 0;
   std::string long_names_;
 };
 

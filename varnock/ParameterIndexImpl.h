@@ -188,27 +188,6 @@ inline std::uint64_t TParameterIndex::Append(const char* name, std::size_t size,
   return index_detail::HashOfWords(upper[0], upper[1]);
 }
 
-inline std::uint64_t TParameterIndex::WriteRecord(std::size_t offset, const char* name, std::size_t size,
-                                                   std::size_t readable, double value) {
-  TRecord& record = records_[appended_ + offset];
-  std::uint64_t value_bits = 0;
-  std::memcpy(&value_bits, &value, sizeof value_bits);
-  std::uint64_t written[2];
-  std::uint64_t upper[2];
-  index_detail::NameWords(name, size, readable, written, upper);
-  index_detail::StreamWord(&record.words[0], written[0]);
-  index_detail::StreamWord(&record.words[1], written[1]);
-  index_detail::StreamWord(reinterpret_cast<std::uint64_t*>(&record.value), value_bits);
-  return index_detail::HashOfWords(upper[0], upper[1]);
-}
-
-inline void TParameterIndex::FinishWriting() {
-#if defined(__x86_64__) || defined(_M_X64)
-  // Streaming stores are not ordered with the lock that ends the part; a fence is.
-  _mm_sfence();
-#endif
-}
-
 inline void TParameterIndex::PrefetchEntries(std::uint64_t hash) const {
   if (groups_ != 0) index_detail::Prefetch(entries_ + HomeGroup(hash) * kGroup);
 }

@@ -239,44 +239,16 @@ void TParameterProcessor::ProcessTemplate() {
 void TParameterProcessor::ProcessTemplateLines() {
   ReadTemplateHeader();
   std::vector<std::string_view> lines;
-  bool apart = SubstitutesLinesApart();
-  // Batches in a row of which few lines could be substituted apart.
-  int batches_apart_failed = 0;
-  while (ReadTemplateLines(lines)) {
-    std::size_t i = 0;
-    // Where most lines can be substituted apart, they are, and each other line on its own;
-    // else the rest of the batch is substituted one line after the other.
-    while (apart && i < lines.size()) {
-      const std::size_t left = lines.size() - i;
-      const bool batch_start = i == 0;
-      const std::size_t done = SubstituteLinesApart(lines, i);
-      i += done;
-      if (batch_start) batches_apart_failed = done < left / 8 ? batches_apart_failed + 1 : 0;
-      if (done < left / 8 || i == lines.size()) break;
-      ProcessLines(lines, i, i + 1);
-      ++i;
-    }
-    ProcessLines(lines, i, lines.size());
-    // A template whose lines need more than placeholders (formulas) goes on one line after the
-    // other, read by its own reader, without the threads.
-    if (apart && batches_apart_failed >= 2) {
-      apart = false;
-      StopTemplateWindows();
-    }
-  }
+  while (ReadTemplateLines(lines)) ProcessLines(lines);
   placeholders_found_ = false;
   plain_line_ = false;
 }
 
-bool TParameterProcessor::FormulaDelimiterInNumbers() const {
-  return kNumberCharacters.find(formula_delimiter_) != std::string_view::npos;
-}
-
-void TParameterProcessor::ProcessLines(const std::vector<std::string_view>& lines, std::size_t from, std::size_t to) {
-  const bool formula_delimiter_in_numbers = FormulaDelimiterInNumbers();
+void TParameterProcessor::ProcessLines(const std::vector<std::string_view>& lines) {
+  const bool formula_delimiter_in_numbers = kNumberCharacters.find(formula_delimiter_) != std::string_view::npos;
   std::string& output = working_;
-  std::size_t found_to = from;  // the lines before it have their placeholders in found_lines_
-  for (std::size_t i = from; i < to; ++i) {
+  std::size_t found_to = 0;  // the lines before it have their placeholders in found_lines_
+  for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     ++line_number_;
     const bool has_formula_delimiter = line.find(formula_delimiter_) != std::string_view::npos;
@@ -324,11 +296,9 @@ void TParameterProcessor::ProcessLines(const std::vector<std::string_view>& line
 // A line that cannot be read is the line after the last one processed.
 bool TParameterProcessor::ReadTemplateLines(std::vector<std::string_view>& lines) {
   try {
-    if (template_windows_ && ReadTemplateWindow(lines)) return true;
     return template_reader_->ReadLines(lines);
   } catch (...) {
-    NoteErrorLine(template_windows_ ? static_cast<std::int64_t>(line_number_) + 1 : template_reader_->LineNumber(),
-                  template_display_name_);
+    NoteErrorLine(template_reader_->LineNumber(), template_display_name_);
     throw;
   }
 }

@@ -13,8 +13,6 @@
 #include "common/FitNumber.h"
 #include "common/SimpleStreamReader.h"
 #include "common/SimpleTextWriter.h"
-#include "common/WindowReader.h"
-#include "common/WorkerPool.h"
 #include "varnock/FormulaEvaluator.h"
 #include "varnock/ParameterIndex.h"
 #include "varnock/ParameterUses.h"
@@ -39,24 +37,6 @@ struct TNamedArray {
   double At(std::size_t layer, std::size_t row, std::size_t column) const {
     return Values[(layer * Rows + row) * Columns + column];
   }
-};
-
-/// How large files are read in parts on several threads. The defaults are those of a run;
-/// tests make them small, so that small files go the same way.
-struct TPartsOfLargeFiles {
-  /// A PVAL file or template of this size or more is read in parts.
-  std::int64_t from = std::int64_t{4} << 20;
-  /// Each window of such a PVAL file, and of such a template, takes this many more characters.
-  /// A PVAL window pays most for its size (fewer rounds of the threads); a template's window
-  /// and its output are held while the parameters are.
-  std::size_t pval_window = std::size_t{1} << 20;
-  std::size_t template_window = std::size_t{1} << 19;
-  /// Whether a template's lines are substituted apart also while every parameter keeps its
-  /// text (which a run does not do: the line loop then writes each value once).
-  bool always = false;
-  /// The rest of a window with fewer characters is read one line at a time: its parts would
-  /// not pay for the threads' turns.
-  std::size_t least_text = std::size_t{1} << 17;
 };
 
 /// Writes a model input file from a template, a PVAL file and arrays files.
@@ -97,8 +77,6 @@ class TParameterProcessor {
                   std::unique_ptr<common::TSimpleStreamReader> pval_reader,
                   std::unique_ptr<common::TSimpleStreamReader> arrays_reader,
                   std::unique_ptr<common::TSimpleStreamWriter> output_writer);
-  /// Sets how large files are read in parts.
-  void SetPartsOfLargeFiles(const TPartsOfLargeFiles& parts) { parts_of_large_files_ = parts; }
   /// Sets the delimiters, as the template header does.
   void SetDelimiters(char parameter, char formula) {
     parameter_delimiter_ = parameter;
@@ -118,18 +96,14 @@ class TParameterProcessor {
   void TakeFileNames(std::span<const std::string> names);
   // Refuses an input file that is the output file; `kind` names the input in the message.
   void CheckNotOutput(std::string_view kind, const std::string& file_name);
-  // Reads the PVAL file after its count line; a large file in parts on several threads when
-  // `in_parallel`.
-  void ReadPvalLines(bool in_parallel);
+  // Reads the PVAL file after its count line.
+  void ReadPvalLines();
   // Keeps the line at which the reading of the PVAL file failed.
   void NotePvalErrorLine();
   void ReadTemplateHeader();
   void ProcessTemplateLines();
-  // Whether a number written into the template can hold the formula delimiter, so that every
-  // line's formula delimiters are counted.
-  bool FormulaDelimiterInNumbers() const;
-  // Processes the lines of a batch from `from` to before `to`, one after the other.
-  void ProcessLines(const std::vector<std::string_view>& lines, std::size_t from, std::size_t to);
+  // Processes the lines of a batch one after the other.
+  void ProcessLines(const std::vector<std::string_view>& lines);
   bool ReadTemplateLines(std::vector<std::string_view>& lines);
   bool IsDirective(std::string_view line) const;
   void ReadArraysDirective(std::string_view line);
@@ -267,43 +241,6 @@ class TParameterProcessor {
   // Whether the line now substituted has all its placeholders in placeholders_, no formula
   // delimiter, and a formula delimiter that no number written can contain.
   bool plain_line_ = false;
-
-  // Lines substituted apart, in parts on several threads (TemplateLinesApart.cpp): those with
-  // only placeholders whose values fit at full precision. Each part's lines stop at the first
-  // that is not such a line, which the line loop takes.
-  /// The threads shared by the reading of a large PVAL file and the lines substituted apart.
-  common::TWorkerPool& Workers();
-  // Whether the template is large enough, and its delimiters such, that lines pay to be
-  // substituted apart; its reader then reads larger batches.
-  bool SubstitutesLinesApart();
-  // Substitutes the lines of the batch from `from` on apart, in order up to the first that is
-  // not such a line; returns how many. None when too few characters are left.
-  std::size_t SubstituteLinesApart(const std::vector<std::string_view>& lines, std::size_t from);
-  // The lines of the template's next window, found by the threads; false at its end, where the
-  // template's reader goes on.
-  bool ReadTemplateWindow(std::vector<std::string_view>& lines);
-  // The template's reader goes on after the lines the windows gave, and the windows stop.
-  void StopTemplateWindows();
-  struct TLinesApart {
-    std::vector<std::string_view> lines;  // found in the window
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    std::size_t stop = 0;  // the first line not substituted
-    std::size_t output_at = 0;   // where its lines' text starts in output_apart_
-    std::size_t output_end = 0;  // and where the text of the lines it substituted ends
-    std::array<TFoundLine, kLinesAhead + 1> found;  // the lines ahead, as in the line loop
-  };
-  // Substitutes the part's lines into its share of `output`, up to the first that is not a
-  // line to substitute apart.
-  void SubstitutePartApart(TLinesApart& part, const std::vector<std::string_view>& lines, char* output) const;
-  // Writes the line substituted at `to` (its length, then CR LF), its placeholders (all of
-  // them) found; false when it is not a line to substitute apart.
-  bool SubstituteLineApart(std::string_view line, const std::vector<TPlaceholder>& found, char* to) const;
-  std::vector<TLinesApart> parts_apart_;
-  std::vector<char> output_apart_;
-  std::unique_ptr<common::TWorkerPool> workers_;
-  std::unique_ptr<common::TWindowReader> template_windows_;
-  TPartsOfLargeFiles parts_of_large_files_;
 };
 
 }  // namespace varnock

@@ -9,9 +9,6 @@
 #include "common/Platform.h"
 #include "common/ShortReal.h"
 #include "common/Text.h"
-#include "common/WindowReader.h"
-#include "common/WorkerPool.h"
-#include "varnock/PlainLinesInParallel.h"
 #include "varnock/PvalLine.h"
 #include "varnock/ProcessTemplateUnit.h"
 #include "varnock/SplitValues.h"
@@ -106,9 +103,8 @@ class TPendingParameters {
 // taken from the reader's buffer without a copy; any other line is split by the general rules.
 class TParameterLines {
  public:
-  TParameterLines(common::TSimpleStreamReader& reader, TParameterIndex& index, long long count,
-                  TPlainLinesInParallel* parallel, common::TWindowReader* windows)
-      : reader_(reader), index_(index), pending_(index), parallel_(parallel), windows_(windows), count_(count) {}
+  TParameterLines(common::TSimpleStreamReader& reader, TParameterIndex& index, long long count)
+      : reader_(reader), index_(index), pending_(index), count_(count) {}
 
   // Only the first error in the order of the lines is reported: a parameter line that fails
   // comes after the parameters before it have been added, so that a duplicate among those
@@ -130,45 +126,17 @@ class TParameterLines {
   // this.
 
   void ReadLines() {
-    // A large file is read in windows by the threads, then the reader goes on with what is
-    // left (nothing, or a last line without a line end, or a line longer than a window).
-    if (windows_ != nullptr && windows_->TakeOver(reader_)) {
-      for (std::string_view text = windows_->NextWindow(); !text.empty(); text = windows_->NextWindow()) {
-        ReadText(text);
-      }
-      windows_->GiveBack(reader_, reader_.LineNumber());
-    }
     std::string_view line;
     while (true) {
       const std::string_view text = reader_.ReadWholeLines();
       if (!text.empty()) {
-        ReadText(text);
+        ReadBatch(text);
       } else if (reader_.ReadLine(line)) {
         ReadGeneralLine(line);
       } else {
         return;
       }
     }
-  }
-
-  // The plain lines of a large text are read in parts on several threads, as long as most of
-  // its lines are plain; the others one at a time.
-  void ReadText(std::string_view text) {
-    while (parallel_ != nullptr && parallel_->Worth(text)) {
-      pending_.Flush();
-      const std::size_t size = text.size();
-      text.remove_prefix(static_cast<std::size_t>(parallel_->Read(text, ordinary_, count_) - text.data()));
-      if (text.empty() || size - text.size() < size / 8) break;
-      text.remove_prefix(ReadFirstLine(text));
-    }
-    ReadBatch(text);
-  }
-
-  // Reads the first line of the text by the general rules; returns its length with its line end.
-  std::size_t ReadFirstLine(std::string_view text) {
-    const char* next = text.data();
-    ReadGeneralLine(common::TakeLine(next, text.data() + text.size()));
-    return static_cast<std::size_t>(next - text.data());
   }
 
   void ReadBatch(std::string_view text) {
@@ -212,8 +180,6 @@ class TParameterLines {
   common::TSimpleStreamReader& reader_;
   TParameterIndex& index_;
   TPendingParameters pending_;
-  TPlainLinesInParallel* const parallel_;
-  common::TWindowReader* const windows_;
   const long long count_;
   long long ordinary_ = 0;
   TParameterLineValues split_;
@@ -237,7 +203,7 @@ void TParameterProcessor::ReadPvalFile() {
   if (!pval_reader_) return;
   parameters_current_ = false;
   try {
-    ReadPvalLines(true);
+    ReadPvalLines();
   } catch (const common::EOutOfMemory&) {
     throw;
   } catch (const std::bad_alloc&) {
@@ -264,7 +230,7 @@ void TParameterProcessor::NotePvalErrorLine() {
   if (line > 0) NoteErrorLine(line, pval_display_name_);
 }
 
-void TParameterProcessor::ReadPvalLines(bool in_parallel) {
+void TParameterProcessor::ReadPvalLines() {
   std::string_view raw;
   long long count = 0;
   bool have_count = false;
@@ -283,26 +249,7 @@ void TParameterProcessor::ReadPvalLines(bool in_parallel) {
   pval_count_line_ = pval_reader_->LineNumber();
   pval_count_ = count;
   parameter_index_.Reserve(static_cast<std::size_t>(count));
-  std::unique_ptr<TPlainLinesInParallel> parallel;
-  std::unique_ptr<common::TWindowReader> windows;
-  // A large file is read in parts on several threads.
-  const TPartsOfLargeFiles& parts = parts_of_large_files_;
-  if (in_parallel && pval_reader_->ReadsFile() && common::FileSize(pval_file_name_) >= parts.from &&
-      Workers().Size() > 1) {
-    parallel = std::make_unique<TPlainLinesInParallel>(parameter_index_, Workers(), parts.least_text);
-    windows = std::make_unique<common::TWindowReader>(Workers(), parts.pval_window);
-  }
-  try {
-    TParameterLines(*pval_reader_, parameter_index_, count, parallel.get(), windows.get()).Read();
-  } catch (const TDuplicateAmongPlainLines&) {
-    // Read again from the start one line at a time, so that the first error is the one, and
-    // where, it always is.
-    windows.reset();
-    parallel.reset();
-    parameter_index_.Clear();
-    pval_reader_ = std::make_unique<common::TSimpleStreamReader>(pval_file_name_);
-    ReadPvalLines(false);
-  }
+  TParameterLines(*pval_reader_, parameter_index_, count).Read();
 }
 
 }  // namespace varnock

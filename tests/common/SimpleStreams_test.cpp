@@ -5,7 +5,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -286,29 +285,6 @@ TEST_F(SimpleStreams, WriterEndsEveryLineWithCrLf) {
   }
   const std::string content = Contents(name);
   EXPECT_EQ("one\r\n\r\n" + std::string(100000, 'z') + "\r\n", content);
-}
-
-// Parts written at their offsets, by several threads, stand between the lines before and after
-// them.
-TEST_F(SimpleStreams, WriterTakesPartsWrittenAtTheirPlace) {
-  std::string name = (dir_ / "out.txt").string();
-  {
-    TSimpleStreamWriter writer(name);
-    writer.WriteLine("before");
-    const std::int64_t at = writer.LengthForWritesAt();
-    ASSERT_EQ(8, at);
-    const std::string parts[] = {std::string(300000, 'p') + "\r\n", "one\r\n", "two\r\n"};
-    std::vector<std::thread> writers;
-    std::int64_t offset = at;
-    for (const std::string& part : parts) {
-      writers.emplace_back([&writer, &part, offset] { EXPECT_TRUE(writer.WriteAt(part.data(), part.size(), offset)); });
-      offset += static_cast<std::int64_t>(part.size());
-    }
-    for (std::thread& thread : writers) thread.join();
-    writer.WrittenUpTo(offset, 0);
-    writer.WriteLine("after");
-  }
-  EXPECT_EQ("before\r\n" + std::string(300000, 'p') + "\r\none\r\ntwo\r\nafter\r\n", Contents(name));
 }
 
 // Lines of every length across several blocks handed to the system, closed by Close and by

@@ -9,18 +9,6 @@
 namespace common {
 namespace {
 
-// Parts of a text of whole lines start at line starts, whatever their line ends.
-TEST(LineStartFrom, TheFirstLineStartingAtOrAfter) {
-  const std::string_view text = "ab\ncd\r\nef\rgh\n";
-  const struct {
-    std::size_t at;
-    std::size_t start;
-  } cases[] = {{0, 0}, {1, 3}, {2, 3}, {3, 3}, {4, 7}, {5, 7}, {6, 7}, {7, 7}, {9, 10}, {10, 10}, {12, 13}, {13, 13}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.start, static_cast<std::size_t>(LineStartFrom(text, text.data() + c.at) - text.data())) << c.at;
-  }
-}
-
 // A text's lines one after the other, whatever their line ends, the last with or without one.
 TEST(TakeLine, TheLinesOfATextOneAfterTheOther) {
   const struct {

@@ -128,6 +128,38 @@ TEST_F(ArrayReferences, DirectiveReadsAnotherArraysFile) {
   EXPECT_EQ("7.5 ! K1[1,1,1]!\r\n", Output());
 }
 
+// A template of 5 MB over 140,000 parameters, large enough for every fast way of reading the
+// PVAL file and of substituting lines: the references after a late ReadArrays( line are
+// substituted, and a reference to an array never read fails there with its message.
+TEST_F(ArrayReferences, AfterADirectiveLateInALargeTemplate) {
+  constexpr int kParameters = 140000;
+  std::string pval = std::to_string(kParameters) + "\n";
+  for (int k = 0; k < kParameters; ++k) {
+    pval.append("p").append(std::to_string(k)).append(" ").append(std::to_string(k % 97)).append(".25\n");
+  }
+  Write("p.pval", pval);
+  Write("more.arr", "@\nArr [1 1 2] neg.dat\n");
+  std::string body;
+  std::string expected;
+  for (int line = 0; line < 90000; ++line) {
+    const int k = (line * 7919) % kParameters;
+    std::string placeholder = "$p";
+    placeholder += std::to_string(k);
+    placeholder.resize(15, ' ');
+    placeholder += '$';
+    body.append(placeholder).append(" ").append(placeholder).append(" x\n");
+    std::string field(16, ' ');
+    const std::string value = std::to_string(k % 97).append(".25");
+    field.replace(16 - value.size(), value.size(), value);
+    expected.append(field).append(" ").append(field).append(" x\r\n");
+  }
+  const std::string late = "%ReadArrays(more.arr)%\n@      Arr[1,1,2]@ x\n";
+  ASSERT_EQ("", RunOn(body + late + body));
+  const std::string after_directive = "  -0.5 x\r\n";
+  EXPECT_TRUE(Output() == expected + after_directive + expected);
+  EXPECT_EQ("An array named \"NOSUCH\" has not been read.", RunOn(body + late + "@   NOSUCH[1,1,1]@\n" + body));
+}
+
 TEST_F(ArrayReferences, DirectiveErrors) {
   Write("dup.arr", "!\nk1 [1 1 1] big.dat\n");
   const ErrorCase cases[] = {

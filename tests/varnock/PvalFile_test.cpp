@@ -306,10 +306,10 @@ TEST_F(PvalFile, RandomFilesReadAsTheRulesRead) {
   EXPECT_GT(without_error, 100);
 }
 
-// A large file is read in parts on several threads: lines of other forms, long names,
-// duplicates and bad lines anywhere, among 300,000 lines (5 MB), come out as the rules say.
-TEST_F(PvalFile, LargeRandomFilesReadOnSeveralThreadsAsTheRulesRead) {
-  const TEnvironmentVariable threads("VARNOCK_THREADS", "4");
+// Large files of mostly plain lines, read in batches from the reader's buffer: lines of other
+// forms, long names, duplicates and bad lines anywhere, among 300,000 lines (5 MB), come out as
+// the rules say.
+TEST_F(PvalFile, LargeRandomFilesReadAsTheRulesRead) {
   std::mt19937 random(20261221);
   int without_error = 0;
   for (int round = 0; round < 8 && !HasFailure(); ++round) {

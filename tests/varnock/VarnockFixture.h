@@ -2,46 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 
 #include "varnock/ProcessTemplateUnit.h"
 
 namespace varnock {
-
-/// An environment variable set for the life of the object, then as it was.
-class TEnvironmentVariable {
- public:
-  TEnvironmentVariable(const char* name, const char* value) : name_(name) {
-    if (const char* before = std::getenv(name)) before_ = before;
-    Set(value);
-  }
-  ~TEnvironmentVariable() { Set(before_ ? before_->c_str() : nullptr); }
-  TEnvironmentVariable(const TEnvironmentVariable&) = delete;
-  TEnvironmentVariable& operator=(const TEnvironmentVariable&) = delete;
-
- private:
-  void Set(const char* value) const {
-#if defined(_WIN32)
-    _putenv_s(name_, value ? value : "");
-#else
-    if (value) {
-      setenv(name_, value, 1);
-    } else {
-      unsetenv(name_);
-    }
-#endif
-  }
-
-  const char* name_;
-  std::optional<std::string> before_;
-};
 
 /// A scratch folder for the files of one test, and the message of an expected error.
 class VarnockTest : public ::testing::Test {
