@@ -1,9 +1,9 @@
 // Writes the large inputs of one benchmark case into a folder, fast and the same on every run:
 //
-//   bench_generate <case> <folder> [--scale N]
+//   bench_generate <case> <folder> [--scale N] [--times N]
 //
 // Cases: template, million, formulas, arrays, hob, gage, subsidence, tiny. --scale N divides the sizes
-// by N (bench/run --quick uses 10). The files and the command lines that use them are listed
+// by N (bench/run --quick uses 10), --times N multiplies them (case 4 at 4,000,000). The files and the command lines that use them are listed
 // in bench/README.md.
 
 #include <charconv>
@@ -115,8 +115,9 @@ class TRandom {
 
 struct TSizes {
   std::int64_t scale = 1;
-  /// The size of the full run divided by the scale, at least 1.
-  std::int64_t Of(std::int64_t full) const { return full / scale > 0 ? full / scale : 1; }
+  std::int64_t times = 1;
+  /// The size of the full run times `times` divided by the scale, at least 1.
+  std::int64_t Of(std::int64_t full) const { return full * times / scale > 0 ? full * times / scale : 1; }
 };
 
 std::string Path(const std::string& folder, std::string_view name) { return folder + "/" + std::string(name); }
@@ -474,7 +475,7 @@ void WriteTinyCase(const std::string& folder) {
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
-               "usage: bench_generate <case> <folder> [--scale N]\n"
+               "usage: bench_generate <case> <folder> [--scale N] [--times N]\n"
                "cases: template million formulas arrays hob gage subsidence tiny\n");
   std::exit(1);
 }
@@ -482,14 +483,16 @@ void WriteTinyCase(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 5) Usage();
+  if (argc < 3 || argc % 2 == 0) Usage();
   const std::string_view name = argv[1];
   const std::string folder = argv[2];
   TSizes sizes;
-  if (argc == 5) {
-    if (std::string_view(argv[3]) != "--scale") Usage();
-    sizes.scale = std::atoll(argv[4]);
-    if (sizes.scale < 1) Usage();
+  for (int i = 3; i + 1 < argc; i += 2) {
+    const std::string_view option = argv[i];
+    std::int64_t& size = option == "--scale" ? sizes.scale : option == "--times" ? sizes.times : sizes.scale;
+    if (option != "--scale" && option != "--times") Usage();
+    size = std::atoll(argv[i + 1]);
+    if (size < 1) Usage();
   }
   if (name == "template") {
     WriteTemplateCase(folder, sizes);
