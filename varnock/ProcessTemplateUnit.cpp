@@ -100,6 +100,7 @@ bool TParameterProcessor::Run(const std::vector<std::string>& arguments) {
   }
   if (first == "--check") return RunCheck(arguments);
   if (first == "--pval-template") return RunPvalTemplate(arguments);
+  if (first == "--strict") return RunStrict(arguments);
   if (count >= 4) {
     WriteUsage();
     common::WriteConsoleLine(msg::strfilenamesonthecom);
@@ -139,13 +140,38 @@ void TParameterProcessor::Process() {
   ReadArraysFile();
   ProcessTemplate();
   output_writer_->Close();
-  const std::string warning = PrecisionWarning();
-  if (!warning.empty()) common::WriteConsoleLine(warning);
+  if (imprecise_count_ == 0) return;
+  // The output is complete either way; a strict run fails so that a calibration stops on it.
+  if (strict_) throw EPrecisionLost(PrecisionLoss());
+  common::WriteConsoleLine(PrecisionWarning());
+}
+
+// varnock --strict TEMPLATE [PVAL [ARRAYS]]
+bool TParameterProcessor::RunStrict(const std::vector<std::string>& arguments) {
+  if (!TakeFileNamesAfterOption(arguments, msg::strstrictusage)) return false;
+  strict_ = true;
+  Process();
+  return true;
+}
+
+bool TParameterProcessor::TakeFileNamesAfterOption(const std::vector<std::string>& arguments, std::string_view usage) {
+  const std::size_t names = arguments.size() - 2;
+  if (names < 1 || names > 3) {
+    common::WriteConsoleLine(usage);
+    return false;
+  }
+  TakeFileNames(std::span(arguments).subspan(2));
+  return true;
+}
+
+std::string TParameterProcessor::PrecisionLoss() const {
+  if (imprecise_count_ == 0) return std::string();
+  return Format(msg::strfewerdigits, {imprecise_count_, first_imprecise_});
 }
 
 std::string TParameterProcessor::PrecisionWarning() const {
   if (imprecise_count_ == 0) return std::string();
-  return Format(msg::strfewerdigits, {imprecise_count_, first_imprecise_});
+  return Format(msg::strwarning, {PrecisionLoss()});
 }
 
 void TParameterProcessor::NotePrecisionLoss(std::string_view what, std::string_view name, double value,

@@ -85,6 +85,8 @@ class TParameterProcessor {
   /// The warning about the values written with fewer digits than they need, naming the first;
   /// empty when there was none.
   std::string PrecisionWarning() const;
+  /// The same text without "WARNING: ", the error of a strict run.
+  std::string PrecisionLoss() const;
   /// "Error processing line N of F" for the line of a file at which the last error arose (the
   /// innermost, when a template line read an arrays file that read a data file); empty when
   /// it arose in no line of a file.
@@ -92,8 +94,13 @@ class TParameterProcessor {
 
  private:
   void Process();
+  // A run in which a value written with fewer digits than it needs is an error.
+  bool RunStrict(const std::vector<std::string>& arguments);
   // The template, PVAL and arrays files of the command line (the first alone is required).
   void TakeFileNames(std::span<const std::string> names);
+  // The one to three file names after an option (arguments[1]); false when there are fewer or
+  // more, after the option's usage line.
+  bool TakeFileNamesAfterOption(const std::vector<std::string>& arguments, std::string_view usage);
   // Refuses an input file that is the output file; `kind` names the input in the message.
   void CheckNotOutput(std::string_view kind, const std::string& file_name);
   // Reads the PVAL file after its count line.
@@ -175,6 +182,8 @@ class TParameterProcessor {
   std::unordered_map<std::string, TNamedArray> arrays_;
   // The template line being processed, counted from 1 (header lines included).
   std::size_t line_number_ = 0;
+  // Whether values written with fewer digits than they need fail the run.
+  bool strict_ = false;
   // Whether this is a check; whether the template line checked has had a problem; whether
   // the PVAL file failed; the problems reported.
   bool checking_ = false;

@@ -17,13 +17,8 @@ namespace msg = messages;
 
 // varnock --check TEMPLATE [PVAL [ARRAYS]]
 bool TParameterProcessor::RunCheck(const std::vector<std::string>& arguments) {
-  const std::size_t names = arguments.size() - 2;
-  if (names < 1 || names > 3) {
-    common::WriteConsoleLine(msg::strcheckusage);
-    return false;
-  }
+  if (!TakeFileNamesAfterOption(arguments, msg::strcheckusage)) return false;
   checking_ = true;
-  TakeFileNames(std::span(arguments).subspan(2));
   CheckInputs();
   WriteParameterUses();
   const std::string warning = PrecisionWarning();

@@ -25,6 +25,8 @@ VARNOCK_ERROR(ENotEnoughPrecision, ETemplateError);
 VARNOCK_ERROR(EBadParamName, ETemplateError);
 VARNOCK_ERROR(ECompileError, ETemplateError);
 VARNOCK_ERROR(ESubstituteArrayError, ETemplateError);
+/// A strict run that wrote values with fewer digits than they need.
+VARNOCK_ERROR(EPrecisionLost, ETemplateError);
 VARNOCK_ERROR(EReadArrayError, EVarnockError);
 /// An input file that is the output file, by any name or link.
 VARNOCK_ERROR(EInputIsOutput, EVarnockError);

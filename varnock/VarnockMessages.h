@@ -13,6 +13,8 @@ inline constexpr std::string_view strversion = "Varnock %s";
 // Check and PVAL template.
 inline constexpr std::string_view strcheckusage =
     "Usage: varnock --check <template file name> [<PVAL file name> [<Arrays file name>]]";
+inline constexpr std::string_view strstrictusage =
+    "Usage: varnock --strict <template file name> [<PVAL file name> [<Arrays file name>]]";
 inline constexpr std::string_view strpvaltemplateusage =
     "Usage: varnock --pval-template <template file name> [<output file name>] [--pval <PVAL file name>]";
 inline constexpr std::string_view strparametersused = "Parameters used by %0:s: %1:d (name, placeholders, first line)";
@@ -63,9 +65,10 @@ inline constexpr std::string_view strnotenoughspace =
 inline constexpr std::string_view strconversionproblem =
     "There was an error converting \"%0:s\" to a real number in the lined %1:s";
 
-// Values written with fewer digits than they need.
+// Values written with fewer digits than they need: a warning, and in a strict run an error.
+inline constexpr std::string_view strwarning = "WARNING: %s";
 inline constexpr std::string_view strfewerdigits =
-    "WARNING: %0:d values were written with fewer digits than they need; the first is %1:s. Widen their fields.";
+    "%0:d values were written with fewer digits than they need; the first is %1:s. Widen their fields.";
 inline constexpr std::string_view strfewerdigitsfirst = "%0:s in line %1:d of %2:s: %3:g written as %4:s";
 inline constexpr std::string_view strfewerdigitsparameter = "parameter \"%s\"";
 inline constexpr std::string_view strfewerdigitsformula = "the formula \"%s\"";
