@@ -60,7 +60,7 @@ void WriteConsoleLine(std::string_view text) {
   std::fflush(stream);
 }
 
-void SendMessagesToStandardError() { messages_to_standard_error = true; }
+void SendMessagesToStandardError(bool on) { messages_to_standard_error = on; }
 
 void WriteStandardOutputLine(std::string_view text) { WriteLine(stdout, text); }
 

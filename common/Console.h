@@ -9,8 +9,8 @@ namespace common {
 void WriteConsoleLine(std::string_view text);
 
 /// Sends every later message to standard error, so that standard output carries nothing but
-/// the data a program writes there with WriteStandardOutputLine.
-void SendMessagesToStandardError();
+/// the data a program writes there with WriteStandardOutputLine; `on` false sends them back.
+void SendMessagesToStandardError(bool on = true);
 
 /// Writes the text and a line break to standard output, whatever stream the messages take;
 /// the lines go out in large pieces, the last at FinishStandardOutput.

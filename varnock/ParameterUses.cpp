@@ -17,7 +17,7 @@ bool FindAllPlaceholders(std::string_view line, char delimiter, std::vector<TFou
 
 void TParameterUses::Note(std::string_view name, std::size_t line) {
   const auto [at, added] = by_key_.try_emplace(common::UpperCase(name), uses_.size());
-  if (added) uses_.push_back({std::string(name), 0, line});
+  if (added) uses_.push_back({std::string(name), 0, line, template_});
   ++uses_[at->second].Placeholders;
 }
 

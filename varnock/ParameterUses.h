@@ -20,8 +20,8 @@ struct TFoundPlaceholder {
 /// placeholder that the next one closes. False when the last delimiter is left unmatched.
 bool FindAllPlaceholders(std::string_view line, char delimiter, std::vector<TFoundPlaceholder>& found);
 
-/// The parameters a template uses, in the order of their first use, matched without regard
-/// to case.
+/// The parameters templates use, in the order of their first use, matched without regard to
+/// case.
 class TParameterUses {
  public:
   struct TUse {
@@ -30,10 +30,14 @@ class TParameterUses {
     std::size_t Placeholders = 0;
     /// The template line of the first placeholder, counted from 1.
     std::size_t FirstLine = 0;
+    /// The template of the first placeholder, counted from 0 in the order given.
+    std::size_t FirstTemplate = 0;
   };
 
   /// Counts one placeholder of the name in the template line.
   void Note(std::string_view name, std::size_t line);
+  /// The template whose placeholders Note counts from now on.
+  void SetTemplate(std::size_t index) { template_ = index; }
   /// Whether a placeholder has the name.
   bool Uses(std::string_view name) const;
   const std::vector<TUse>& InOrder() const { return uses_; }
@@ -41,6 +45,7 @@ class TParameterUses {
  private:
   std::vector<TUse> uses_;
   std::unordered_map<std::string, std::size_t> by_key_;
+  std::size_t template_ = 0;
 };
 
 }  // namespace varnock

@@ -132,6 +132,8 @@ class TParameterProcessor {
   // the line it arose in; a line's problems keep the later steps of that line from running.
   bool RunCheck(const std::vector<std::string>& arguments);
   void CheckInputs();
+  // Reports each of the template, PVAL file and arrays file that is the template's output.
+  void CheckInputsAreNotOutput();
   void CheckTemplate();
   void CheckLine(std::string_view line);
   // Notes the placeholders of the line and reports what keeps them from being substituted;
@@ -144,9 +146,12 @@ class TParameterProcessor {
   void ReportProblem(std::string_view message);
   void ReportLineProblem(std::string_view message);
   void WriteParameterUses();
+  void WriteLongNameWarnings() const;
 
-  // The PVAL template: the parameters of the template, one placeholder each.
+  // The PVAL template: the parameters of the templates, one placeholder each.
   bool RunPvalTemplate(const std::vector<std::string>& arguments);
+  // The output named by the command line or the default; throws when it must not be replaced.
+  std::string PvalTemplateOutput(const std::vector<std::string>& templates, const std::string& named) const;
   void FindParameterUses();
   void WritePvalTemplate(const std::string& file_name) const;
   void WriteParameterRows();
@@ -160,6 +165,8 @@ class TParameterProcessor {
   std::string template_file_name_;
   // The template as the command line names it, for messages.
   std::string template_display_name_;
+  // The templates of --check and --pval-template as the command line names them.
+  std::vector<std::string> template_names_;
   std::string pval_file_name_;
   std::string arrays_file_name_;
   // The PVAL file and the current arrays file as the command line or the directive names them.

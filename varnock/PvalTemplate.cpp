@@ -1,13 +1,16 @@
 #include <algorithm>
-#include <charconv>
+#include <optional>
 
 #include "common/Console.h"
 #include "common/FitNumber.h"
 #include "common/Format.h"
+#include "common/ParameterDataRow.h"
 #include "common/Platform.h"
+#include "common/PvalTemplateFile.h"
 #include "common/SimpleTextWriter.h"
 #include "common/Text.h"
 #include "varnock/ProcessTemplateUnit.h"
+#include "varnock/ToolArguments.h"
 #include "varnock/VarnockErrors.h"
 #include "varnock/VarnockMessages.h"
 
@@ -25,44 +28,64 @@ constexpr std::string_view kPvalDelimiter = "~";
 
 }  // namespace
 
-// varnock --pval-template TEMPLATE [OUTPUT] [--pval PVAL]
+// varnock --pval-template TEMPLATE... [-o OUTPUT] [--pval PVAL], or the older form
+// --pval-template TEMPLATE OUTPUT, known by an OUTPUT that does not exist or is a PVAL template.
 bool TParameterProcessor::RunPvalTemplate(const std::vector<std::string>& arguments) {
-  std::vector<std::string> names;
-  std::string pval;
-  for (std::size_t i = 2; i < arguments.size(); ++i) {
-    if (arguments[i] != "--pval") {
-      names.push_back(arguments[i]);
-      continue;
-    }
-    if (i + 1 == arguments.size() || !pval.empty()) names.clear();
-    if (i + 1 == arguments.size()) break;
-    pval = arguments[++i];
-  }
-  if (names.empty() || names.size() > 2) {
+  const std::optional<TToolArguments> given = TakeToolArguments(arguments, 2, {"-o", "--pval"});
+  if (!given || given->names.empty()) {
     common::WriteConsoleLine(msg::strpvaltemplateusage);
     return false;
   }
-  template_display_name_ = names[0];
-  template_file_name_ = common::ExpandFileName(names[0]);
-  const std::string output = names.size() == 2 ? names[1] : std::string(common::RemoveFileExt(names[0])) + ".pval.tpl";
-  template_reader_ = std::make_unique<common::TSimpleStreamReader>(template_file_name_);
+  std::vector<std::string> templates = given->names;
+  std::string output = given->Option("-o");
+  const std::string pval = given->Option("--pval");
+  if (output.empty() && templates.size() == 2 &&
+      (!common::FileExists(templates[1]) || common::ReadPvalTemplate(templates[1]))) {
+    output = templates[1];
+    templates.resize(1);
+  }
+  template_names_ = templates;
+  std::vector<std::unique_ptr<common::TSimpleStreamReader>> readers;
+  for (const std::string& name : templates) {
+    readers.push_back(std::make_unique<common::TSimpleStreamReader>(common::ExpandFileName(name)));
+  }
   if (!pval.empty()) OpenPvalFile(common::ExpandFileName(pval), pval);
+  output = PvalTemplateOutput(templates, output);
   output_file_name_ = common::ExpandFileName(output);
-  CheckNotOutput("template", template_file_name_);
+  for (const std::string& name : templates) CheckNotOutput("template", common::ExpandFileName(name));
   if (!pval.empty()) CheckNotOutput("PVAL file", pval_file_name_);
+  if (common::FileExists(output_file_name_) && !common::ReadPvalTemplate(output_file_name_)) {
+    throw EOutputNotPvalTemplate(Format(msg::strnotapvaltemplate, {output}));
+  }
   ReadPvalFile();
-  FindParameterUses();
+  for (std::size_t i = 0; i < templates.size(); ++i) {
+    template_display_name_ = templates[i];
+    template_file_name_ = common::ExpandFileName(templates[i]);
+    template_reader_ = std::move(readers[i]);
+    parameter_uses_.SetTemplate(i);
+    line_number_ = 0;
+    FindParameterUses();
+  }
   // Every parameter needs its value before anything is written.
   if (pval_reader_) {
     for (const auto& use : parameter_uses_.InOrder()) {
       if (Parameters().count(common::UpperCase(use.Name)) != 0) continue;
-      NoteErrorLine(static_cast<std::int64_t>(use.FirstLine), template_display_name_);
+      NoteErrorLine(static_cast<std::int64_t>(use.FirstLine), templates[use.FirstTemplate]);
       throw EBadParamName(Format(msg::strnoparameternamed, {use.Name}));
     }
   }
   WritePvalTemplate(output_file_name_);
   if (pval_reader_) WriteParameterRows();
   return true;
+}
+
+// One template's PVAL template takes the template's name, several share model.pval.tpl in the
+// current folder.
+std::string TParameterProcessor::PvalTemplateOutput(const std::vector<std::string>& templates,
+                                                    const std::string& named) const {
+  if (!named.empty()) return named;
+  if (templates.size() > 1) return "model.pval.tpl";
+  return std::string(common::RemoveFileExt(templates[0])) + ".pval.tpl";
 }
 
 // The placeholders of the template's lines as they stand; directives name no parameter.
@@ -100,14 +123,13 @@ void TParameterProcessor::WritePvalTemplate(const std::string& file_name) const 
   writer.Close();
 }
 
-// The parameter data rows: each name with its value, in the shortest text that reads back as it.
+// The parameter data rows alone on standard output, where the messages are not.
 void TParameterProcessor::WriteParameterRows() {
   for (const auto& use : parameter_uses_.InOrder()) {
-    const double value = Parameters().at(common::UpperCase(use.Name)).Value;
-    char text[32];
-    char* end = std::to_chars(text, text + sizeof text, value).ptr;
-    common::WriteConsoleLine(use.Name + " " + std::string(text, static_cast<std::size_t>(end - text)));
+    common::WriteStandardOutputLine(
+        common::ParameterDataRow(use.Name, Parameters().at(common::UpperCase(use.Name)).Value));
   }
+  if (!common::FinishStandardOutput()) throw EVarnockError(std::string(msg::strrowsnotwritten));
 }
 
 }  // namespace varnock

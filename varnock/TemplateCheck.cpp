@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <span>
+#include <optional>
 
 #include "common/Console.h"
 #include "common/FitNumber.h"
@@ -7,6 +7,7 @@
 #include "common/Platform.h"
 #include "common/Text.h"
 #include "varnock/ProcessTemplateUnit.h"
+#include "varnock/ToolArguments.h"
 #include "varnock/VarnockErrors.h"
 #include "varnock/VarnockMessages.h"
 
@@ -15,36 +16,56 @@ namespace varnock {
 using common::Format;
 namespace msg = messages;
 
-// varnock --check TEMPLATE [PVAL [ARRAYS]]
+// varnock --check TEMPLATE... [--pval PVAL] [--arrays ARRAYS], or the older form
+// --check TEMPLATE PVAL [ARRAYS], known by the count line that begins its PVAL file.
 bool TParameterProcessor::RunCheck(const std::vector<std::string>& arguments) {
-  if (!TakeFileNamesAfterOption(arguments, msg::strcheckusage)) return false;
+  const std::optional<TToolArguments> given = TakeToolArguments(arguments, 2, {"--pval", "--arrays"});
+  if (!given || given->names.empty()) {
+    common::WriteConsoleLine(msg::strcheckusage);
+    return false;
+  }
+  std::vector<std::string> templates = given->names;
+  std::string pval = given->Option("--pval");
+  std::string arrays = given->Option("--arrays");
+  if (given->options.empty() && (templates.size() == 2 || templates.size() == 3) &&
+      StartsWithCountLine(templates[1])) {
+    pval = templates[1];
+    if (templates.size() == 3) arrays = templates[2];
+    templates.resize(1);
+  }
   checking_ = true;
+  if (!pval.empty()) {
+    pval_display_name_ = pval;
+    pval_file_name_ = common::ExpandFileName(pval);
+  }
+  if (!arrays.empty()) {
+    arrays_display_name_ = arrays;
+    arrays_file_name_ = common::ExpandFileName(arrays);
+  }
+  template_names_ = templates;
   CheckInputs();
   WriteParameterUses();
+  WriteLongNameWarnings();
   const std::string warning = PrecisionWarning();
   if (!warning.empty()) common::WriteConsoleLine(warning);
   return problem_count_ == 0;
 }
 
 // The steps of a run, each problem reported and the next step taken where it can be. A file
-// that cannot be opened ends the check as it ends a run.
+// that cannot be opened ends the check as it ends a run. Each template is checked as its own
+// run would check it: with the arrays of the command line, not those of the templates before.
 void TParameterProcessor::CheckInputs() {
-  if (common::ExtractFileExt(template_file_name_).empty()) {
-    ReportProblem(msg::strtemplatefilesmust);
-  } else {
-    output_file_name_ = common::RemoveFileExt(template_file_name_);
+  std::vector<std::unique_ptr<common::TSimpleStreamReader>> readers;
+  for (const std::string& name : template_names_) {
+    if (common::ExtractFileExt(common::ExpandFileName(name)).empty()) ReportProblem(msg::strtemplatefilesmust);
+    readers.push_back(std::make_unique<common::TSimpleStreamReader>(common::ExpandFileName(name)));
   }
-  template_reader_ = std::make_unique<common::TSimpleStreamReader>(template_file_name_);
   if (!pval_file_name_.empty()) OpenPvalFile(pval_file_name_, pval_display_name_);
-  const std::pair<std::string_view, const std::string*> inputs[] = {
-      {"template", &template_file_name_}, {"PVAL file", &pval_file_name_}, {"arrays file", &arrays_file_name_}};
-  for (const auto& [kind, file_name] : inputs) {
-    if (file_name->empty()) continue;
-    try {
-      CheckNotOutput(kind, *file_name);
-    } catch (const EInputIsOutput& error) {
-      ReportProblem(error.what());
-    }
+  for (const std::string& name : template_names_) {
+    template_file_name_ = common::ExpandFileName(name);
+    const bool has_extension = !common::ExtractFileExt(template_file_name_).empty();
+    output_file_name_ = has_extension ? std::string(common::RemoveFileExt(template_file_name_)) : std::string();
+    CheckInputsAreNotOutput();
   }
   if (!arrays_file_name_.empty()) OpenArraysFile(arrays_file_name_, arrays_display_name_);
   try {
@@ -58,7 +79,36 @@ void TParameterProcessor::CheckInputs() {
   } catch (const std::exception& error) {
     ReportProblem(error.what());
   }
-  CheckTemplate();
+  const auto given_arrays = arrays_;
+  const char given_array_delimiter = array_delimiter_;
+  for (std::size_t i = 0; i < template_names_.size(); ++i) {
+    template_display_name_ = template_names_[i];
+    template_file_name_ = common::ExpandFileName(template_names_[i]);
+    output_file_name_ = common::ExtractFileExt(template_file_name_).empty()
+                            ? std::string()
+                            : std::string(common::RemoveFileExt(template_file_name_));
+    template_reader_ = std::move(readers[i]);
+    parameter_uses_.SetTemplate(i);
+    if (i > 0) {
+      arrays_ = given_arrays;
+      array_delimiter_ = given_array_delimiter;
+    }
+    line_number_ = 0;
+    CheckTemplate();
+  }
+}
+
+void TParameterProcessor::CheckInputsAreNotOutput() {
+  const std::pair<std::string_view, const std::string*> inputs[] = {
+      {"template", &template_file_name_}, {"PVAL file", &pval_file_name_}, {"arrays file", &arrays_file_name_}};
+  for (const auto& [kind, file_name] : inputs) {
+    if (file_name->empty()) continue;
+    try {
+      CheckNotOutput(kind, *file_name);
+    } catch (const EInputIsOutput& error) {
+      ReportProblem(error.what());
+    }
+  }
 }
 
 void TParameterProcessor::CheckTemplate() {
@@ -152,17 +202,29 @@ void TParameterProcessor::ReportLineProblem(std::string_view message) {
   ReportProblem(message);
 }
 
-// The parameters the template uses, then those of the PVAL file that it does not use.
+// The parameters the templates use, then those of the PVAL file that none of them uses.
 void TParameterProcessor::WriteParameterUses() {
   const auto& uses = parameter_uses_.InOrder();
+  const bool several = template_names_.size() > 1;
   std::size_t width = 0;
-  for (const auto& use : uses) width = std::max(width, use.Name.size());
-  const bool have_values = pval_reader_ != nullptr;
-  common::WriteConsoleLine(
-      Format(have_values ? msg::strparametersused : msg::strparametersneeded, {template_display_name_, uses.size()}));
+  std::size_t template_width = 0;
   for (const auto& use : uses) {
-    common::WriteConsoleLine(Format("  %0:s  %1:d  %2:d", {common::PadRight(use.Name, width), use.Placeholders,
-                                                           use.FirstLine}));
+    width = std::max(width, use.Name.size());
+    template_width = std::max(template_width, template_names_[use.FirstTemplate].size());
+  }
+  const bool have_values = pval_reader_ != nullptr;
+  if (several) {
+    common::WriteConsoleLine(Format(have_values ? msg::strparametersusedbyall : msg::strparametersneededbyall,
+                                    {template_names_.size(), uses.size()}));
+  } else {
+    common::WriteConsoleLine(Format(have_values ? msg::strparametersused : msg::strparametersneeded,
+                                    {template_names_[0], uses.size()}));
+  }
+  for (const auto& use : uses) {
+    const std::string first =
+        several ? common::PadRight(template_names_[use.FirstTemplate], template_width) + "  " : std::string();
+    common::WriteConsoleLine(Format("  %0:s  %1:d  %2:s%3:d", {common::PadRight(use.Name, width), use.Placeholders,
+                                                                first, use.FirstLine}));
   }
   if (!have_values) return;
   std::vector<std::string> unused;
@@ -170,8 +232,23 @@ void TParameterProcessor::WriteParameterUses() {
     if (!parameter_uses_.Uses(key)) unused.push_back(parameter.Name);
   }
   std::sort(unused.begin(), unused.end());
-  common::WriteConsoleLine(Format(msg::strparametersunused, {pval_display_name_, template_display_name_, unused.size()}));
+  if (several) {
+    common::WriteConsoleLine(
+        Format(msg::strparametersunusedbyall, {pval_display_name_, template_names_.size(), unused.size()}));
+  } else {
+    common::WriteConsoleLine(Format(msg::strparametersunused, {pval_display_name_, template_names_[0], unused.size()}));
+  }
   for (const std::string& name : unused) common::WriteConsoleLine("  " + name);
+}
+
+// The classic parameter-estimation program takes parameter names of 12 characters at most.
+void TParameterProcessor::WriteLongNameWarnings() const {
+  constexpr std::size_t kLongestClassicName = 12;
+  for (const auto& use : parameter_uses_.InOrder()) {
+    if (use.Name.size() <= kLongestClassicName) continue;
+    common::WriteConsoleLine(
+        Format(msg::strlongparametername, {use.Name, use.FirstLine, template_names_[use.FirstTemplate]}));
+  }
 }
 
 }  // namespace varnock

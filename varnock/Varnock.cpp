@@ -1,5 +1,6 @@
 #include "varnock/Varnock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -32,14 +33,23 @@ int RunStep(const std::vector<std::string>& arguments) {
   }
 }
 
+// The parameter data rows of --pval-template with --pval are standard output's only lines, so
+// that they can be taken into a file as they are.
+bool RowsToStandardOutput(const std::vector<std::string>& arguments) {
+  return arguments.size() > 1 && arguments[1] == "--pval-template" &&
+         std::find(arguments.begin() + 2, arguments.end(), "--pval") != arguments.end();
+}
+
 }  // namespace
 
 int RunVarnock(const std::vector<std::string>& arguments) {
   const auto start = std::chrono::steady_clock::now();
+  if (RowsToStandardOutput(arguments)) common::SendMessagesToStandardError();
   const int status = RunStep(arguments);
   // The closing line says what the exit status says, for the modeller who reads the screen.
   common::WriteConsoleLine(status == 0 ? messages::strnormaltermination : messages::strterminatedwithanerror);
   common::WriteConsoleLine(common::ElapsedTimeLine(start));
+  common::SendMessagesToStandardError(false);
   return status;
 }
 

@@ -30,6 +30,8 @@ VARNOCK_ERROR(EPrecisionLost, ETemplateError);
 VARNOCK_ERROR(EReadArrayError, EVarnockError);
 /// An input file that is the output file, by any name or link.
 VARNOCK_ERROR(EInputIsOutput, EVarnockError);
+/// An output of --pval-template that exists and is no PVAL template.
+VARNOCK_ERROR(EOutputNotPvalTemplate, EVarnockError);
 /// A substituted value that does not read back as a number.
 VARNOCK_ERROR(EConvertError, std::runtime_error);
 /// A map that already holds the name.

@@ -12,15 +12,28 @@ inline constexpr std::string_view strversion = "Varnock %s";
 
 // Check and PVAL template.
 inline constexpr std::string_view strcheckusage =
-    "Usage: varnock --check <template file name> [<PVAL file name> [<Arrays file name>]]";
+    "Usage: varnock --check <template file name>... [--pval <PVAL file name>] [--arrays <Arrays file name>]";
 inline constexpr std::string_view strstrictusage =
     "Usage: varnock --strict <template file name> [<PVAL file name> [<Arrays file name>]]";
 inline constexpr std::string_view strpvaltemplateusage =
-    "Usage: varnock --pval-template <template file name> [<output file name>] [--pval <PVAL file name>]";
+    "Usage: varnock --pval-template <template file name>... [-o <output file name>] [--pval <PVAL file name>]";
 inline constexpr std::string_view strparametersused = "Parameters used by %0:s: %1:d (name, placeholders, first line)";
 inline constexpr std::string_view strparametersneeded =
     "Parameters needed by %0:s: %1:d (name, placeholders, first line); no PVAL file was given";
 inline constexpr std::string_view strparametersunused = "Parameters of %0:s that %1:s does not use: %2:d";
+inline constexpr std::string_view strparametersusedbyall =
+    "Parameters used by the %0:d templates: %1:d (name, placeholders, first template and line)";
+inline constexpr std::string_view strparametersneededbyall =
+    "Parameters needed by the %0:d templates: %1:d (name, placeholders, first template and line); no PVAL file "
+    "was given";
+inline constexpr std::string_view strparametersunusedbyall = "Parameters of %0:s that none of the %1:d templates uses: %2:d";
+inline constexpr std::string_view strlongparametername =
+    "WARNING: the parameter name \"%0:s\" (line %1:d of %2:s) is longer than 12 characters; some "
+    "parameter-estimation programs refuse it.";
+inline constexpr std::string_view strrowsnotwritten =
+    "The parameter data rows could not all be written to standard output.";
+inline constexpr std::string_view strnotapvaltemplate =
+    "\"%s\" exists and is not a PVAL template; varnock writes a PVAL template only over a PVAL template.";
 
 // Closing lines: the first after a run that wrote no error, the second after any other.
 inline constexpr std::string_view strnormaltermination = "Normal termination";

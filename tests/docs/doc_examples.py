@@ -10,7 +10,9 @@ marker). The kinds of marker:
     <!-- example NAME: folder PATH -->           start from a copy of PATH (from the root); no block
     <!-- example NAME: file FILE -->             the block is the input file FILE
     <!-- example NAME: run -->                   the block holds command lines (varnock or quillet
-                                                 and its arguments), run in page order
+                                                 and its arguments), run in page order; a line
+                                                 that ends with "> FILE" writes its standard
+                                                 output to FILE, and its screen is standard error
     <!-- example NAME: run, exit status N -->    ... and each of them ends with status N, not 0
     <!-- example NAME: screen -->                what the run block before it wrote on the screen
     <!-- example NAME: output FILE -->           FILE as the example's runs have left it
@@ -134,6 +136,11 @@ def run_block(result, marker, folder, settings):
         words = shlex.split(line, comments=True)
         if not words:
             continue
+        # "> FILE" at the end sends standard output to FILE; the screen is then standard error.
+        redirect = None
+        if len(words) >= 3 and words[-2] == ">":
+            redirect = words[-1]
+            words = words[:-2]
         program = settings.programs.get(os.path.basename(words[0]))
         if program is None:
             result.problem(marker.line, f"example {marker.name}: \"{words[0]}\" is neither varnock nor quillet")
@@ -141,8 +148,13 @@ def run_block(result, marker, folder, settings):
         # The program sees the name it was called by on the page, as it would from the PATH.
         completed = subprocess.run([words[0], *words[1:]], executable=program, cwd=folder,
                                    capture_output=True, timeout=RUN_TIMEOUT_SECONDS)
-        screen += masked(completed.stdout.decode("utf-8", errors="replace"), folder, settings)
         statuses.append(completed.returncode)
+        if redirect is not None:
+            with open(os.path.join(folder, redirect), "wb") as out:
+                out.write(completed.stdout)
+            screen += masked(completed.stderr.decode("utf-8", errors="replace"), folder, settings)
+            continue
+        screen += masked(completed.stdout.decode("utf-8", errors="replace"), folder, settings)
         if completed.stderr:
             result.problem(marker.line, f"example {marker.name}: {line} wrote on standard error:\n"
                            + completed.stderr.decode("utf-8", errors="replace"))

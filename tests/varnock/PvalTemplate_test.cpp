@@ -44,56 +44,95 @@ TEST_F(PvalTemplate, WrittenFromTheParametersOfTheTemplate) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "model"));
 }
 
+// With the PVAL file, standard output carries the parameter data rows alone; the messages go
+// to standard error.
 TEST_F(PvalTemplate, WithThePvalFileTheParameterDataRows) {
   Write("model.tpl", kTemplate);
-  Write("model.pval", "4\nhk_1 12.5\nVANI 1.0000000000000002\nA_NAME_OF_TWENTY_ONE 3.2D-1\nOTHER 1\n");
+  Write("model.pval", "4\nhk_1 12.5\nVANI -1.0000000000000002\nA_NAME_OF_TWENTY_ONE 0D0\nOTHER 1\n");
+  const std::string rows =
+      "HK_1 log factor 12.5 0.125 1250 pargp 1 0 1\n"
+      "vani none relative -1.0000000000000002 -12.000000000000002 10.000000000000002 pargp 1 0 1\n"
+      "A_NAME_OF_TWENTY_ONE none relative 0 -1 1 pargp 1 0 1\n";
   for (const auto& arguments : {std::vector<std::string>{"--pval-template", "model.tpl", "p.tpl", "--pval", "model.pval"},
-                                std::vector<std::string>{"--pval-template", "--pval", "model.pval", "model.tpl", "p.tpl"}}) {
+                                std::vector<std::string>{"--pval-template", "--pval", "model.pval", "model.tpl", "-o", "p.tpl"}}) {
     SCOPED_TRACE(::testing::PrintToString(arguments));
     std::filesystem::remove(dir_ / "p.tpl");
+    ::testing::internal::CaptureStderr();
     const TScreenOfRun run = RunProgram(arguments);
+    const std::string messages = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(0, run.status);
-    EXPECT_EQ("HK_1 12.5\nvani 1.0000000000000002\nA_NAME_OF_TWENTY_ONE 0.32\nNormal termination\n", run.screen);
+    EXPECT_EQ(rows, run.screen);
+    EXPECT_NE(std::string::npos, messages.find("Normal termination\n")) << messages;
     EXPECT_EQ(kPvalTemplate, Contents("p.tpl"));
   }
+  // The messages are back on standard output for the next run.
+  EXPECT_EQ("Normal termination\n", RunProgram({"--pval-template", "model.tpl", "p.tpl"}).screen);
 }
 
-TEST_F(PvalTemplate, Errors) {
-  struct Case {
-    std::string template_text;
-    std::vector<std::string> arguments;
-    std::string screen;
+// Every non-option argument is a template; the PVAL template has the parameters of all of them
+// in the order of first use, and its default name is model.pval.tpl.
+TEST_F(PvalTemplate, SeveralTemplates) {
+  Write("aqx.lpf.tpl", "ptf $\netf %\n$ HK_1 $ $ VANI $\n");
+  Write("aqx.rch.tpl", "ptf #\netf %\n# RCH_1 # # hk_1 #\n");
+  const std::string both = "ptf ~\r\n3\r\nHK_1 ~ HK_1                ~\r\nVANI ~ VANI                ~\r\n"
+                           "RCH_1 ~ RCH_1               ~\r\n";
+  EXPECT_EQ(0, RunProgram({"--pval-template", "aqx.lpf.tpl", "aqx.rch.tpl"}).status);
+  EXPECT_EQ(both, Contents("model.pval.tpl"));
+  EXPECT_EQ(0, RunProgram({"--pval-template", "aqx.lpf.tpl", "aqx.rch.tpl", "-o", "sub.pval.tpl"}).status);
+  EXPECT_EQ(both, Contents("sub.pval.tpl"));
+  // A PVAL template is replaced by a whole new one.
+  EXPECT_EQ(0, RunProgram({"--pval-template", "aqx.rch.tpl", "-o", "model.pval.tpl"}).status);
+  EXPECT_EQ("ptf ~\r\n2\r\nRCH_1 ~ RCH_1               ~\r\nhk_1 ~ hk_1                ~\r\n",
+            Contents("model.pval.tpl"));
+  // Three templates, whatever the second is.
+  Write("third.tpl", "etf %\n");
+  EXPECT_EQ(0, RunProgram({"--pval-template", "aqx.lpf.tpl", "third.tpl", "aqx.rch.tpl"}).status);
+  EXPECT_EQ(both, Contents("model.pval.tpl"));
+}
+
+// The older form --pval-template TEMPLATE OUTPUT: an OUTPUT that does not exist or is a PVAL
+// template. A second name that is neither is a template, and nothing is written over it.
+TEST_F(PvalTemplate, TheOlderFormAndNothingWrittenOverATemplate) {
+  Write("aqx.lpf.tpl", "ptf $\netf %\n$ HK_1 $\n");
+  const std::string lpf = "ptf ~\r\n1\r\nHK_1 ~ HK_1                ~\r\n";
+  EXPECT_EQ(0, RunProgram({"--pval-template", "aqx.lpf.tpl", "new.tpl"}).status);
+  EXPECT_EQ(lpf, Contents("new.tpl"));
+  Write("old.tpl", "ptf ~\n2\nA ~ A ~\n\nB ~    B     ~\n");
+  EXPECT_EQ(0, RunProgram({"--pval-template", "aqx.lpf.tpl", "old.tpl"}).status);
+  EXPECT_EQ(lpf, Contents("old.tpl"));
+
+  const std::string rch = "ptf #\netf %\n# RCH_1 #\n";
+  Write("aqx.rch.tpl", rch);
+  EXPECT_EQ(0, RunProgram({"--pval-template", "aqx.lpf.tpl", "aqx.rch.tpl"}).status);
+  EXPECT_EQ(rch, Contents("aqx.rch.tpl"));
+  EXPECT_EQ("ptf ~\r\n2\r\nHK_1 ~ HK_1                ~\r\nRCH_1 ~ RCH_1               ~\r\n",
+            Contents("model.pval.tpl"));
+}
+
+// An OUTPUT that exists is replaced only when it is a PVAL template.
+TEST_F(PvalTemplate, AnOutputThatIsNoPvalTemplateIsKept) {
+  Write("aqx.lpf.tpl", "ptf $\netf %\n$ HK_1 $\n");
+  Write("aqx.rch.tpl", "ptf #\netf %\n# RCH_1 #\n");
+  const char* const outputs[] = {
+      "ptf ~\nHK_1 ~ HK_1 ~\n",         // no count line
+      "ptf ~~\n1\nHK_1 ~ HK_1 ~\n",     // a delimiter of two characters
+      "ptf ~\n1\nHK_1 ~ HK_1 ~ ~ x ~\n",  // two placeholders
+      "ptf ~\n1\nHK_1 12.5\n",          // a PVAL file's line
+      "4\nHK_1 12.5\n",                 // a PVAL file
+      "",                                // an empty file
   };
-  const std::string usage =
-      "Usage: varnock --pval-template <template file name> [<output file name>] [--pval <PVAL file name>]\n";
-  const Case cases[] = {
-      {"ptf $\netf %\n$ K1 $\n\n$ K2 $\n$ K2 $\n",
-       {"--pval-template", "model.tpl", "--pval", "model.pval"},
-       "No parameter named K2 was defined in the PVAL file.\nError processing line 5 of model.tpl\n"},
-      {"ptf $\netf %\n$ K1 $ $ K1\n",
-       {"--pval-template", "model.tpl"},
-       "There is an unmatched parameter delimiter in \"$ K1 $ $ K1\".\nError processing line 3 of model.tpl\n"},
-      {"ptf $\n", {"--pval-template", "model.tpl"},
-       "Error reading the formula delimiter from the template file. The line for the formula delimiter must begin "
-       "with \"etf \" followed by a single character.\nError processing line 1 of model.tpl\n"},
-      {"etf %\n", {"--pval-template", "model.tpl", "model.tpl"},
-       "The template \"" + (dir_ / "model.tpl").string() + "\" is the same file as the output file \"" +
-           (dir_ / "model.tpl").string() + "\"; varnock cannot read the file that it writes.\n"},
-      {"etf %\n", {"--pval-template"}, usage},
-      {"etf %\n", {"--pval-template", "model.tpl", "a", "b"}, usage},
-      {"etf %\n", {"--pval-template", "model.tpl", "--pval"}, usage},
-      {"etf %\n", {"--pval-template", "model.tpl", "--pval", "model.pval", "--pval", "model.pval"}, usage},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.template_text + ::testing::PrintToString(c.arguments));
-    Write("model.tpl", c.template_text);
-    Write("model.pval", "1\nK1 1\n");
-    const TScreenOfRun run = RunProgram(c.arguments);
+  for (const char* output : outputs) {
+    SCOPED_TRACE(output);
+    Write("kept.txt", output);
+    const TScreenOfRun run = RunProgram({"--pval-template", "aqx.lpf.tpl", "aqx.rch.tpl", "-o", "kept.txt"});
     EXPECT_EQ(1, run.status);
-    EXPECT_EQ(c.screen + "Terminated with an error\n", run.screen);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "model.pval.tpl"));
+    EXPECT_EQ("\"kept.txt\" exists and is not a PVAL template; varnock writes a PVAL template only over a PVAL "
+              "template.\nTerminated with an error\n",
+              run.screen);
+    EXPECT_EQ(output, Contents("kept.txt"));
   }
-  EXPECT_EQ("1\nK1 1\n", Contents("model.pval"));
+  std::filesystem::create_directory(dir_ / "folder");
+  EXPECT_EQ(1, RunProgram({"--pval-template", "aqx.lpf.tpl", "-o", "folder"}).status);
 }
 
 TEST_F(PvalTemplate, ATemplateWithoutParameters) {

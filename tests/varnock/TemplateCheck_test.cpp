@@ -186,22 +186,131 @@ TEST_F(TemplateCheck, EveryProblemWithItsLine) {
 }
 
 TEST_F(TemplateCheck, CommandLine) {
+  const std::string usage =
+      "Usage: varnock --check <template file name>... [--pval <PVAL file name>] [--arrays <Arrays file name>]\n"
+      "Terminated with an error\n";
   const Case cases[] = {
-      {"no template", {}, {"--check"}, 1,
-       "Usage: varnock --check <template file name> [<PVAL file name> [<Arrays file name>]]\nTerminated with an error\n"},
-      {"four names", {}, {"--check", "a.tpl", "b", "c", "d"}, 1,
-       "Usage: varnock --check <template file name> [<PVAL file name> [<Arrays file name>]]\nTerminated with an error\n"},
+      {"no template", {}, {"--check"}, 1, usage},
+      {"only options", {}, {"--check", "--pval", "a.pval"}, 1, usage},
+      {"an option without its value", {}, {"--check", "a.tpl", "--pval"}, 1, usage},
+      {"an option twice", {}, {"--check", "a.tpl", "--arrays", "a", "--arrays", "b"}, 1, usage},
       {"a template that cannot be opened ends the check", {}, {"--check", "missing.tpl"}, 1, ""},
+      {"so does a second one, before anything is checked", {{"a.tpl", "etf %\n"}}, {"--check", "a.tpl", "b.tpl"}, 1, ""},
   };
   for (const Case& c : cases) {
     if (!c.screen.empty()) {
       Expect(c);
       continue;
     }
+    SCOPED_TRACE(c.what);
+    for (const File& file : c.files) Write(file.name, file.content);
     const TScreenOfRun run = RunProgram(c.arguments);
     EXPECT_EQ(1, run.status);
     EXPECT_EQ(0u, run.screen.find("Unable to open file")) << run.screen;
   }
+}
+
+// Several templates share one PVAL file: each is checked as its own run would be, and the
+// parameters of all of them are listed together.
+TEST_F(TemplateCheck, SeveralTemplates) {
+  const File lpf = {"aqx.lpf.tpl", "ptf $\netf %\n$ HK_1 $\n%ReadArrays(lpf.arr)%\n$ VANI $ !  A[1,1,1]!\n"};
+  const File rch = {"aqx.rch.tpl", "ptf #\netf %\n\n# RCH_1 # # hk_1 #\n!  A[1,1,1]!\n"};
+  const File pval = {"aqx.pval", "4\nHK_1 1\nVANI 2\nRCH_1 3\nSS_1 4\n"};
+  const File lpf_arrays = {"lpf.arr", "!\nA [1 1 1] a.dat\n"};
+  const File data = {"a.dat", "5\n"};
+  const Case cases[] = {
+      {"the parameters of both, the first template and line of each, and those that neither uses",
+       {lpf, rch, pval, lpf_arrays, data},
+       {"--check", "aqx.lpf.tpl", "aqx.rch.tpl", "--pval", "aqx.pval"},
+       0,
+       "Parameters used by the 2 templates: 3 (name, placeholders, first template and line)\n"
+       "  HK_1   2  aqx.lpf.tpl  3\n"
+       "  VANI   1  aqx.lpf.tpl  5\n"
+       "  RCH_1  1  aqx.rch.tpl  4\n"
+       "Parameters of aqx.pval that none of the 2 templates uses: 1\n"
+       "  SS_1\n"
+       "Normal termination\n"},
+      {"without a PVAL file the parameters needed",
+       {lpf, rch, lpf_arrays, data},
+       {"--check", "aqx.rch.tpl", "aqx.lpf.tpl"},
+       0,
+       "Parameters needed by the 2 templates: 3 (name, placeholders, first template and line); no PVAL file was "
+       "given\n"
+       "  RCH_1  1  aqx.rch.tpl  4\n"
+       "  hk_1   2  aqx.rch.tpl  4\n"
+       "  VANI   1  aqx.lpf.tpl  5\n"
+       "Normal termination\n"},
+      {"the arrays of the command line serve every template, those of a ReadArrays( line only its own",
+       {lpf, rch, pval, lpf_arrays, data, {"other.arr", "!\nB [1 1 1] a.dat\n"}},
+       {"--check", "--pval", "aqx.pval", "aqx.lpf.tpl", "aqx.rch.tpl", "--arrays", "other.arr"},
+       1,
+       "An array named \"A\" has not been read.\n"
+       "Error processing line 5 of aqx.rch.tpl\n"
+       "Parameters used by the 2 templates: 3 (name, placeholders, first template and line)\n"
+       "  HK_1   2  aqx.lpf.tpl  3\n"
+       "  VANI   1  aqx.lpf.tpl  5\n"
+       "  RCH_1  1  aqx.rch.tpl  4\n"
+       "Parameters of aqx.pval that none of the 2 templates uses: 1\n"
+       "  SS_1\n"
+       "Terminated with an error\n"},
+      {"--arrays names the arrays file of every template",
+       {lpf, rch, pval, {"lpf.arr", "!\n"}, {"all.arr", "!\nA [1 1 1] a.dat\n"}, data},
+       {"--check", "aqx.lpf.tpl", "aqx.rch.tpl", "--pval", "aqx.pval", "--arrays", "all.arr"},
+       0,
+       "Parameters used by the 2 templates: 3 (name, placeholders, first template and line)\n"
+       "  HK_1   2  aqx.lpf.tpl  3\n"
+       "  VANI   1  aqx.lpf.tpl  5\n"
+       "  RCH_1  1  aqx.rch.tpl  4\n"
+       "Parameters of aqx.pval that none of the 2 templates uses: 1\n"
+       "  SS_1\n"
+       "Normal termination\n"},
+      {"the older form: a second name that starts with a count line is the PVAL file, a third the arrays file",
+       {{"aqx.lpf.tpl", "ptf $\netf %\n$ HK_1 $ !  A[1,1,1]!\n"}, {"aqx.pval", "# initial\n\n 1 ,\nHK_1 1\n"},
+        {"all.arr", "!\nA [1 1 1] a.dat\n"}, data},
+       {"--check", "aqx.lpf.tpl", "aqx.pval", "all.arr"},
+       0,
+       "Parameters used by aqx.lpf.tpl: 1 (name, placeholders, first line)\n"
+       "  HK_1  1  3\n"
+       "Parameters of aqx.pval that aqx.lpf.tpl does not use: 0\n"
+       "Normal termination\n"},
+      {"a problem names the template it arose in",
+       {lpf, {"aqx.rch.tpl", "ptf #\netf %\n# NONE #\n"}, pval, {"lpf.arr", "!\nB [1 1 1] a.dat\n"}, data},
+       {"--check", "aqx.lpf.tpl", "aqx.rch.tpl", "--pval", "aqx.pval"},
+       1,
+       "An array named \"A\" has not been read.\n"
+       "Error processing line 5 of aqx.lpf.tpl\n"
+       "No parameter named NONE was defined in the PVAL file.\n"
+       "Error processing line 3 of aqx.rch.tpl\n"
+       "Parameters used by the 2 templates: 2 (name, placeholders, first template and line)\n"
+       "  HK_1  1  aqx.lpf.tpl  3\n"
+       "  NONE  1  aqx.rch.tpl  3\n"
+       "Parameters of aqx.pval that none of the 2 templates uses: 3\n"
+       "  RCH_1\n"
+       "  SS_1\n"
+       "  VANI\n"
+       "Terminated with an error\n"},
+  };
+  for (const Case& c : cases) Expect(c);
+}
+
+// Names the classic parameter-estimation program refuses are warned, once each, at their first use.
+TEST_F(TemplateCheck, NamesLongerThanTwelveCharacters) {
+  const Case c = {"a name of 13 characters, used twice, and one of 12",
+                  {{"a.tpl", "ptf $\netf %\n$ TWELVE_CHARS $\n\n$ THIRTEEN_CHAR $\n"},
+                   {"b.tpl", "ptf $\netf %\n$ thirteen_char $ $ FOURTEEN_CHARS $\n"}},
+                  {"--check", "a.tpl", "b.tpl"},
+                  0,
+                  "Parameters needed by the 2 templates: 3 (name, placeholders, first template and line); no PVAL "
+                  "file was given\n"
+                  "  TWELVE_CHARS    1  a.tpl  3\n"
+                  "  THIRTEEN_CHAR   2  a.tpl  5\n"
+                  "  FOURTEEN_CHARS  1  b.tpl  3\n"
+                  "WARNING: the parameter name \"THIRTEEN_CHAR\" (line 5 of a.tpl) is longer than 12 characters; some "
+                  "parameter-estimation programs refuse it.\n"
+                  "WARNING: the parameter name \"FOURTEEN_CHARS\" (line 3 of b.tpl) is longer than 12 characters; some "
+                  "parameter-estimation programs refuse it.\n"
+                  "Normal termination\n"};
+  Expect(c);
 }
 
 }  // namespace
