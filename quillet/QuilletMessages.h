@@ -30,6 +30,9 @@ inline constexpr std::string_view rsDuplicateOutput =
     "On line %0:d of %1:s, a duplicate output or instruction file was listed";
 inline constexpr std::string_view rsNoOutputFilesRead =
     "No output files read before reading input files.";
+inline constexpr std::string_view rsNoEndInputFiles =
+    "The INPUT_FILES block of \"%s\" has no END INPUT_FILES line.";
+inline constexpr std::string_view rsNoInputFileNamed = "The control file \"%s\" names no input file.";
 inline constexpr std::string_view rsListingFile = "Listing File = \"%s\"";
 inline constexpr std::string_view rsInstructionFile = "Instruction File = \"%s\"";
 inline constexpr std::string_view rsObservationsOutputFile = "Observations Output File = \"%s\"";

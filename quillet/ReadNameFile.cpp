@@ -93,7 +93,12 @@ void TNameFileReader::ReadControlFile(const std::string& file_name) {
     bool input_files_read = false;
     Guarded([&] { input_files_read = ReadBlockStart(line, output_files_read); });
     // What follows the input files is not part of the control file.
-    if (input_files_read) return;
+    if (input_files_read) break;
+  }
+  // A run without input files would write an observations file without observations, which
+  // the parameter-estimation program would read as a run that gave nothing.
+  if (InputFileLinks.empty()) {
+    Guarded([&] { throw EControlFileError(Format(rsNoInputFileNamed, {ControlFileName})); });
   }
 }
 
@@ -122,13 +127,14 @@ bool TNameFileReader::ReadBlockStart(std::string_view line, bool& output_files_r
   return true;
 }
 
-void TNameFileReader::ReadBlockLines(bool (TNameFileReader::*read_line)(std::string_view)) {
+bool TNameFileReader::ReadBlockLines(bool (TNameFileReader::*read_line)(std::string_view)) {
   std::string_view line;
   while (TakeLine(ControlLines, LineIndex, ListingLines, line)) {
     bool ended = false;
     Guarded([&] { ended = (this->*read_line)(line); });
-    if (ended) return;
+    if (ended) return true;
   }
+  return false;
 }
 
 void TNameFileReader::ReadOutputFiles() { ReadBlockLines(&TNameFileReader::ReadOutputLine); }
@@ -161,7 +167,11 @@ bool TNameFileReader::ReadOutputLine(std::string_view line) {
 
 void TNameFileReader::ReadInputFiles() {
   ListingLines.Add("");
-  ReadBlockLines(&TNameFileReader::ReadInputLine);
+  // A control file cut inside the block may have lost input files after the cut, which the
+  // run would then leave out without a word.
+  if (!ReadBlockLines(&TNameFileReader::ReadInputLine)) {
+    Guarded([&] { throw EControlFileError(Format(rsNoEndInputFiles, {ControlFileName})); });
+  }
 }
 
 bool TNameFileReader::ReadInputLine(std::string_view line) {

@@ -2,8 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,13 @@
 namespace quillet {
 
 class TObsProcessor;
+
+/// A control file that is not whole: cut before the end of its INPUT_FILES block, or naming
+/// no input file.
+class EControlFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 /// The kind of an input file of the control file.
 enum TInputFileType : std::int32_t {
@@ -124,8 +132,9 @@ class TNameFileReader {
 
  private:
   bool ReadBlockStart(std::string_view line, bool& output_files_read);
-  // Reads the lines of a block with `read_line`, which tells the block's end line.
-  void ReadBlockLines(bool (TNameFileReader::*read_line)(std::string_view));
+  // Reads the lines of a block with `read_line`, which tells the block's end line; false when
+  // the lines ran out before it.
+  bool ReadBlockLines(bool (TNameFileReader::*read_line)(std::string_view));
   void ReadOutputFiles();
   bool ReadOutputLine(std::string_view line);
   void ReadInputFiles();

@@ -228,8 +228,9 @@ std::optional<std::int32_t> ConvertInteger(std::string_view text) {
 
 std::optional<double> ConvertReal(std::string_view text, bool leading_blanks, bool bare_exponent_sign) {
   std::size_t pos = 0;
+  // Blanks only: a tab before the number makes the text no number, as any other character.
   if (leading_blanks) {
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    while (pos < text.size() && text[pos] == ' ') ++pos;
   }
   const std::size_t number_start = pos;
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;

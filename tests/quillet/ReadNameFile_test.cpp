@@ -169,32 +169,47 @@ TEST_F(ControlFile, BlocksInAnyCaseWithCommentsAndQuotedNames) {
 }
 
 TEST_F(ControlFile, InstructionFileStartsTheOutput) {
-  EXPECT_EQ("", Read("BEGIN OUTPUT_FILES\nINSTRUCTION_FILE run.pif\nLIST run.lst\nEND OUTPUT_FILES\n"));
+  EXPECT_EQ("", Read("BEGIN OUTPUT_FILES\nINSTRUCTION_FILE run.pif\nLIST run.lst\nEND OUTPUT_FILES\n"
+                     "BEGIN INPUT_FILES\nHOB a.hob\nEND INPUT_FILES\n"));
   EXPECT_TRUE(reader_.InstructionFileMode);
   EXPECT_EQ((std::vector<std::string>{"pif @", "l1"}), LinesOf(reader_.OutputLines));
-  EXPECT_EQ((std::vector<std::string>{"", "Listing File = \"run.lst\"", "Instruction File = \"run.pif\""}),
+  EXPECT_EQ((std::vector<std::string>{"", "Listing File = \"run.lst\"", "Instruction File = \"run.pif\"", "",
+                                      "HOB output File = \"a.hob\""}),
             Listing());
 }
 
-TEST_F(ControlFile, FilesWithoutInputBlock) {
+// A control file cut short names the control file: the files after a cut would otherwise be
+// left out without a word, and a run without input files would save an empty observations file.
+TEST_F(ControlFile, FilesCutShortOrWithoutInputFiles) {
+  constexpr std::string_view kNoEnd = "The INPUT_FILES block of \"<name>\" has no END INPUT_FILES line.";
+  constexpr std::string_view kNoInput = "The control file \"<name>\" names no input file.";
   struct Case {
     std::string_view content;
-    std::size_t listing_lines;
+    std::string_view message;
   };
   const Case cases[] = {
-      {"", 0},
-      {"# nothing\n\n", 1},
-      {"BEGIN OUTPUT_FILES\nLIST a.lst\nOBSERVATIONS_FILE a.obs\nEND OUTPUT_FILES\n", 3},
-      // Lines that run out inside a block end it without its listing lines.
-      {"BEGIN OUTPUT_FILES\nLIST a.lst\n", 0},
-      {"BEGIN OUTPUT_FILES\nLIST a.lst\nEND OUTPUT_FILES\nBEGIN INPUT_FILES\nHOB a.hob\n", 5},
+      {"", kNoInput},
+      {"# nothing\n\n", kNoInput},
+      {"BEGIN OUTPUT_FILES\nLIST a.lst\nOBSERVATIONS_FILE a.obs\nEND OUTPUT_FILES\n", kNoInput},
+      {"BEGIN OUTPUT_FILES\nLIST a.lst\n", kNoInput},
+      {"BEGIN OUTPUT_FILES\nLIST a.lst\nEND OUTPUT_FILES\nBEGIN INPUT_FILES\nEND INPUT_FILES\n", kNoInput},
+      {"BEGIN OUTPUT_FILES\nLIST a.lst\nEND OUTPUT_FILES\nBEGIN INPUT_FILES\n# a comment\nEND INPUT_FILES\n", kNoInput},
+      {"BEGIN OUTPUT_FILES\nLIST a.lst\nEND OUTPUT_FILES\nBEGIN INPUT_FILES\nHOB a.hob\n", kNoEnd},
+      {"BEGIN OUTPUT_FILES\nLIST a.lst\nEND OUTPUT_FILES\nBEGIN INPUT_FILES\nHOB a.hob\nHOB b.h", kNoEnd},
+      {"BEGIN OUTPUT_FILES\nLIST a.lst\nEND OUTPUT_FILES\nBEGIN INPUT_FILES\n", kNoEnd},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
     TNameFileReader reader;
     const std::string name = WriteFile("run.nam", c.content);
-    EXPECT_NO_THROW(reader.ReadControlFile(name));
-    EXPECT_EQ(16 + c.listing_lines, reader.ListingLines.Count());
+    std::string expected(c.message);
+    expected.replace(expected.find("<name>"), 6, name);
+    try {
+      reader.ReadControlFile(name);
+      ADD_FAILURE() << "no failure";
+    } catch (const EControlFileError& failure) {
+      EXPECT_EQ(expected, failure.what());
+    }
   }
 }
 
@@ -292,21 +307,28 @@ TEST_F(ControlFile, CheckReportsEveryProblemOfTheControlFile) {
     std::string_view shown;  // <name> stands for the control file's name
   };
   const Case cases[] = {
-      {"BEGIN OUTPUT_FILES\nLIST a.lst\nOBSERVATIONS_FILE a.obs\nEND OUTPUT_FILES\n",
+      {"BEGIN OUTPUT_FILES\nLIST a.lst\nOBSERVATIONS_FILE a.obs\nEND OUTPUT_FILES\nBEGIN INPUT_FILES\nHOB a.hob\n"
+       "END INPUT_FILES\n",
        "The check of <name> found no errors and no warnings.\n"},
+      {"BEGIN OUTPUT_FILES\nLIST a.lst\nOBSERVATIONS_FILE a.obs\nEND OUTPUT_FILES\nBEGIN INPUT_FILES\n",
+       "The INPUT_FILES block of \"<name>\" has no END INPUT_FILES line.\n"
+       "The control file \"<name>\" names no input file.\n"
+       "The check of <name> found 2 errors and no warnings.\n"},
       {"BEGIN OUTPUT_FILES\nLIST a.lst\nLIST b.lst\nOBSERVATIONS_FILE a.obs\nOUTPUT x\nEND OUTPUT_FILES\n"
        "BEGIN INPUT_FILES\nGAGE a.gag\nEND INPUT_FILES\n",
        "On line 3 of <name>, a duplicate listing file was listed (readnamefile, line 2)\n"
        "On line 5 of <name>, the following line was not recognized. \"OUTPUT x\" (readnamefile, line 1)\n"
        "On line 8 of <name>, the following line was not recognized. \"GAGE a.gag\" (readnamefile, line 1)\n"
-       "The check of <name> found 3 errors and no warnings.\n"},
+       "The control file \"<name>\" names no input file.\n"
+       "The check of <name> found 4 errors and no warnings.\n"},
       // A run would fail for want of the names only when it saves its files.
       {"BEGIN INPUT_FILES\nEND INPUT_FILES\n",
        "No output files read before reading input files. (readnamefile, line 4)\n"
        "Error processing line 1 of <name>\n"
+       "The control file \"<name>\" names no input file.\n"
        "<name> names no output file: its OUTPUT_FILES block needs an OBSERVATIONS_FILE or an INSTRUCTION_FILE line.\n"
        "<name> names no listing file: its OUTPUT_FILES block needs a LIST line.\n"
-       "The check of <name> found 3 errors and no warnings.\n"},
+       "The check of <name> found 4 errors and no warnings.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);

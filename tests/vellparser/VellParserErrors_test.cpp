@@ -155,6 +155,7 @@ constexpr ErrorCase kErrorCases[] = {
     {"TextToFloat(\"1.5 \")", "1.5  can not be converted to a real number.", true},
     {"StrToFloat(\"1,5\")", "1,5 can not be converted to a real number.", true},
     {"TextToFloat(\"1E400\")", "1E400 can not be converted to a real number.", true},
+    {"TextToFloat(\"\t1.5\")", "\t1.5 can not be converted to a real number.", true},
 };
 
 std::string CompileError(std::string_view formula) {

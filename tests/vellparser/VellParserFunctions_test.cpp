@@ -135,6 +135,10 @@ constexpr FunctionCase kTextCases[] = {
     {"TextToFloat(\" 1.5e2\")", "150."},
     {"StrToFloat(\"-.5\")", "-0.5"},
     {"TextToFloatDef(\"abc\", 2.5)", "2.5"},
+    // Blanks before the number are taken, a tab is not a blank.
+    {"TextToFloatDef(\"  6\", -7.5)", "6."},
+    {"TextToFloatDef(\"\t6\", -7.5)", "-7.5"},
+    {"TextToFloatDef(\" \t6\", -7.5)", "-7.5"},
     {"StrToFloatDef(\"3\", 2)", "3."},
     {"Trim(\"  a b \")", "\"a b\""},
     {"UpperCase(\"abc-x\")", "\"ABC-X\""},
