@@ -38,4 +38,9 @@ void ThrowWriteError(const std::string& file_name, std::string_view reason) {
   throw EFileError(Format("Unable to write file \"%s\": %s", {file_name, reason}));
 }
 
+void ThrowCutLineError(const std::string& file_name, std::int64_t line_number) {
+  throw EFileError(Format("\"%s\" ends inside a line (line %d); the model may have stopped while writing it.",
+                          {file_name, line_number}));
+}
+
 }  // namespace common

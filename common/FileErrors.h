@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,10 @@ class EOutOfMemory : public std::bad_alloc {
 
 /// "Unable to write file "<name>": <reason>" for a reason given as text.
 [[noreturn]] void ThrowWriteError(const std::string& file_name, std::string_view reason);
+
+/// ""<name>" ends inside a line (line <N>); the model may have stopped while writing it.": a
+/// file written line by line whose last line has no line end.
+[[noreturn]] void ThrowCutLineError(const std::string& file_name, std::int64_t line_number);
 
 /// The system's text for an error number.
 std::string SystemErrorText(int error_number);

@@ -123,6 +123,7 @@ bool TSimpleStreamReader::ReadLine(std::string_view& line) {
     spans_buffers = true;
     begin_ = end_;
     if (!Fill()) {
+      if (refuse_cut_line_) ThrowCutLineError(file_name_, line_number_);
       line = long_line_;
       return true;
     }

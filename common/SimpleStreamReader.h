@@ -48,6 +48,10 @@ class TSimpleStreamReader {
   std::string_view ReadWholeLines();
   /// True when no character is left.
   bool EndOfStream();
+  /// From now on a last line without a line end is an error (ThrowCutLineError) instead of a
+  /// line: for files that a program writes line by line, where such a line is one the program
+  /// was stopped in the middle of.
+  void RefuseCutLastLine() { refuse_cut_line_ = true; }
 
   /// Appends every byte not read yet to `text`, line ends as they are (a byte-order mark at the
   /// start of the file left out); for a reader from which no line has been read. Throws EFileError when there are more than `most_bytes`.
@@ -81,6 +85,7 @@ class TSimpleStreamReader {
   std::size_t next_cr_ = kUnknown;
   std::string long_line_;
   std::int64_t line_number_ = 0;  // of the last line given
+  bool refuse_cut_line_ = false;
 };
 
 }  // namespace common

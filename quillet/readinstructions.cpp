@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/Console.h"
+#include "common/FileErrors.h"
 #include "common/Format.h"
 #include "common/GeneralFormat.h"
 #include "common/Numbers.h"
@@ -526,7 +527,10 @@ void TObsProcessor::ReadObservationOutput() {
   const bool hob = InputFileLink.FileType == iftHOB;
   ListingLines->Add(Format(hob ? rsReadingHob : rsReadingFlow, {InputFileLink.FileName}));
   const std::string_view kind = hob ? "HOB" : "Flow Observation";
-  const std::size_t count = InstructionLines.Count();
+  // The model writes each line whole: a last line without its end was cut by a stop, and is
+  // not read, as a line in error is not.
+  const bool cut = InstructionLines.EndsInsideLine();
+  const std::size_t count = InstructionLines.Count() - (cut ? 1 : 0);
   Observations.reserve(Observations.size() + count);
   // A HOB file starts with a header line; a flow file has none.
   for (std::size_t n = hob ? 2 : 1; n <= count; ++n) {
@@ -546,6 +550,10 @@ void TObsProcessor::ReadObservationOutput() {
     observation->Print = true;
     Register(observation);
     AppendEcho(kind, *observation);
+  }
+  if (cut) {
+    LineIndex = static_cast<std::int32_t>(count + 1);
+    common::ThrowCutLineError(InputFileLink.FileName, LineIndex);
   }
 }
 

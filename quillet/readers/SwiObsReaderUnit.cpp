@@ -187,6 +187,7 @@ void TSwiObs::ReadTextFile(const std::string& file_name, const TSwiRowHandler& o
   column_names_.clear();
   file_format_ = 0;
   common::TSimpleStreamReader reader(file_name);
+  reader.RefuseCutLastLine();
   std::string_view line;
   const bool has_header = reader.ReadLine(line);
   QUILLET_CHECK(has_header && !common::Trim(line).empty(), checks::kSwiFileEmpty, strswifileempty);

@@ -185,6 +185,7 @@ void TCustomGageObsExtractor::MapHeader(const std::vector<std::string>& header) 
 
 void TCustomGageObsExtractor::ReadGageFile() {
   common::TSimpleStreamReader reader(ModelOutputFileName);
+  reader.RefuseCutLastLine();
   window_.reset();
   ValueCount = 0;
   std::string_view line;

@@ -92,6 +92,7 @@ void TMnwiObsExtractor::ReadSimulatedValues() {
   }
   TTimeWindowInterpolation window(std::move(waiting));
   common::TSimpleStreamReader reader(ModelOutputFileName);
+  reader.RefuseCutLastLine();
   std::string_view line;
   int line_number = 1;
   std::string inactive_well;

@@ -58,6 +58,42 @@ TEST_F(SimpleStreams, EveryLineEndAndALastLineWithoutOne) {
   EXPECT_EQ((Lines{std::string("x\0y", 3)}), ReadAll(std::string("x\0y\n", 4)));
 }
 
+// A file written line by line whose last line has no line end was cut while it was written:
+// that line is refused, also when it spans the buffer; whole lines before it are given.
+TEST_F(SimpleStreams, ACutLastLineIsRefusedWhenAsked) {
+  struct Case {
+    std::string content;
+    std::size_t whole_lines;  // given before the cut line; npos for none cut
+  };
+  const std::size_t kNone = std::string::npos;
+  const Case cases[] = {
+      {"a\nb\n", kNone},
+      {"a\r\nb\r\n", kNone},
+      {"a\rb\r", kNone},
+      {"", kNone},
+      {"a\n5.3", 1},
+      {"a\r\nb\r\n5", 2},
+      {"5", 0},
+      {"head\n" + std::string(200000, '7'), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content.substr(0, 20));
+    TSimpleStreamReader reader(Write(c.content));
+    reader.RefuseCutLastLine();
+    std::size_t given = 0;
+    std::string line;
+    try {
+      while (reader.ReadLine(line)) ++given;
+      EXPECT_EQ(kNone, c.whole_lines);
+    } catch (const EFileError& error) {
+      EXPECT_EQ(c.whole_lines, given);
+      EXPECT_EQ("\"" + (dir_ / "file.txt").string() + "\" ends inside a line (line " + std::to_string(given + 1) +
+                    "); the model may have stopped while writing it.",
+                error.what());
+    }
+  }
+}
+
 TEST_F(SimpleStreams, LinesAcrossBufferBoundaries) {
   // A CR at the end of one buffer and its LF at the start of the next make one line end.
   for (std::size_t first : {65535u, 65536u, 65537u, 200000u}) {

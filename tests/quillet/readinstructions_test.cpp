@@ -377,7 +377,7 @@ TEST_F(Processing, ObservationOutputFiles) {
                               "12.5,12.0,WELL_B\r\n"
                               " -1.0E+02 , 3 , \"well c\"\r\n",
                               false);
-  TObsProcessor& flows = Make(iftFlow, "flows.out", "0.25 9 Q1\n-3 9 Q2", false);
+  TObsProcessor& flows = Make(iftFlow, "flows.out", "0.25 9 Q1\n-3 9 Q2\n", false);
   const std::string warning =
       "WARNING: The observation name \"well c\" on line 5 of \"heads.hob\" cannot be read by the "
       "parameter-estimation program through an instruction file: it holds a blank.";
@@ -400,6 +400,22 @@ TEST_F(Processing, ObservationOutputFiles) {
   // These files have no derived observations.
   heads.ReadDerivedObservations();
   EXPECT_EQ(8u, listing_.Count());
+}
+
+// The model writes each line whole: output whose last line has no line end was cut while it was
+// written, and that line is not read.
+TEST_F(Processing, ObservationOutputCutInsideALine) {
+  for (const TInputFileType type : {iftHOB, iftFlow}) {
+    SCOPED_TRACE(type);
+    const std::string name = type == iftHOB ? "cut.hob" : "cut.out";
+    const std::string header = type == iftHOB ? "\"SIMULATED EQUIVALENT\" \"OBSERVED VALUE\" \"OBSERVATION NAME\"\n" : "";
+    const std::string line = type == iftHOB ? "3" : "2";
+    TObsProcessor& cut = Make(type, name, header + "0.25 9 Q" + line + "\n-3 9 Q", false);
+    EXPECT_EQ("\"" + name + "\" ends inside a line (line " + line + "); the model may have stopped while writing it.\n"
+              "Error processing line " + line + " of " + name + "\n",
+              ReadInstructions(cut));
+    EXPECT_EQ(1u, cut.Observations.size());
+  }
 }
 
 TEST_F(Processing, FileThatCannotBeOpened) {

@@ -195,7 +195,7 @@ TEST_F(GageFileTest, TakesOrInterpolatesTheNamedColumnAtEachTime) {
 TEST_F(GageFileTest, ReadsAnyLineEndsSpacingAndAnUnquotedHeader) {
   const std::string_view files[] = {
       "title\r\nDATA: Time Stage(H) Volume\r\n1 10 1.5E+02\r\n2 20 2.5e2\r\n",
-      "title\rDATA: Time Stage(H) Volume\r1 10 1.5E+02\r2 20 2.5e2",
+      "title\rDATA: Time Stage(H) Volume\r1 10 1.5E+02\r2 20 2.5e2\r",
       "title\n\t\"DATA:\tTime\tStage(H)\tVolume\"\t\n\t1\t10   1.5E+02\n  2 20\t2.5e2  \n",
   };
   AddObservation("VOLUME", 1.5);
@@ -327,6 +327,11 @@ TEST_F(GageFileTest, ATruncatedOrGarbledFileNeverCrashes) {
     WriteFile(content.substr(0, length));
     TLakeGageObsExtractor extractor;
     const std::string error = ErrorOf(extractor);
+    // A file cut inside a line is told so, whatever the part of the line left.
+    if (length > 0 && content[length - 1] != '\n') {
+      EXPECT_NE(std::string::npos, error.find("\" ends inside a line (line ")) << error;
+      continue;
+    }
     const bool known = error == "(no error)" || error.rfind("The gage file ", 0) == 0 ||
                        error.rfind("Line ", 0) == 0 || error.find("\" is an invalid float") != std::string::npos;
     EXPECT_TRUE(known) << error;

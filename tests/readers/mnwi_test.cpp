@@ -189,6 +189,10 @@ TEST_F(MnwiFileTest, ATruncatedFileNeverCrashes) {
     SCOPED_TRACE(length);
     WriteFile(content.substr(0, length));
     const std::string error = ErrorOf();
+    if (length > 0 && content[length - 1] != '\n') {
+      EXPECT_NE(std::string::npos, error.find("\" ends inside a line (line ")) << error;
+      continue;
+    }
     const bool known = error == "(no error)" || error.rfind("The multi-node well file ", 0) == 0 ||
                        error.rfind("Line ", 0) == 0 || error.find("\" is an invalid float") != std::string::npos;
     EXPECT_TRUE(known) << error;
