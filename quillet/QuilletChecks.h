@@ -64,6 +64,8 @@ inline constexpr TCheck kSwiFileEmpty{"SwiObsReaderUnit", 82};
 inline constexpr TCheck kSwiNoColumns{"SwiObsReaderUnit", 83};
 inline constexpr TCheck kSwiTokenCount{"SwiObsReaderUnit", 84};
 inline constexpr TCheck kSwiBinaryFormat{"SwiObsReaderUnit", 85};
+inline constexpr TCheck kSwiTimesNotAscending{"SwiObsReaderUnit", 86};
+inline constexpr TCheck kSwiTimeBack{"SwiObsReaderUnit", 87};
 inline constexpr TCheck kSwiNoPoints{"SwiOutputReaderUnit", 90};
 inline constexpr TCheck kSwiNoTimes{"SwiOutputReaderUnit", 91};
 inline constexpr TCheck kSwiZetaRange{"SwiOutputReaderUnit", 92};
@@ -88,7 +90,7 @@ inline constexpr TCheck kAll[] = {
     kObservationWithoutPoints, kEmptyQuotedText, kTimesOfNoRows, kGageWithoutObservations,
     kGageRecordClass, kWellWithoutObservations, kWellRecordClass, kSubsidenceRecordClass,
     kSubsidenceWithoutCells, kSwiTextNumber, kSwiFramedRead, kSwiFileEmpty, kSwiNoColumns,
-    kSwiTokenCount, kSwiBinaryFormat, kSwiNoPoints, kSwiNoTimes, kSwiZetaRange, kSwiPointNumber,
+    kSwiTokenCount, kSwiBinaryFormat, kSwiTimesNotAscending, kSwiTimeBack, kSwiNoPoints, kSwiNoTimes, kSwiZetaRange, kSwiPointNumber,
     kSwiColumnRange, kSwiColumnName, kSwiWeights, kSwiNearestTime, kSwiRecordClass, kSwiFileFormat
 };
 

@@ -10,14 +10,23 @@ std::string_view NonNumberText(double x) {
   return x < 0 ? "-Infinity" : "Infinity";
 }
 
-std::string ShortestText(double x) {
+namespace {
+
+std::string LaidOut(double x, std::string_view text);
+
+// The shortest digits of the value in its own width come as d.ddde[+-]x.
+template <typename Real>
+std::string ShortestOf(Real x) {
   if (!std::isfinite(x)) return std::string(NonNumberText(x));
-  if (x == 0.0) return "0";
-  // The shortest digits come as d.ddde[+-]x; they are laid out the way the general format
-  // lays out its digits: fixed from 1E-5 up to 1E15, else with an exponent.
+  if (x == 0) return "0";
   char scientific[40];
   const auto written = std::to_chars(scientific, scientific + sizeof scientific, x, std::chars_format::scientific);
-  const std::string_view text(scientific, static_cast<std::size_t>(written.ptr - scientific));
+  return LaidOut(x, std::string_view(scientific, static_cast<std::size_t>(written.ptr - scientific)));
+}
+
+// The digits are laid out the way the general format lays out its digits: fixed from 1E-5 up
+// to 1E15, else with an exponent.
+std::string LaidOut(double x, std::string_view text) {
   const std::size_t e = text.find('e');
   char digits[24];
   std::size_t count = 0;
@@ -57,5 +66,11 @@ std::string ShortestText(double x) {
   out.append(digits + integer_digits, count - integer_digits);
   return out;
 }
+
+}  // namespace
+
+std::string ShortestText(double x) { return ShortestOf(x); }
+
+std::string ShortestSingleText(double x) { return ShortestOf(static_cast<float>(x)); }
 
 }  // namespace quillet::reasons

@@ -64,6 +64,10 @@ inline constexpr std::string_view strsumoverflows =
 /// "-Infinity" for the values that are no numbers.
 std::string ShortestText(double x);
 
+/// The same for a single-precision value widened to double: the shortest text that reads back
+/// as the same float ("-2.945" where the double holds -2.9449999332427979).
+std::string ShortestSingleText(double x);
+
 /// What a binary file holds where a number should be: "NaN", "Infinity" or "-Infinity".
 std::string_view NonNumberText(double x);
 

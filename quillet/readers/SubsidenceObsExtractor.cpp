@@ -11,6 +11,7 @@
 #include "common/Text.h"
 #include "quillet/QuilletChecks.h"
 #include "quillet/RealListUnit.h"
+#include "quillet/readers/BinaryTimes.h"
 #include "quillet/readers/MissingValueReasons.h"
 #include "quillet/readers/ReadAquavexArrayUnit.h"
 #include "quillet/readers/WeightedMean.h"
@@ -205,6 +206,7 @@ void TSubsidenceObsExtractor::ScanFile() {
   }
   TAquavexArrayHeader header;
   TAquavexDoubleArray values;
+  TBinaryTimes binary_times(ModelOutputFileName, layout.Precision);
   while (stream.Position() < stream.Size()) {
     ReadArrayRecordHeader(stream, layout, header);
     const double t = header.TotalTime;
@@ -216,6 +218,9 @@ void TSubsidenceObsExtractor::ScanFile() {
                                                                       ShownLabel(header.Label()),
                                                                       reasons::NonNumberText(t)}));
     }
+    // The records of one time follow each other, and the times never go back: a time that
+    // does is of a file read with the wrong precision, or of no model output at all.
+    if (std::string fault = binary_times.Take(header.RecordNumber, t); !fault.empty()) throw ESubsidenceError(fault);
     bool wanted = false;
     for (auto member = first; member != last; ++member) {
       CheckCellsInside(*member->second, header, ModelOutputFileName);

@@ -10,6 +10,7 @@
 #include "common/SimpleStreamReader.h"
 #include "common/Text.h"
 #include "quillet/QuilletChecks.h"
+#include "quillet/readers/BinaryTimes.h"
 #include "quillet/readers/MissingValueReasons.h"
 #include "quillet/readers/ReadAquavexArrayUnit.h"
 
@@ -37,8 +38,7 @@ constexpr std::string_view strswimarker =
     "The binary SWI observation file \"%0:s\" frames each real by record-length markers of %1:d, "
     "but the marker %2:s %3:s of time number %4:d (at byte %5:d) is %6:d.";
 
-constexpr std::string_view strswitimenotanumber =
-    "Time number %0:d of the binary SWI observation file \"%1:s\" is %2:s; a time must be a number.";
+constexpr std::string_view strswitimeback = "Line %0:d: the time %1:s in \"%2:s\" is earlier than the time before it, %3:s.";
 
 constexpr std::int64_t kMarkerSize = 4;
 
@@ -209,6 +209,10 @@ void TSwiObs::ReadTextFile(const std::string& file_name, const TSwiRowHandler& o
     QUILLET_CHECK(tokens.size() == column_names_.size() + 1, checks::kSwiTokenCount,
                   common::Format(strswitokencount, {line_number, file_name, tokens.size(), column_names_.size() + 1}));
     const double time = TextValue(tokens[0]);
+    // A time before the one of the line before would take the values of another time.
+    QUILLET_CHECK(times_.Count() == 0 || time >= times_.Items(times_.Count() - 1), checks::kSwiTimeBack,
+                  common::Format(strswitimeback, {line_number, reasons::ShortestText(time), file_name,
+                                                  reasons::ShortestText(times_.Items(times_.Count() - 1))}));
     for (std::size_t i = 1; i < tokens.size(); ++i) values[i - 1] = TextValue(tokens[i]);
     times_.Add(time);
     on_row(times_.Count() - 1, values, previous);
@@ -229,6 +233,7 @@ void TSwiObs::ReadBinaryFile(const std::string& file_name, std::uint8_t file_for
   const TArrayPrecision precision = file_format == 1 ? TArrayPrecision::kSingle : TArrayPrecision::kDouble;
   const std::int64_t width = file_format == 1 ? 4 : 8;
   const bool framed = StartsFramed(stream, width);
+  TBinaryTimes binary_times(file_name, precision);
   const std::int64_t real_bytes = framed ? width + 2 * kMarkerSize : width;
   const std::int64_t record_bytes = (std::int64_t{1} + values_per_time) * real_bytes;
 
@@ -250,10 +255,10 @@ void TSwiObs::ReadBinaryFile(const std::string& file_name, std::uint8_t file_for
       ReadRealValues(stream, precision, &time, 1);
       ReadRealValues(stream, precision, values.data(), values.size());
     }
-    // A time that is no number has no nearest time, and the values of no time could be told.
-    if (!std::isfinite(time)) {
-      throw ESwiFileError(common::Format(strswitimenotanumber, {time_number, file_name, reasons::NonNumberText(time)}));
-    }
+    // A time that is no number has no nearest time, and a time that goes back (as the reals
+    // of a file read with the wrong precision do) gives the values of another time.
+    const std::string fault = binary_times.Take(time_number, time);
+    QUILLET_CHECK(fault.empty(), checks::kSwiTimesNotAscending, fault);
     times_.Add(time);
     on_row(times_.Count() - 1, values, previous);
     previous.swap(values);

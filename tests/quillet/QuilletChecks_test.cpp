@@ -103,6 +103,8 @@ TEST(CheckTable, NumbersStayAsTheyAre) {
       {checks::kSwiNoColumns, "SwiObsReaderUnit", 83},
       {checks::kSwiTokenCount, "SwiObsReaderUnit", 84},
       {checks::kSwiBinaryFormat, "SwiObsReaderUnit", 85},
+      {checks::kSwiTimesNotAscending, "SwiObsReaderUnit", 86},
+      {checks::kSwiTimeBack, "SwiObsReaderUnit", 87},
       {checks::kSwiNoPoints, "SwiOutputReaderUnit", 90},
       {checks::kSwiNoTimes, "SwiOutputReaderUnit", 91},
       {checks::kSwiZetaRange, "SwiOutputReaderUnit", 92},

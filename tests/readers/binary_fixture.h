@@ -186,6 +186,16 @@ inline std::string MessageOf(const std::function<void()>& action) {
   return {};
 }
 
+/// The refusal of a binary file whose times do not ascend when read in the precision; `fault`
+/// is the record and the two times ("record 3: 10 after 20").
+inline std::string TimesNotAscending(const std::string& path, bool single, std::string_view fault) {
+  std::string message = "The times of \"";
+  message.append(path).append("\" read as ").append(single ? "single" : "double");
+  message.append(" precision are not ascending (").append(fault).append("); is the file ");
+  message.append(single ? "double" : "single").append(" precision?");
+  return message;
+}
+
 /// The message without the location suffix " (<module>, line <N>)" of a check failure, or
 /// "<no suffix of module>" when the suffix does not name that module.
 inline std::string WithoutSuffix(const std::string& message, std::string_view module) {

@@ -89,7 +89,6 @@ TEST_F(SubsidenceFile, EarlierAndLaterRecordsAroundTheTime) {
       {"at a record's time, no interpolation", {At(1, 10), At(3, 30)}, {"SUBSIDENCE", 3, {kCell}}, 30},
       {"before the first record", {At(1, 10), At(3, 30)}, {"SUBSIDENCE", 0.5, {kCell}}, MissingValue},
       {"after the last record", {At(1, 10), At(3, 30)}, {"SUBSIDENCE", 3.5, {kCell}}, MissingValue},
-      {"records out of time order", {At(3, 30), At(1, 10), At(2, 20)}, {"SUBSIDENCE", 2.5, {kCell}}, 25},
       // Earlier: the last record at or before; later: the first at or after.
       {"several records at the time: the last one's values", {At(1, 10, 1), At(1, 11, 2), At(2, 20)},
        {"SUBSIDENCE", 1, {kCell}}, 11},
@@ -356,9 +355,45 @@ TEST_F(SubsidenceFile, ARecordTimeThatIsNoNumberIsAnErrorOfTheFile) {
       Write("sub.bin", ArrayFile({At(1, 10), At(std::numeric_limits<double>::quiet_NaN(), 20)}, false));
   EXPECT_EQ("Record 2 of \"" + path + "\" (label \"      SUBSIDENCE\") has the time NaN; a record's time must be a number.",
             MessageOf([&] { ExtractFile(path, {{"SUBSIDENCE", 1, {kCell}}}); }));
-  // A record that no observation asks for is not compared with any time.
+  // The time of a record that no observation asks for is still a time of the file.
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_EQ(10, Extract({At(1, 10), At(nan, 20, 1, "COMPACTION")}, {{"SUBSIDENCE", 1, {kCell}}})[0]);
+  const std::string other = Write("other.bin", ArrayFile({At(1, 10), At(nan, 20, 1, "COMPACTION")}, false));
+  EXPECT_EQ("The times of \"" + other + "\" read as double precision are not ascending (record 2: NaN after 1); is the "
+            "file single precision?",
+            MessageOf([&] { ExtractFile(other, {{"SUBSIDENCE", 1, {kCell}}}); }));
+}
+
+// The model writes the records of one time after another and never goes back in time: records
+// whose times go back, or lie before 0, are of a file read with the wrong precision or of no model
+// output, and the file is refused in every layout.
+TEST_F(SubsidenceFile, RecordTimesThatGoBackAreAnErrorOfTheFile) {
+  struct Case {
+    const char* name;
+    std::vector<TRecord> records;
+    std::string_view fault;  // "" for none
+  };
+  const Case cases[] = {
+      {"ascending", {At(1, 10), At(3, 30)}, ""},
+      {"records of one time", {At(1, 10), At(1, 12, 2), At(3, 30)}, ""},
+      {"starting at 0", {At(0, 10), At(3, 30)}, ""},
+      {"out of time order", {At(3, 30), At(1, 10), At(2, 20)}, "record 2: 1 after 3"},
+      {"a negative first time", {At(-2.5, 10), At(3, 30)}, "record 1: -2.5 after 0"},
+      {"back in a record of another label", {At(1, 10), At(2, 99, 1, "COMPACTION"), At(1.5, 30)},
+       "record 3: 1.5 after 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [single, framed] : kLayouts) {
+      SCOPED_TRACE(LayoutName(single, framed));
+      const std::string path = Write("sub.bin", ArrayFile(c.records, single, framed));
+      const std::string message = MessageOf([&] { ExtractFile(path, {{"SUBSIDENCE", 1, {kCell}}}); });
+      if (c.fault.empty()) {
+        EXPECT_EQ("", message);
+        continue;
+      }
+      EXPECT_EQ(fixture::TimesNotAscending(path, single, c.fault), message);
+    }
+  }
 }
 
 // A record within the time tolerance (1e-6, absolute) of the observation time counts as at

@@ -60,7 +60,7 @@ class SwiFile : public fixture::ScratchFolder {
     extractor.TotalNumberOfObservations = values_per_time;
     for (std::size_t i = 0; i < observations.size(); ++i) {
       auto record = std::make_unique<TSwiObsValue>();
-      record->ObsName = "Z" + std::to_string(i + 1);
+      record->ObsName = std::to_string(i + 1).insert(0, 1, 'Z');
       record->SetObsType("zeta");
       record->ObsTime = observations[i].time;
       record->ZetaSurfaceNumber = observations[i].zeta;
@@ -207,6 +207,8 @@ TEST_F(SwiFile, TextFileErrors) {
        "Line 2 of the SWI observation file \"" + path + "\" holds 3 numbers; its header names 2 columns, the time included."},
       {"not a number", "TIME A001\n1 2.0x\n", "Error converting \"2.0x\" to a real number."},
       {"not a time", "TIME A001\nT1 2.0\n", "Error converting \"T1\" to a real number."},
+      {"times swapped", "TIME A001\n0 1\n20 2\n10 3\n",
+       "Line 4: the time 10 in \"" + path + "\" is earlier than the time before it, 20."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -425,11 +427,69 @@ TEST_F(SwiFile, ValuesThatAreNoNumbersOrOverflowAreErrorsOfTheObservation) {
   }
 }
 
-TEST_F(SwiFile, ABinaryTimeThatIsNoNumberIsAnErrorOfTheFile) {
-  const std::string path =
-      Write("swi.bin", fixture::SwiBinaryFile({{0, 1}, {-std::numeric_limits<double>::infinity(), 2}}, true, false));
-  EXPECT_EQ("Time number 2 of the binary SWI observation file \"" + path + "\" is -Infinity; a time must be a number.",
-            MessageOf([&] { Extract(path, 1, {{0, 1, {kA}}}, 1, 1); }));
+// The times of a binary file must be numbers that ascend from 0, as the model writes them; a
+// time that is no number, lies below 0 or goes back is told with the precision the file was read
+// in, in either width and layout, as it is most often the sign of the wrong precision.
+TEST_F(SwiFile, BinaryTimesThatDoNotAscendAreAnErrorOfTheFile) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    std::vector<std::vector<double>> rows;
+    std::string_view fault;  // "" for none
+  };
+  const Case cases[] = {
+      {"ascending from 0", {{0, 1}, {10, 2}, {20, 3}}, ""},
+      {"one time twice", {{10, 1}, {10, 2}}, ""},
+      {"times swapped", {{0, 1}, {20, 2}, {10, 3}}, "record 3: 10 after 20"},
+      {"a negative first time", {{-2.5, 1}, {10, 2}}, "record 1: -2.5 after 0"},
+      {"an infinite time", {{0, 1}, {-inf, 2}}, "record 2: -Infinity after 0"},
+      {"a time that is no number", {{5, 1}, {std::numeric_limits<double>::quiet_NaN(), 2}}, "record 2: NaN after 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [single, framed] : {std::pair{true, false}, std::pair{false, false}, std::pair{true, true},
+                                         std::pair{false, true}}) {
+      SCOPED_TRACE(LayoutName(single, framed));
+      const std::string path = Write("swi.bin", fixture::SwiBinaryFile(c.rows, single, framed));
+      const std::string message =
+          MessageOf([&] { Extract(path, static_cast<std::uint8_t>(single ? 1 : 2), {{10, 1, {kA}}}, 1, 1); });
+      if (c.fault.empty()) {
+        EXPECT_EQ("", message);
+        continue;
+      }
+      EXPECT_EQ(fixture::TimesNotAscending(path, single, c.fault), WithoutSuffix(message, "SwiObsReaderUnit"));
+    }
+  }
+}
+
+// A file of the model's own layout read with the other precision, with the count of values per
+// time it was written with: a double-precision file divides into whole single-precision records,
+// two for each time, whose second time is half of a value; a single-precision file into double
+// records of two times each, whose times are a value and a time glued together. Their times go
+// back or below 0, and the file is refused instead of giving values.
+TEST_F(SwiFile, ABinaryFileReadWithTheWrongPrecisionIsRefused) {
+  std::vector<std::vector<double>> rows;
+  for (int k = 0; k < 40; ++k) rows.push_back({1.5 * k, -43.29 - 0.01 * k, -47.66 - 0.02 * k});
+  struct Case {
+    const char* name;
+    bool written_single;
+    bool framed;
+    std::string_view fault;
+  };
+  const Case cases[] = {
+      {"double read as single", false, false, "record 2: -3.088203 after 0"},
+      {"single read as double", true, false, "record 1: -62620631040 after 0"},
+      // Framed, the markers do not fit the width, so the file is read as a plain one, markers and all.
+      {"framed double read as single", false, true, "record 3: -3.088203 after 1.1E-44"},
+      {"framed single read as double", true, true, "record 2: -131597795328.00006 after 2E-323"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write("swi.bin", fixture::SwiBinaryFile(rows, c.written_single, c.framed));
+    const std::string message =
+        MessageOf([&] { Extract(path, static_cast<std::uint8_t>(c.written_single ? 2 : 1), {{10, 1, {kA}}}, 1, 2); });
+    EXPECT_EQ(fixture::TimesNotAscending(path, !c.written_single, c.fault), WithoutSuffix(message, "SwiObsReaderUnit"));
+  }
 }
 
 TEST_F(SwiFile, ATimeWithinTheTimeToleranceCountsAsTheObservationTime) {
