@@ -451,8 +451,8 @@ TEST_F(SwiFile, BinaryTimesThatDoNotAscendAreAnErrorOfTheFile) {
                                          std::pair{false, true}}) {
       SCOPED_TRACE(LayoutName(single, framed));
       const std::string path = Write("swi.bin", fixture::SwiBinaryFile(c.rows, single, framed));
-      const std::string message =
-          MessageOf([&] { Extract(path, static_cast<std::uint8_t>(single ? 1 : 2), {{10, 1, {kA}}}, 1, 1); });
+      const auto format = static_cast<std::uint8_t>(single ? 1 : 2);
+      const std::string message = MessageOf([&] { Extract(path, format, {{10, 1, {kA}}}, 1, 1); });
       if (c.fault.empty()) {
         EXPECT_EQ("", message);
         continue;
