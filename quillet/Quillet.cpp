@@ -51,7 +51,8 @@ std::string CheckLongOption(std::string_view argument, int position) {
   const std::size_t equals = rest.find('=');
   const std::string_view name = rest.substr(0, equals);
   const bool has_value = equals != std::string_view::npos;
-  if (name == "help" || name == "version" || name == "check" || name == "describe" || name == "observation-data") {
+  if (name == "help" || name == "version" || name == "check" || name == "strict" || name == "describe" ||
+      name == "observation-data") {
     return has_value ? Format(rsOptionNoArgument, {position, name}) : "";
   }
   if (name == "file") return has_value ? "" : Format(rsOptionNeedsArgument, {position, name});
@@ -138,12 +139,9 @@ bool VersionRequested(const std::vector<std::string>& arguments) {
   return false;
 }
 
-bool CheckRequested(const std::vector<std::string>& arguments) {
-  for (const std::string& argument : arguments) {
-    if (argument == "--check") return true;
-  }
-  return false;
-}
+bool CheckRequested(const std::vector<std::string>& arguments) { return OptionGiven(arguments, "--check"); }
+
+bool StrictRequested(const std::vector<std::string>& arguments) { return OptionGiven(arguments, "--strict"); }
 
 std::string ChosenFileName(const std::vector<std::string>& arguments,
                            const std::vector<std::string>& non_options) {
@@ -265,6 +263,10 @@ void TQuillet::RunTool(bool describe, const std::vector<std::string>& non_option
     WriteError(rsToolsTogether);
     return;
   }
+  if (describe && StrictRequested(arguments_)) {
+    WriteError(rsStrictWithDescribe);
+    return;
+  }
   if (non_options.empty() || non_options.size() > 2 || NamesFileByOption(arguments_)) {
     WriteError(describe ? rsDescribeUsage : rsObservationDataUsage);
     return;
@@ -315,6 +317,7 @@ void TQuillet::ProcessControlFile(const std::string& name, TObservationDataRows*
   closing_line_owed_ = true;
   if (CheckRequested(arguments_)) {
     TNameFileReader reader;
+    reader.MissingValueWarnings.SetStrict(StrictRequested(arguments_));
     reader.CheckControlFile(name);
     failed_ = reader.ErrorWritten;
     return;
@@ -322,6 +325,7 @@ void TQuillet::ProcessControlFile(const std::string& name, TObservationDataRows*
   common::WriteConsoleLine(std::string(rsProcessing) + name);
 
   auto reader = std::make_unique<TNameFileReader>();
+  reader->MissingValueWarnings.SetStrict(StrictRequested(arguments_));
   if (rows != nullptr) reader->ObservationsWritten = [rows](const TObsProcessor& processor) { rows->Collect(processor); };
   try {
     reader->ReadControlFile(name);

@@ -10,9 +10,10 @@ namespace quillet {
 class TObservationDataRows;
 
 /// Checks the command-line arguments (the program's path not included) against the options
-/// -h, --help, -v, --version, --check, -f <name> and --file=<name>. Returns the error text of
-/// the first bad argument, or "" when all are fine; the arguments that are neither options
-/// nor option values are appended to `non_options`.
+/// -h, --help, -v, --version, --check, --strict, --describe, --observation-data, -f <name>
+/// and --file=<name>. Returns the error text of the first bad argument, or "" when all are
+/// fine; the arguments that are neither options nor option values are appended to
+/// `non_options`.
 std::string CheckOptions(const std::vector<std::string>& arguments,
                          std::vector<std::string>& non_options);
 
@@ -24,6 +25,10 @@ bool VersionRequested(const std::vector<std::string>& arguments);
 
 /// Whether an argument asks for a check of the control file and its instruction files (--check).
 bool CheckRequested(const std::vector<std::string>& arguments);
+
+/// Whether an argument makes every printed observation without a simulated value an error
+/// (--strict).
+bool StrictRequested(const std::vector<std::string>& arguments);
 
 /// The control-file name the arguments give, still quoted as written: the value of the last
 /// -f, else of the last --file=, else the only non-option argument; "" when none.

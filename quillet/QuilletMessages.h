@@ -179,6 +179,8 @@ inline constexpr std::string_view rsCheckSummary = "The check of %0:s found %1:s
 // The modeller's tools: observation data rows and descriptions of model output files.
 inline constexpr std::string_view rsToolsTogether =
     "--check, --describe and --observation-data cannot be given together.";
+inline constexpr std::string_view rsStrictWithDescribe =
+    "--strict applies to a run or a check of a control file, not to --describe.";
 inline constexpr std::string_view rsObservationDataUsage =
     "--observation-data takes the control file and, optionally, the file for the rows as plain "
     "arguments: --observation-data CONTROL [OUTPUT]";

@@ -320,6 +320,9 @@ void TNameFileReader::Release() {
     throw;
   }
   MissingValueWarnings.AppendTo(ListingLines);
+  // In a strict run a printed observation without a value is an error like any other.
+  MissingValueWarnings.WriteErrors();
+  if (MissingValueWarnings.ErrorCount() > 0) ErrorWritten = true;
   // The listing's closing line is the last thing known before it is saved.
   ListingLines.Add(ErrorWritten ? rsTerminatedWithErrors : rsNormalTermination);
   try {

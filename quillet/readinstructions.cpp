@@ -697,9 +697,10 @@ void TObsProcessor::WarnMissing(const TCustomWeightedObsValue& observation) {
   if (MissingValueWarnings == nullptr) return;
   const auto noted = missing_reasons_.find(&observation);
   // Else the value is the file's own: the observation output files are read as they stand.
-  MissingValueWarnings->Add(observation.ObsName, noted != missing_reasons_.end()
-                                                     ? noted->second
-                                                     : Format(reasons::strfilegivesmissing, {InputFileLink.FileName}));
+  MissingValueWarnings->Add(observation.ObsName,
+                            noted != missing_reasons_.end() ? noted->second
+                                                            : Format(reasons::strfilegivesmissing, {InputFileLink.FileName}),
+                            observation.Print);
 }
 
 }  // namespace quillet

@@ -15,6 +15,9 @@ inline constexpr std::string_view strvaluenotcomputed =
 // The warnings of the observations written with MissingValue: one line each in the listing,
 // and their count on standard output.
 inline constexpr std::string_view strnosimulatedvalue = "WARNING: \"%0:s\" has no simulated value: %1:s";
+// The same of a printed observation in a strict run (--strict), where it is an error.
+inline constexpr std::string_view strnosimulatedvalueerror = "ERROR: \"%0:s\" has no simulated value: %1:s";
+inline constexpr std::string_view strerrorprefix = "ERROR: ";
 inline constexpr std::string_view strnosimulatedvalues =
     "WARNING: %d observations have no simulated value (-1E31); the listing names them.";
 

@@ -33,6 +33,9 @@ TEST(CheckOptions, AcceptedCommandLines) {
       {{"--version"}, {}},
       {{"--check", "run.nam"}, {"run.nam"}},
       {{"run.nam", "--check"}, {"run.nam"}},
+      {{"--strict", "run.nam"}, {"run.nam"}},
+      {{"--strict", "-f", "run.nam"}, {}},
+      {{"--file=run.nam", "--strict"}, {}},
       {{"-hh"}, {}},
       {{"-hv"}, {}},
       {{"-hf", "run.nam"}, {}},
@@ -70,6 +73,8 @@ TEST(CheckOptions, Errors) {
       {{"--help=yes"}, "Option at position 1 does not allow an argument: help"},
       {{"--version="}, "Option at position 1 does not allow an argument: version"},
       {{"--check=run.nam"}, "Option at position 1 does not allow an argument: check"},
+      {{"run.nam", "--strict=yes"}, "Option at position 2 does not allow an argument: strict"},
+      {{"--Strict", "run.nam"}, "Invalid option at position 1: \"Strict\""},
       {{"--Check", "run.nam"}, "Invalid option at position 1: \"Check\""},
       {{"-c", "run.nam"}, "Invalid option at position 1: \"c\""},
       {{"-V"}, "Invalid option at position 1: \"V\""},
@@ -128,6 +133,14 @@ TEST(CheckRequested, OnlyTheExactOption) {
   EXPECT_TRUE(CheckRequested({"-f", "run.nam", "--check"}));
   EXPECT_FALSE(CheckRequested({"run.nam"}));
   EXPECT_FALSE(CheckRequested({"--check=run.nam"}));
+}
+
+TEST(StrictRequested, OnlyTheExactOption) {
+  EXPECT_TRUE(StrictRequested({"--strict", "run.nam"}));
+  EXPECT_TRUE(StrictRequested({"-f", "run.nam", "--strict"}));
+  EXPECT_TRUE(StrictRequested({"--check", "--strict", "--file=run.nam"}));
+  EXPECT_FALSE(StrictRequested({"run.nam"}));
+  EXPECT_FALSE(StrictRequested({"--strict=yes", "run.nam"}));
 }
 
 TEST(VersionRequested, OnlyTheExactOptions) {
@@ -193,6 +206,8 @@ TEST_F(CommandLineOutcome, ExitStatusTellsHelpAskedForFromHelpForLackOfAName) {
        "\n--check, --describe and --observation-data cannot be given together.\n"},
       {{"--describe", "--check", "a.gag"}, 1, "\n--check, --describe and --observation-data cannot be given together.\n"},
       {{"--observation-data", "none.nam", "rows.txt"}, 1, "\nnone.nam was not found.\n"},
+      {{"--describe", "--strict", "a.gag"}, 1,
+       "\n--strict applies to a run or a check of a control file, not to --describe.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));

@@ -68,6 +68,21 @@ class Processing : public testing::ScratchFolder {
     return lines;
   }
 
+  /// Reads, derives and writes the processors in turn, as a run does, and returns the lines of
+  /// the observations without a simulated value.
+  std::vector<std::string> RunAndListWarnings(std::initializer_list<TObsProcessor*> processors) {
+    for (TObsProcessor* processor : processors) {
+      ReadInstructions(*processor);
+      processor->ReadDerivedObservations();
+      processor->WriteObservations();
+    }
+    TLineList warnings;
+    warnings_.AppendTo(warnings);
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < warnings.Count(); ++i) lines.emplace_back(warnings[i]);
+    return lines;
+  }
+
   std::vector<std::string> Output() const {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < output_.Count(); ++i) lines.emplace_back(output_[i]);
@@ -700,15 +715,7 @@ TEST_F(Processing, MissingValuesAreWarnedWithTheirReasons) {
                                 "BEGIN DERIVED_OBSERVATIONS\nDIFFERENCE D1 A M 0 1\nDIFFERENCE D2 X A 0 1\n"
                                 "DIFFERENCE D3 A Y 0 1\nSUM S1 A A M 0 1\nSUM S2 A A 0 1\nEND DERIVED_OBSERVATIONS\n",
                                 false);
-  for (TObsProcessor* processor : {&lake, &heads, &derived}) {
-    ReadInstructions(*processor);
-    processor->ReadDerivedObservations();
-    processor->WriteObservations();
-  }
-  TLineList warnings;
-  warnings_.AppendTo(warnings);
-  std::vector<std::string> lines;
-  for (std::size_t i = 0; i < warnings.Count(); ++i) lines.emplace_back(warnings[i]);
+  const std::vector<std::string> lines = RunAndListWarnings({&lake, &heads, &derived});
   EXPECT_EQ((std::vector<std::string>{
                 "WARNING: \"L_late\" has no simulated value: the observation time 3 lies after the last time of "
                 "\"lake.gag\" (2)",
@@ -722,6 +729,31 @@ TEST_F(Processing, MissingValuesAreWarnedWithTheirReasons) {
   ::testing::internal::CaptureStdout();
   warnings_.WriteSummary();
   EXPECT_EQ("WARNING: 7 observations have no simulated value (-1E31); the listing names them.\n",
+            ::testing::internal::GetCapturedStdout());
+}
+
+TEST_F(Processing, StrictRunMakesEveryPrintedObservationWithoutValueAnError) {
+  warnings_.SetStrict(true);
+  TObsProcessor& heads = Make(iftHOB, "heads.hob", "header\n1 0 A\n-1E31 0 M\n", false);
+  TObsProcessor& derived = Make(iftDerived, "derived.ins",
+                                "BEGIN DERIVED_OBSERVATIONS\nDIFFERENCE D1 A M 0 1 NO_PRINT\n"
+                                "DIFFERENCE D2 M A 0 1\nEND DERIVED_OBSERVATIONS\n",
+                                false);
+  const std::vector<std::string> lines = RunAndListWarnings({&heads, &derived});
+  // A NO_PRINT observation does not reach the parameter-estimation program: it stays a warning.
+  EXPECT_EQ((std::vector<std::string>{
+                "ERROR: \"M\" has no simulated value: \"heads.hob\" gives -1E31 for it",
+                "WARNING: \"D1\" has no simulated value: the operand \"M\" has no value",
+                "ERROR: \"D2\" has no simulated value: the operand \"M\" has no value"}),
+            lines);
+  EXPECT_EQ(3u, warnings_.Count());
+  EXPECT_EQ(2u, warnings_.ErrorCount());
+  ::testing::internal::CaptureStdout();
+  warnings_.WriteErrors();
+  warnings_.WriteSummary();
+  EXPECT_EQ("ERROR: \"M\" has no simulated value: \"heads.hob\" gives -1E31 for it\n"
+            "ERROR: \"D2\" has no simulated value: the operand \"M\" has no value\n"
+            "WARNING: 1 observations have no simulated value (-1E31); the listing names them.\n",
             ::testing::internal::GetCapturedStdout());
 }
 
