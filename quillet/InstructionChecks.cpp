@@ -86,6 +86,10 @@ bool IsPrintWord(std::string_view token, bool& print) {
   return false;
 }
 
+std::string_view BegunBlock(std::string_view upper_line) {
+  return upper_line.size() > 6 ? common::Trim(upper_line.substr(6)) : std::string_view();
+}
+
 const TLineForm* FindObservationsLine(std::string_view keyword) { return FindForm(kObservationsLines, keyword); }
 
 const TLineForm* FindDerivedLine(std::string_view keyword) { return FindForm(kDerivedLines, keyword); }

@@ -46,6 +46,12 @@ struct TLinePlace {
   std::string_view file;
 };
 
+/// Whether an upper-cased, trimmed line of an instruction file starts with BEGIN.
+inline bool IsBeginLine(std::string_view upper_line) { return upper_line.starts_with("BEGIN"); }
+/// The block that an upper-cased, trimmed BEGIN line begins, its words after BEGIN trimmed
+/// ("OBSERVATIONS"); "" when nothing follows.
+std::string_view BegunBlock(std::string_view upper_line);
+
 /// The form of the line of an OBSERVATIONS block that starts with `keyword` (any case), or nullptr.
 const TLineForm* FindObservationsLine(std::string_view keyword);
 /// The form of the line of a DERIVED_OBSERVATIONS block that starts with `keyword`, or nullptr.

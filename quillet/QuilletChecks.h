@@ -43,7 +43,8 @@ inline constexpr TCheck kNoObservationsPrinted{"readinstructions", 34};
 inline constexpr TCheck kTokenCount{"readinstructions", 35};
 inline constexpr TCheck kCommentAfterValues{"readinstructions", 36};
 inline constexpr TCheck kSectionWithoutObservations{"readinstructions", 37};
-inline constexpr TCheck kRestOfFailedReading{"readinstructions", 38};
+// 38 is retired: it stopped a run that read the rest of a failed OBSERVATIONS block as derived
+// observations, which a run no longer does.
 inline constexpr TCheck kObservationWithoutCells{"readinstructions", 39};
 inline constexpr TCheck kObservationWithoutPoints{"readinstructions", 40};
 
@@ -86,7 +87,7 @@ inline constexpr TCheck kAll[] = {
     kOutsideSwi, kNoSectionForSwiSetting, kSwiSettingOutsideSwi, kSwiFormat, kNoObservationDefined,
     kSwiLineOutsideSwiObservation, kObservationOutputLine, kNotADerivedLine, kDerivedPrintWord,
     kNoObservationsToWrite, kNoObservationsPrinted, kTokenCount, kCommentAfterValues,
-    kSectionWithoutObservations, kRestOfFailedReading, kObservationWithoutCells,
+    kSectionWithoutObservations, kObservationWithoutCells,
     kObservationWithoutPoints, kEmptyQuotedText, kTimesOfNoRows, kGageWithoutObservations,
     kGageRecordClass, kWellWithoutObservations, kWellRecordClass, kSubsidenceRecordClass,
     kSubsidenceWithoutCells, kSwiTextNumber, kSwiFramedRead, kSwiFileEmpty, kSwiNoColumns,

@@ -119,9 +119,6 @@ inline constexpr std::string_view rsSectionWithoutObservations =
 inline constexpr std::string_view rsNotADerivedLine =
     "Line %0:d of \"%1:s\" is not a line of a DERIVED_OBSERVATIONS block: its lines are %2:s, "
     "%3:s and END DERIVED_OBSERVATIONS.";
-inline constexpr std::string_view rsRestOfFailedReading =
-    "Line %0:d of \"%1:s\" is read as a line of derived observations, because the error on "
-    "line %2:d ended the reading of the observations there; mend that error first.";
 inline constexpr std::string_view rsObservationWithoutCells =
     "The observation \"%0:s\" on line %1:d of \"%2:s\" has no CELL line; an observation of %3:s "
     "needs one or more CELL lines after its OBSERVATION line.";
@@ -158,8 +155,6 @@ inline constexpr std::string_view rsNoObservationLines =
     "\"%s\" gives no observation to write: it holds no OBSERVATION, DIFFERENCE or SUM line.";
 inline constexpr std::string_view rsNoObservationOutputLines =
     "\"%s\" gives no observation to write: it holds no observation line.";
-inline constexpr std::string_view rsReadingStoppedEarly =
-    "\"%s\" gives no observation to write: its reading stopped at the error reported above.";
 inline constexpr std::string_view rsEveryObservationUnprinted =
     "Every observation of \"%s\" is NO_PRINT; at least one must be printed.";
 

@@ -188,8 +188,6 @@ TFailurePlace TObsProcessor::FailurePlace() const {
     const bool observation_output = InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow;
     if (!Observations.empty()) {
       place.where = Format(rsEveryObservationUnprinted, {file_name});
-    } else if (reading_failed_) {
-      place.where = Format(rsReadingStoppedEarly, {file_name});
     } else {
       place.where = Format(observation_output ? rsNoObservationOutputLines : rsNoObservationLines, {file_name});
     }
@@ -260,15 +258,14 @@ void TObsProcessor::ReadInstructions() {
     std::string_view line;
     while (TakeLine(InstructionLines, LineIndex, *ListingLines, line)) {
       common::UpperCaseInto(line, line_);
-      if (!line_.starts_with("BEGIN")) {
+      if (!IsBeginLine(line_)) {
         Guarded([&] {
           ThrowCheckFailure(Format(rsLineWithoutBegin, {LineIndex, InputFileLink.FileName, line}),
                             checks::kLineWithoutBegin);
         });
         continue;
       }
-      const std::string_view rest = line_.size() > 6 ? common::Trim(std::string_view(line_).substr(6))
-                                                     : std::string_view();
+      const std::string_view rest = BegunBlock(line_);
       if (rest == "DERIVED_OBSERVATIONS") {
         // The derived observations are read after every file's direct observations.
         derived_block_started_ = true;
@@ -290,7 +287,6 @@ void TObsProcessor::ReadInstructions() {
     QUILLET_CHECK(observations_read, checks::kNoObservationsRead, rsNoObservationsSpecified);
   } catch (const std::exception& error) {
     reading_failed_ = true;
-    failed_line_ = LineIndex;
     // Running out of memory is told with the file and what was held, not as "std::bad_alloc".
     const bool bare_out_of_memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr &&
                                     dynamic_cast<const common::EOutOfMemory*>(&error) == nullptr;
@@ -656,6 +652,9 @@ void TObsProcessor::WriteObservations() {
     });
     return;
   }
+  // A file whose reading failed has had its error reported: what it gave is written, and the
+  // run goes on with the next file even when that is nothing, or nothing printed.
+  if (reading_failed_ && Observations.empty()) return;
   QUILLET_CHECK(!Observations.empty(), checks::kNoObservationsToWrite, rsNoObservationsToWrite);
   ListingLines->Add("");
   ListingLines->Add(rsObservationHeader);
@@ -690,7 +689,7 @@ void TObsProcessor::WriteObservations() {
     if (!InstructionFileMode && observation->SimulatedValue == MissingValue) WarnMissing(*observation);
   }
   ListingLines->Add("");
-  QUILLET_CHECK(printed, checks::kNoObservationsPrinted, rsNoObservationsPrinted);
+  QUILLET_CHECK(printed || reading_failed_, checks::kNoObservationsPrinted, rsNoObservationsPrinted);
 }
 
 void TObsProcessor::WarnMissing(const TCustomWeightedObsValue& observation) {

@@ -86,6 +86,8 @@ class TObsProcessor {
   void ReadObservations();
   void ReadBlockLine(TBlock& block);
   bool ReadDerivedLine();
+  // Moves LineIndex past the BEGIN DERIVED_OBSERVATIONS line after it; false when there is none.
+  bool SkipToDerivedBlock();
   // Reports a failure: its message, then where it was met.
   void ReportFailure(std::string_view message);
   void ReportWarning(std::string_view message);
@@ -145,8 +147,6 @@ class TObsProcessor {
   // observations noted it.
   std::unordered_map<const TCustomWeightedObsValue*, std::string> missing_reasons_;
   TStage stage_ = TStage::kReading;
-  // The line at which ReadInstructions stopped for a failure, 0 when it did not.
-  std::int32_t failed_line_ = 0;
   bool reading_failed_ = false;
   // Whether ReadInstructions stopped at a BEGIN DERIVED_OBSERVATIONS line.
   bool derived_block_started_ = false;

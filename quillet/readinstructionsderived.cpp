@@ -21,9 +21,12 @@ void TObsProcessor::ReadDerivedObservations() {
   stage_ = TStage::kDeriving;
   if (InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow) return;
   if (LineIndex < 0 || static_cast<std::size_t>(LineIndex) >= InstructionLines.Count()) return;
-  // A check that stopped reading a file at a failure does not take the rest of its lines for
-  // derived observations.
+  // A check has read the whole file, its DERIVED_OBSERVATIONS line included when it has one.
   if (CheckOnly && !derived_block_started_) return;
+  // After a failure the rest of an OBSERVATIONS block is not taken for derived observations:
+  // a run goes on with the file's DERIVED_OBSERVATIONS block, when it has one after the
+  // failure, and then with the next file.
+  if (reading_failed_ && !derived_block_started_ && !SkipToDerivedBlock()) return;
   ListingLines->Add("");
   ListingLines->Add(common::UpperCase(Format(rsReadingDerived, {InputFileLink.FileName})));
   ListingLines->Add("");
@@ -38,14 +41,22 @@ void TObsProcessor::ReadDerivedObservations() {
   }
 }
 
+bool TObsProcessor::SkipToDerivedBlock() {
+  for (std::size_t i = static_cast<std::size_t>(LineIndex); i < InstructionLines.Count(); ++i) {
+    common::UpperCaseInto(common::Trim(InstructionLines[i]), line_);
+    if (!IsBeginLine(line_) || BegunBlock(line_) != "DERIVED_OBSERVATIONS") continue;
+    LineIndex = static_cast<std::int32_t>(i + 1);
+    derived_block_started_ = true;
+    return true;
+  }
+  return false;
+}
+
 bool TObsProcessor::ReadDerivedLine() {
   const std::size_t count = tokens_.Count();
   const TLineForm* form = FindDerivedLine(tokens_[0]);
   const bool end_line = form != nullptr && form->keyword == "END";
   if (form == nullptr || (end_line && count == 2 && !common::SameText(tokens_[1], "DERIVED_OBSERVATIONS"))) {
-    // After a failure the rest of the file is read here, lines of the OBSERVATIONS block among them.
-    QUILLET_CHECK(!reading_failed_ || derived_block_started_, checks::kRestOfFailedReading,
-                  Format(rsRestOfFailedReading, {LineIndex, InputFileLink.FileName, failed_line_}));
     FailNotDerivedLine(Place(), tokens_);
   }
   if (!form->Takes(count)) FailTokenCount(Place(), tokens_, *form);

@@ -86,7 +86,6 @@ TEST(CheckTable, NumbersStayAsTheyAre) {
       {checks::kTokenCount, "readinstructions", 35},
       {checks::kCommentAfterValues, "readinstructions", 36},
       {checks::kSectionWithoutObservations, "readinstructions", 37},
-      {checks::kRestOfFailedReading, "readinstructions", 38},
       {checks::kObservationWithoutCells, "readinstructions", 39},
       {checks::kObservationWithoutPoints, "readinstructions", 40},
       {checks::kEmptyQuotedText, "obextractortypes", 50},

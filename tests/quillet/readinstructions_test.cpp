@@ -441,11 +441,12 @@ TEST_F(Processing, FileThatCannotBeOpened) {
   EXPECT_EQ("Unable to open file \"" + folder_.string() + "\": Is a directory\nError processing line 0 of " +
                 folder_.string() + "\n",
             ReadInstructions(*processor));
-  EXPECT_EQ("No observations specified",
-            FailureOf([&] { processor->WriteObservations(); }, "readinstructions"));
-  EXPECT_EQ("\"" + folder_.string() + "\" gives no observation to write: its reading stopped at the error reported above.",
-            processor->FailurePlace().where);
-  EXPECT_FALSE(processor->FailurePlace().line.has_value());
+  // The error is reported; writing the file's observations, of which there are none, does not
+  // stop the run.
+  const std::size_t listed = listing_.Count();
+  processor->WriteObservations();
+  EXPECT_EQ(listed, listing_.Count());
+  EXPECT_EQ(0u, output_.Count());
 }
 
 TEST_F(Processing, BlockWithoutEndKeepsItsRecordsWithoutModelValues) {
@@ -652,20 +653,31 @@ TEST_F(Processing, DerivedFailuresStopTheRun) {
   }
 }
 
-TEST_F(Processing, FailedObservationsBlockLeavesItsRestToTheDerivedReading) {
-  TObsProcessor& processor = Make(iftLAK, "lake.ins",
-                                  "BEGIN OBSERVATIONS\nFILENAME model.out\nOBSERVATION L1 Nothing 1 2 3\n"
-                                  "OBSERVATION L2 Volume 1 2 3\nEND OBSERVATIONS\n");
-  ReadInstructions(processor);
-  EXPECT_EQ(3, processor.LineIndex);
-  EXPECT_EQ("Line 4 of \"lake.ins\" is read as a line of derived observations, because the error on line 3 ended "
-            "the reading of the observations there; mend that error first.",
-            FailureOf([&] { processor.ReadDerivedObservations(); }, "readinstructions"));
-  EXPECT_EQ(4, processor.LineIndex);
-  // Where the run stopped, for the lines after the message.
-  const TFailurePlace place = processor.FailurePlace();
-  EXPECT_EQ("Error processing line 4 of lake.ins", place.where);
-  EXPECT_EQ("OBSERVATION L2 Volume 1 2 3", place.line);
+// After a failure inside the OBSERVATIONS block the rest of the block is not read as derived
+// observations: the derived reading goes on with the file's own DERIVED_OBSERVATIONS block,
+// or reads nothing when there is none.
+TEST_F(Processing, FailedObservationsBlockGoesOnWithItsDerivedBlock) {
+  TObsProcessor& heads = Make(iftHOB, "heads.hob", "header\n1.5 0 A\n0.5 0 B\n");
+  const std::string_view observations =
+      "BEGIN OBSERVATIONS\nFILENAME model.out\nOBSERVATION L1 Nothing 1 2 3\n"
+      "OBSERVATION L2 Volume 1 2 3\nEND OBSERVATIONS\n";
+  TObsProcessor& without = Make(iftLAK, "lake.ins", observations);
+  TObsProcessor& with = Make(iftLAK, "lake2.ins",
+                             std::string(observations) +
+                                 "# the differences\nBEGIN DERIVED_OBSERVATIONS\nDIFFERENCE D1 A B 1 1\n"
+                                 "END DERIVED_OBSERVATIONS\n");
+  ReadInstructions(heads);
+  ReadInstructions(without);
+  ReadInstructions(with);
+  EXPECT_EQ(3, without.LineIndex);
+  without.ReadDerivedObservations();
+  EXPECT_EQ(3, without.LineIndex);
+  EXPECT_TRUE(without.Observations.empty());
+  with.ReadDerivedObservations();
+  ASSERT_EQ(1u, with.Observations.size());
+  EXPECT_EQ("D1", with.Observations[0]->ObsName);
+  EXPECT_EQ(1.0, with.Observations[0]->SimulatedValue);
+  EXPECT_EQ(9, with.LineIndex);
 }
 
 TEST_F(Processing, FileOfDerivedObservationsOnly) {
