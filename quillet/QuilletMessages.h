@@ -131,7 +131,7 @@ inline constexpr std::string_view rsObservationWithoutPoints =
 inline constexpr std::string_view rsUnreadableName =
     "The observation name \"%0:s\" on line %1:d of \"%2:s\" cannot be read by the "
     "parameter-estimation program through an instruction file: %3:s.";
-inline constexpr std::string_view rsUnreadableNameWarning = "WARNING: %s";
+inline constexpr std::string_view rsWarningLine = "WARNING: %s";
 inline constexpr std::string_view rsNameHoldsBlank = "it holds a blank";
 inline constexpr std::string_view rsNameHoldsQuote = "it holds a double quote";
 inline constexpr std::string_view rsNameHoldsBang = "it holds \"!\"";
@@ -166,9 +166,12 @@ inline constexpr std::string_view rsNoOutputFileNamed =
 inline constexpr std::string_view rsNoListingFileNamed =
     "%s names no listing file: its OUTPUT_FILES block needs a LIST line.";
 inline constexpr std::string_view rsOperandsNotChecked =
-    "WARNING: operands of derived observations that are no observations of the instruction "
-    "files: %0:d, the first \"%1:s\" on line %2:d of \"%3:s\"; the check reads no head or flow "
-    "observation output, so it cannot tell whether those files name them.";
+    "WARNING: operands of derived observations that are no observations of the input files: "
+    "%0:d, the first \"%1:s\" on line %2:d of \"%3:s\"; the head and flow observation output "
+    "%4:s does not exist yet, so the check cannot tell whether it names them.";
+inline constexpr std::string_view rsWouldHaveNoValue =
+    "\"%0:s\" on line %1:d of \"%2:s\" would have no simulated value: %3:s";
+inline constexpr std::string_view rsErrorLine = "ERROR: %s";
 inline constexpr std::string_view rsCheckSummary = "The check of %0:s found %1:s and %2:s.";
 
 // The modeller's tools: observation data rows and descriptions of model output files.

@@ -187,15 +187,25 @@ bool TNameFileReader::ReadInputLine(std::string_view line) {
 
 namespace {
 
+// The head and flow observation output files of the control file that do not exist, each in
+// double quotes, separated by commas.
+std::string MissingObservationOutput(const std::vector<TInputFileLink>& links) {
+  std::string files;
+  for (const TInputFileLink& link : links) {
+    if ((link.FileType != iftHOB && link.FileType != iftFlow) || common::FileExists(link.FileName)) continue;
+    if (!files.empty()) files += ", ";
+    files += '"' + link.FileName + '"';
+  }
+  return files;
+}
+
 // One processor for each input file, in the order of the control file, sharing the reader's
 // listing, output and dictionary.
 std::vector<std::unique_ptr<TObsProcessor>> MakeProcessors(TNameFileReader& reader, bool check_only) {
   std::vector<std::unique_ptr<TObsProcessor>> processors;
   processors.reserve(reader.InputFileLinks.size());
-  bool names_unknown = false;
-  for (const TInputFileLink& link : reader.InputFileLinks) {
-    names_unknown = names_unknown || link.FileType == iftHOB || link.FileType == iftFlow;
-  }
+  // A check cannot know the names of head and flow observation output that does not exist.
+  const bool names_unknown = check_only && !MissingObservationOutput(reader.InputFileLinks).empty();
   for (const TInputFileLink& link : reader.InputFileLinks) {
     auto processor = std::make_unique<TObsProcessor>(link, reader.InstructionFileMode);
     processor->ObservationsByName = &reader.ObservationsByName;
@@ -204,7 +214,7 @@ std::vector<std::unique_ptr<TObsProcessor>> MakeProcessors(TNameFileReader& read
     processor->ErrorWritten = &reader.ErrorWritten;
     processor->MissingValueWarnings = &reader.MissingValueWarnings;
     processor->CheckOnly = check_only;
-    processor->NamesUnknown = check_only && names_unknown;
+    processor->NamesUnknown = names_unknown;
     processors.push_back(std::move(processor));
   }
   return processors;
@@ -291,7 +301,8 @@ void TNameFileReader::CheckInputs() {
   if (first_unknown == nullptr) return;
   common::WriteConsoleLine(Format(rsOperandsNotChecked, {unknown_operands, first_unknown->FirstUnknownOperand,
                                                          first_unknown->FirstUnknownOperandLine,
-                                                         first_unknown->InputFileLink.FileName}));
+                                                         first_unknown->InputFileLink.FileName,
+                                                         MissingObservationOutput(InputFileLinks)}));
   ++warnings_reported_;
 }
 

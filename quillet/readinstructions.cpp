@@ -118,9 +118,11 @@ struct TObsProcessor::TBlock {
   std::int32_t section_line = 0;
   int observation_lines = 0;
   bool ended = false;
-  // In a check, the observation read last while it may still lack its cells or points.
+  // In a check, the observation read last while it may still lack its cells or points, and
+  // the errors reported before the section started.
   TCustomWeightedObsValue* incomplete = nullptr;
   std::int32_t incomplete_line = 0;
+  int errors_before_section = 0;
 };
 
 void TObsProcessor::FinishExtractor(TBlock& block) {
@@ -132,8 +134,10 @@ void TObsProcessor::FinishExtractor(TBlock& block) {
                 Format(rsSectionWithoutObservations, {block.section_line, InputFileLink.FileName,
                                                       finished->ModelOutputFileName,
                                                       PackageFileText(InputFileLink.FileType)}));
-  // A check reads no model output.
-  if (CheckOnly) return;
+  // A check reads the model output that exists, of a section without errors, as a run would.
+  if (CheckOnly && (ErrorsReported > block.errors_before_section || !common::FileExists(finished->ModelOutputFileName))) {
+    return;
+  }
   // A reader that fails keeps the values it set, and with them what it noted about them.
   try {
     finished->ReadSimulatedValues();
@@ -164,6 +168,9 @@ void TObsProcessor::RejectValue(TCustomWeightedObsValue& observation, std::strin
   observation.SimulatedValue = MissingValue;
   ReportError(Format(reasons::strvaluenotcomputed, {observation.ObsName, reason}));
   NoteMissing(observation, std::string(reason));
+  if (!CheckOnly) return;
+  ++ErrorsReported;
+  reported_missing_.insert(&observation);
 }
 
 void TObsProcessor::NoteMissing(const TCustomWeightedObsValue& observation, std::string reason) {
@@ -222,7 +229,7 @@ void TObsProcessor::CheckReadableName(std::string_view name) {
   const std::string message = Format(rsUnreadableName, {name, LineIndex, InputFileLink.FileName, reason});
   // The name is written to the instruction file only when that is the output.
   if (InstructionFileMode) throw EInstructionError(message);
-  ReportWarning(Format(rsUnreadableNameWarning, {message}));
+  ReportWarning(Format(rsWarningLine, {message}));
 }
 
 void TObsProcessor::CheckObservationComplete(TBlock& block) {
@@ -245,8 +252,8 @@ void TObsProcessor::CheckObservationComplete(TBlock& block) {
 
 void TObsProcessor::ReadInstructions() {
   try {
-    // A check reads no model output, and head and flow observation output is model output.
-    if (CheckOnly && (InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow)) return;
+    // Head and flow observation output is model output: a check reads it when it exists.
+    if (CheckOnly && IsObservationOutput() && !common::FileExists(InputFileLink.FileName)) return;
     InstructionLines.LoadFromFile(InputFileLink.FileName);
     ReserveForFile();
     if (InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow) {
@@ -375,6 +382,7 @@ void TObsProcessor::StartSection(TBlock& block) {
   ListingLines->Add(rsObservationColumns);
   block.section_line = LineIndex;
   block.observation_lines = 0;
+  block.errors_before_section = ErrorsReported;
   if (InstructionFileMode) return;
   block.extractor = CreateExtractor(InputFileLink.FileType);
   QUILLET_CHECK(block.extractor != nullptr, checks::kReaderClass, "");
@@ -412,6 +420,7 @@ void TObsProcessor::ReadObservationLine(TBlock& block) {
   observation->Print = print;
   if (!InstructionFileMode) block.extractor->AddObservation(observation);
   Register(observation);
+  NoteLine(*observation);
   AppendEcho(block.kinds[static_cast<std::size_t>(kind_index)], *observation);
   if (block.extractor != nullptr) {
     block.incomplete = observation;
@@ -545,6 +554,7 @@ void TObsProcessor::ReadObservationOutput() {
     observation->Weight = 1.0;
     observation->Print = true;
     Register(observation);
+    NoteLine(*observation);
     AppendEcho(kind, *observation);
   }
   if (cut) {
@@ -641,9 +651,12 @@ void TObsProcessor::PrefetchAhead(std::size_t line_index) const {
 void TObsProcessor::WriteObservations() {
   stage_ = TStage::kWriting;
   if (CheckOnly) {
-    // Head and flow observation output is not read by a check, so it has no observations;
-    // a file without any after the errors reported of it has no other problem to report.
-    if (InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow || ErrorsReported > 0) return;
+    // No value is written to an instruction file.
+    if (!InstructionFileMode) ReportMissingValues();
+    // Head and flow observation output that does not exist is not read, so it has no
+    // observations; a file without any after the errors reported of it has no other problem
+    // to report.
+    if ((IsObservationOutput() && !common::FileExists(InputFileLink.FileName)) || ErrorsReported > 0) return;
     Guarded([&] {
       QUILLET_CHECK(!Observations.empty(), checks::kNoObservationsToWrite, rsNoObservationsToWrite);
       const bool printed = std::any_of(Observations.begin(), Observations.end(),
@@ -692,14 +705,44 @@ void TObsProcessor::WriteObservations() {
   QUILLET_CHECK(printed || reading_failed_, checks::kNoObservationsPrinted, rsNoObservationsPrinted);
 }
 
-void TObsProcessor::WarnMissing(const TCustomWeightedObsValue& observation) {
-  if (MissingValueWarnings == nullptr) return;
+std::string TObsProcessor::MissingReason(const TCustomWeightedObsValue& observation) const {
   const auto noted = missing_reasons_.find(&observation);
   // Else the value is the file's own: the observation output files are read as they stand.
-  MissingValueWarnings->Add(observation.ObsName,
-                            noted != missing_reasons_.end() ? noted->second
-                                                            : Format(reasons::strfilegivesmissing, {InputFileLink.FileName}),
-                            observation.Print);
+  return noted != missing_reasons_.end() ? noted->second : Format(reasons::strfilegivesmissing, {InputFileLink.FileName});
+}
+
+void TObsProcessor::WarnMissing(const TCustomWeightedObsValue& observation) {
+  if (MissingValueWarnings == nullptr) return;
+  MissingValueWarnings->Add(observation.ObsName, MissingReason(observation), observation.Print);
+}
+
+bool TObsProcessor::IsObservationOutput() const {
+  return InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow;
+}
+
+void TObsProcessor::NoteLine(const TCustomWeightedObsValue& observation) {
+  if (CheckOnly) observation_lines_.emplace(&observation, LineIndex);
+}
+
+void TObsProcessor::ReportMissingValues() {
+  const bool strict = MissingValueWarnings != nullptr && MissingValueWarnings->Strict();
+  for (const TCustomWeightedObsValue* observation : Observations) {
+    // A value the check did not read is no missing value; an error of its own has been reported
+    // for some.
+    if (observation->SimulatedValue != MissingValue) continue;
+    const auto noted = missing_reasons_.find(observation);
+    if (noted == missing_reasons_.end() ? !IsObservationOutput() : reported_missing_.contains(observation)) continue;
+    const auto line = observation_lines_.find(observation);
+    const std::string message =
+        Format(rsWouldHaveNoValue, {observation->ObsName, line == observation_lines_.end() ? 0 : line->second,
+                                    InputFileLink.FileName, MissingReason(*observation)});
+    if (strict && observation->Print) {
+      ReportError(Format(rsErrorLine, {message}));
+      ++ErrorsReported;
+    } else {
+      ReportWarning(Format(rsWarningLine, {message}));
+    }
+  }
 }
 
 }  // namespace quillet

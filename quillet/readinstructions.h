@@ -7,6 +7,7 @@
 #include <string_view>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/FileErrors.h"
@@ -109,6 +110,13 @@ class TObsProcessor {
   void NoteMissing(const TCustomWeightedObsValue& observation, std::string reason);
   // Notes an observation written with MissingValue for the warnings.
   void WarnMissing(const TCustomWeightedObsValue& observation);
+  // Why an observation has MissingValue.
+  std::string MissingReason(const TCustomWeightedObsValue& observation) const;
+  bool IsObservationOutput() const;
+  // In a check, notes the line of the file on which the observation stands.
+  void NoteLine(const TCustomWeightedObsValue& observation);
+  // In a check, reports every observation read that would be written with MissingValue.
+  void ReportMissingValues();
   void ReadObservationOutput();
   void ReadKeywordLine(TBlock& block);
   void StartSection(TBlock& block);
@@ -146,6 +154,10 @@ class TObsProcessor {
   // Why each observation that got MissingValue has no value, as the readers and the derived
   // observations noted it.
   std::unordered_map<const TCustomWeightedObsValue*, std::string> missing_reasons_;
+  // In a check: the line of each observation, and the observations whose missing value was
+  // reported as an error of its own (a value that cannot be computed, an operand not found).
+  std::unordered_map<const TCustomWeightedObsValue*, std::int32_t> observation_lines_;
+  std::unordered_set<const TCustomWeightedObsValue*> reported_missing_;
   TStage stage_ = TStage::kReading;
   bool reading_failed_ = false;
   // Whether ReadInstructions stopped at a BEGIN DERIVED_OBSERVATIONS line.

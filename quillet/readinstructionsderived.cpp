@@ -79,6 +79,7 @@ void TObsProcessor::ReadDifference() {
   TCustomWeightedObsValue* observation = NewPlainRecord();
   observation->ObsName = tokens_[1];
   Register(observation);
+  NoteLine(*observation);
   Observations.push_back(observation);
   if (!print_word_valid) FailPrintWord(Place(), tokens_[6], *FindDerivedLine("DIFFERENCE"));
   observation->Print = print;
@@ -107,6 +108,7 @@ void TObsProcessor::ReadDifference() {
   if (second == nullptr) ReportNotFound(tokens_[3]);
   if (first == nullptr || second == nullptr) {
     NoteMissing(*observation, Format(reasons::stroperandnotfound, {tokens_[first == nullptr ? 2 : 3]}));
+    if (CheckOnly) reported_missing_.insert(observation);
     return;
   }
   // A missing operand leaves the difference missing: a number computed from -1E31 would
@@ -132,6 +134,7 @@ void TObsProcessor::ReadSum() {
   TCustomWeightedObsValue* observation = NewPlainRecord();
   observation->ObsName = tokens_[1];
   Register(observation);
+  NoteLine(*observation);
   Observations.push_back(observation);
   observation->Print = print;
   // Operands run from the third token up to the observed value and the weight.

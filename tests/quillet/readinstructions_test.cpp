@@ -977,5 +977,35 @@ TEST_F(Processing, CheckOfDerivedObservationsAndOfWhatWouldBeWritten) {
   EXPECT_EQ(0, unknown.ErrorsReported);
 }
 
+// A check reads the model output that exists, as a run would, and tells with its line every
+// observation that would get no simulated value; a file that does not exist is not read, so its
+// observations are not told. With --strict a printed one is an error.
+TEST_F(Processing, CheckTellsMissingValuesOfTheModelOutputThatExists) {
+  WriteFile("lake.gag", "title\nDATA: Time Stage(H)\n1 10\n2 20\n");
+  const std::string_view lake =
+      "BEGIN OBSERVATIONS\nFILENAME lake.gag\nOBSERVATION L_in Stage(H) 2 0 1\n"
+      "OBSERVATION L_late Stage(H) 3 0 1\nOBSERVATION L_quiet Stage(H) 3 0 1 NO_PRINT\n"
+      "FILENAME none.gag\nOBSERVATION N_late Stage(H) 3 0 1\nEND OBSERVATIONS\n";
+  for (const bool strict : {false, true}) {
+    SCOPED_TRACE(strict ? "strict" : "not strict");
+    dictionary_.Clear();
+    warnings_.SetStrict(strict);
+    TObsProcessor& processor = Make(iftLAK, "lake.ins", lake, false);
+    processor.CheckOnly = true;
+    EXPECT_EQ("", ReadInstructions(processor));
+    ::testing::internal::CaptureStdout();
+    processor.ReadDerivedObservations();
+    processor.WriteObservations();
+    const std::string late = "\"L_late\" on line 4 of \"lake.ins\" would have no simulated value: the observation "
+                             "time 3 lies after the last time of \"lake.gag\" (2)\n";
+    const std::string quiet = "WARNING: \"L_quiet\" on line 5 of \"lake.ins\" would have no simulated value: the "
+                              "observation time 3 lies after the last time of \"lake.gag\" (2)\n";
+    EXPECT_EQ((strict ? "ERROR: " : "WARNING: ") + late + quiet, ::testing::internal::GetCapturedStdout());
+    EXPECT_EQ(strict ? 1 : 0, processor.ErrorsReported);
+    EXPECT_EQ(strict ? 1 : 2, processor.WarningsReported);
+    EXPECT_EQ(20.0, processor.Observations[0]->SimulatedValue);
+  }
+}
+
 }  // namespace
 }  // namespace quillet
