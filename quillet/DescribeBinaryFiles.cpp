@@ -39,12 +39,12 @@ void WriteLines(const std::vector<std::string>& lines, const TDescriptionSink& w
   for (const std::string& line : lines) write(line);
 }
 
-TLabelSummary& SummaryOf(std::vector<TLabelSummary>& labels, const std::string& label) {
+TLabelSummary& SummaryOf(std::vector<TLabelSummary>& labels, const std::string& label, bool all_times) {
   // Records of one label mostly follow each other, and a file has few labels.
   for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
     if (it->label == label) return *it;
   }
-  labels.push_back(TLabelSummary{label, {}, 0, 0, true, {}});
+  labels.push_back(TLabelSummary{label, {}, 0, 0, true, TTimeSummary(all_times)});
   return labels.back();
 }
 
@@ -132,7 +132,8 @@ int FewestValuesPerTime(TBinaryFileStream& stream, int width, bool framed) {
 
 }  // namespace
 
-void DescribeArrayFile(const std::string& file_name, std::string_view keyword, const TDescriptionSink& write) {
+void DescribeArrayFile(const std::string& file_name, std::string_view keyword, const TDescriptionSink& write,
+                       bool all_times) {
   TBinaryFileStream stream(file_name);
   const TArrayFileLayout layout = CheckArrayPrecision(stream);
   std::vector<TLabelSummary> labels;
@@ -142,7 +143,7 @@ void DescribeArrayFile(const std::string& file_name, std::string_view keyword, c
     ReadArrayRecordHeader(stream, layout, header);
     SkipArrayRecordValues(stream, layout, header);
     ++records;
-    TLabelSummary& summary = SummaryOf(labels, ShownArrayLabel(common::Trim(header.Label())));
+    TLabelSummary& summary = SummaryOf(labels, ShownArrayLabel(common::Trim(header.Label())), all_times);
     // The readers match layers by the absolute value; 64 bits hold that of every 32-bit number.
     summary.layers.insert(std::abs(static_cast<std::int64_t>(header.LayerNumber)));
     if (summary.times.Count() == 0) {
@@ -159,7 +160,7 @@ void DescribeArrayFile(const std::string& file_name, std::string_view keyword, c
   write("Records: " + std::to_string(records));
   for (const TLabelSummary& summary : labels) {
     write("Label \"" + summary.label + "\"");
-    write("  Layers: " + LayerRuns(summary.layers));
+    write((CarriesInterbedSystem(summary.label) ? "  Systems: " : "  Layers: ") + LayerRuns(summary.layers));
     const std::string size = std::to_string(summary.columns) + " columns, " + std::to_string(summary.rows) + " rows";
     write(summary.one_size ? "  Array: " + size : "  Arrays: of several sizes, the first " + size);
     WriteLines(TimeSummaryLines(summary.times, "Records", "  "), write);
@@ -186,7 +187,7 @@ std::optional<TSwiBinaryLayout> FindSwiBinaryLayout(const std::string& file_name
   return found;
 }
 
-void DescribeSwiBinaryFile(const std::string& file_name, const TDescriptionSink& write) {
+void DescribeSwiBinaryFile(const std::string& file_name, const TDescriptionSink& write, bool all_times) {
   const std::optional<TSwiBinaryLayout> layout = FindSwiBinaryLayout(file_name);
   if (!layout) throw EDescribeError(common::Format(rsSwiLayoutNotFound, {file_name}));
   TSwiObs file;
@@ -197,7 +198,7 @@ void DescribeSwiBinaryFile(const std::string& file_name, const TDescriptionSink&
   write("Layout: " + std::string(LayoutText(layout->framed)));
   write("Values per time: " + std::to_string(layout->values_per_time) +
         " (TOTAL_NUMBER_OF_OBSERVATIONS; found from the times, since the file holds no names)");
-  TTimeSummary times;
+  TTimeSummary times(all_times);
   for (int i = 0; i < file.TimeCount(); ++i) times.Add(file.Time(i));
   WriteLines(TimeSummaryLines(times, "Times", ""), write);
 }

@@ -58,8 +58,16 @@ bool HasToken(std::string_view line, std::string_view word) {
   return false;
 }
 
-// The header of an SWI text file (a time column and named value columns) over a line of as
-// many numbers as the model writes them.
+// The header the model writes over head observation output, whose first column is the
+// simulated values: "SIMULATED EQUIVALENT" "OBSERVED VALUE" "OBSERVATION NAME".
+bool IsHobHeader(std::string_view line) {
+  TLineTokenScanner scanner(line);
+  std::string_view token;
+  return scanner.Next(token) && common::SameText(token, "SIMULATED EQUIVALENT");
+}
+
+// The header of an SWI text file (a time column and named value columns, names without
+// blanks) over a line of as many numbers as the model writes them.
 bool IsSwiTextStart(std::string_view header, std::string_view first_row) {
   TLineTokenScanner names(header);
   TLineTokenScanner numbers(first_row);
@@ -68,11 +76,21 @@ bool IsSwiTextStart(std::string_view header, std::string_view first_row) {
   double value = 0.0;
   std::size_t count = 0;
   while (names.Next(name)) {
+    if (name.find_first_of(" \t") != std::string_view::npos) return false;
     if (!numbers.Next(number) || !TryFortranStrToFloat(number, value)) return false;
     if (count == 0 && TryFortranStrToFloat(name, value)) return false;
     ++count;
   }
   return count >= 2 && !numbers.Next(number);
+}
+
+// Whether the first line that holds something after the first (a HOB file's header; an empty
+// line after it is skipped) is a line of observation output.
+bool ObservationRowsFollowHeader(const std::vector<std::string>& lines) {
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (!lines[i].empty()) return IsObservationOutputLine(lines[i]);
+  }
+  return false;
 }
 
 std::optional<TDescribedKind> GuessTextKind(const std::string& file_name) {
@@ -83,14 +101,14 @@ std::optional<TDescribedKind> GuessTextKind(const std::string& file_name) {
   lines.resize(kSniffedLines);
   if (IsGageDataHeader(lines[1]) || IsGageDataHeader(lines[2])) return TDescribedKind{TOutputKind::kGageFile, ""};
   if (HasToken(lines[0], "Qin") && HasToken(lines[0], "hwell")) return TDescribedKind{TOutputKind::kWellFile, "mnw2"};
+  // Before the SWI files, whose header over rows of numbers head observation output with
+  // names that look like numbers also has: its simulated values are no times.
+  if (IsHobHeader(lines[0]) && ObservationRowsFollowHeader(lines)) {
+    return TDescribedKind{TOutputKind::kObservationOutput, "hob"};
+  }
   if (IsSwiTextStart(lines[0], lines[1])) return TDescribedKind{TOutputKind::kSwiFile, "swi"};
   if (IsObservationOutputLine(lines[0])) return TDescribedKind{TOutputKind::kObservationOutput, ""};
-  // A HOB file's first line is its header; an empty line after it is skipped.
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    if (lines[i].empty()) continue;
-    if (IsObservationOutputLine(lines[i])) return TDescribedKind{TOutputKind::kObservationOutput, "hob"};
-    break;
-  }
+  if (ObservationRowsFollowHeader(lines)) return TDescribedKind{TOutputKind::kObservationOutput, "hob"};
   return std::nullopt;
 }
 
@@ -134,7 +152,8 @@ TDescribedKind GuessKind(const std::string& file_name) {
   return *kind;
 }
 
-void DescribeModelOutput(const std::string& file_name, std::string_view kind_word, const TDescriptionSink& write) {
+void DescribeModelOutput(const std::string& file_name, std::string_view kind_word, const TDescriptionSink& write,
+                         bool all_times) {
   // Named before the file is opened, so that a wrong word is told even for a file that is not there.
   const std::optional<TDescribedKind> named =
       kind_word.empty() ? std::nullopt : std::optional<TDescribedKind>(KindNamed(kind_word));
@@ -146,10 +165,10 @@ void DescribeModelOutput(const std::string& file_name, std::string_view kind_wor
   }
   write("File: " + file_name);
   switch (kind.kind) {
-    case TOutputKind::kArrayFile: return DescribeArrayFile(file_name, kind.keyword, write);
-    case TOutputKind::kGageFile: return DescribeGageFile(file_name, write);
-    case TOutputKind::kWellFile: return DescribeWellFile(file_name, write);
-    case TOutputKind::kSwiFile: return DescribeSwiFile(file_name, write);
+    case TOutputKind::kArrayFile: return DescribeArrayFile(file_name, kind.keyword, write, all_times);
+    case TOutputKind::kGageFile: return DescribeGageFile(file_name, write, all_times);
+    case TOutputKind::kWellFile: return DescribeWellFile(file_name, write, all_times);
+    case TOutputKind::kSwiFile: return DescribeSwiFile(file_name, write, all_times);
     case TOutputKind::kObservationOutput: return DescribeObservationOutput(file_name, kind.keyword, write);
   }
 }

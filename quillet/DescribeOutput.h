@@ -36,21 +36,24 @@ TDescribedKind KindNamed(std::string_view word);
 TDescribedKind GuessKind(const std::string& file_name);
 
 /// Describes what a model output file holds, as the kind named by `kind_word` or, when that
-/// is empty, as the kind its content shows. Every time and value at full precision.
-void DescribeModelOutput(const std::string& file_name, std::string_view kind_word, const TDescriptionSink& write);
+/// is empty, as the kind its content shows. Every time and value at full precision; the
+/// distinct times are listed when there are few, or with `all_times` however many there are.
+void DescribeModelOutput(const std::string& file_name, std::string_view kind_word, const TDescriptionSink& write,
+                         bool all_times = false);
 
 /// A binary array file (SUB, SWT): precision, layout, and each label with its layers, array
 /// size, records and times; read record header by record header.
-void DescribeArrayFile(const std::string& file_name, std::string_view keyword, const TDescriptionSink& write);
+void DescribeArrayFile(const std::string& file_name, std::string_view keyword, const TDescriptionSink& write,
+                       bool all_times);
 /// A lake or stream gage file: its kind (lake, stream, diversion), titles, columns and times.
-void DescribeGageFile(const std::string& file_name, const TDescriptionSink& write);
+void DescribeGageFile(const std::string& file_name, const TDescriptionSink& write, bool all_times);
 /// A multi-node well file: each well with its times and the times it was inactive.
-void DescribeWellFile(const std::string& file_name, const TDescriptionSink& write);
+void DescribeWellFile(const std::string& file_name, const TDescriptionSink& write, bool all_times);
 /// An SWI observation file, text or binary: its observation points or values, and its times.
-void DescribeSwiFile(const std::string& file_name, const TDescriptionSink& write);
+void DescribeSwiFile(const std::string& file_name, const TDescriptionSink& write, bool all_times);
 /// A binary SWI observation file: precision, layout, values per time (found from the times)
 /// and times.
-void DescribeSwiBinaryFile(const std::string& file_name, const TDescriptionSink& write);
+void DescribeSwiBinaryFile(const std::string& file_name, const TDescriptionSink& write, bool all_times);
 /// A head (HOB) or flow observation output file: each name with its simulated and observed
 /// value. `keyword` is hob or a flow keyword, or "" for a flow file of any package.
 void DescribeObservationOutput(const std::string& file_name, std::string_view keyword,

@@ -81,13 +81,13 @@ struct TWell {
   TTimeSummary inactive;
 };
 
-TWell& WellNamed(std::vector<TWell>& wells, std::string_view name) {
+TWell& WellNamed(std::vector<TWell>& wells, std::string_view name, bool all_times) {
   // A file holds the lines of one well, or of a few one after the other.
   if (!wells.empty() && wells.back().name == name) return wells.back();
   for (TWell& well : wells) {
     if (well.name == name) return well;
   }
-  wells.push_back(TWell{std::string(name), {}, {}});
+  wells.push_back(TWell{std::string(name), TTimeSummary(all_times), TTimeSummary(all_times)});
   return wells.back();
 }
 
@@ -121,7 +121,7 @@ std::vector<std::string> SwiPoints(const std::vector<std::string>& columns, int&
   return points;
 }
 
-void DescribeSwiTextFile(const std::string& file_name, const TDescriptionSink& write) {
+void DescribeSwiTextFile(const std::string& file_name, const TDescriptionSink& write, bool all_times) {
   TSwiObs file;
   file.ReadTextFile(file_name, [](int, const std::vector<double>&, const std::vector<double>&) {});
   std::vector<std::string> columns;
@@ -135,14 +135,14 @@ void DescribeSwiTextFile(const std::string& file_name, const TDescriptionSink& w
     write("Observation points (" + std::to_string(points.size()) + "):");
     for (std::size_t p = 0; p < points.size(); ++p) write("  " + std::to_string(p + 1) + ' ' + points[p]);
   }
-  TTimeSummary times;
+  TTimeSummary times(all_times);
   for (int i = 0; i < file.TimeCount(); ++i) times.Add(file.Time(i));
   WriteLines(TimeSummaryLines(times, "Times", ""), write);
 }
 
 }  // namespace
 
-void DescribeGageFile(const std::string& file_name, const TDescriptionSink& write) {
+void DescribeGageFile(const std::string& file_name, const TDescriptionSink& write, bool all_times) {
   common::TSimpleStreamReader reader(file_name);
   std::string title;
   std::string second_title;
@@ -168,7 +168,7 @@ void DescribeGageFile(const std::string& file_name, const TDescriptionSink& writ
   if (kind != TGageKind::kLake && Contains(columns, "Conductance") && Contains(columns, "HeadDiff")) {
     write("Derived column: GW_FLOW (Conductance times HeadDiff)");
   }
-  TTimeSummary times;
+  TTimeSummary times(all_times);
   if (!common::Trim(first_row).empty()) times.Add(RowTime(first_row));
   std::string_view line;
   while (reader.ReadLine(line)) {
@@ -177,7 +177,7 @@ void DescribeGageFile(const std::string& file_name, const TDescriptionSink& writ
   WriteLines(TimeSummaryLines(times, "Rows", ""), write);
 }
 
-void DescribeWellFile(const std::string& file_name, const TDescriptionSink& write) {
+void DescribeWellFile(const std::string& file_name, const TDescriptionSink& write, bool all_times) {
   common::TSimpleStreamReader reader(file_name);
   std::vector<TWell> wells;
   std::string_view line;
@@ -185,7 +185,7 @@ void DescribeWellFile(const std::string& file_name, const TDescriptionSink& writ
   if (reader.ReadLine(line)) {
     while (reader.ReadLine(line)) {
       const TMnwiOutRecord record = ParseMnwiLine(line, ++line_number, file_name);
-      TWell& well = WellNamed(wells, record.WellName);
+      TWell& well = WellNamed(wells, record.WellName, all_times);
       well.times.Add(record.Time);
       // The reader gives an inactive well's line the missing value for every quantity.
       if (record.Values[0] == MissingValue) well.inactive.Add(record.Time);
@@ -201,12 +201,12 @@ void DescribeWellFile(const std::string& file_name, const TDescriptionSink& writ
   }
 }
 
-void DescribeSwiFile(const std::string& file_name, const TDescriptionSink& write) {
+void DescribeSwiFile(const std::string& file_name, const TDescriptionSink& write, bool all_times) {
   if (LooksBinary(file_name)) {
-    DescribeSwiBinaryFile(file_name, write);
+    DescribeSwiBinaryFile(file_name, write, all_times);
     return;
   }
-  DescribeSwiTextFile(file_name, write);
+  DescribeSwiTextFile(file_name, write, all_times);
 }
 
 void DescribeObservationOutput(const std::string& file_name, std::string_view keyword,

@@ -52,7 +52,7 @@ std::string CheckLongOption(std::string_view argument, int position) {
   const std::string_view name = rest.substr(0, equals);
   const bool has_value = equals != std::string_view::npos;
   if (name == "help" || name == "version" || name == "check" || name == "strict" || name == "describe" ||
-      name == "observation-data") {
+      name == "all-times" || name == "observation-data") {
     return has_value ? Format(rsOptionNoArgument, {position, name}) : "";
   }
   if (name == "file") return has_value ? "" : Format(rsOptionNeedsArgument, {position, name});
@@ -68,6 +68,7 @@ std::string_view FailureKind(const std::exception& failure) {
 
 constexpr std::string_view kDescribeOption = "--describe";
 constexpr std::string_view kObservationDataOption = "--observation-data";
+constexpr std::string_view kAllTimesOption = "--all-times";
 
 bool OptionGiven(const std::vector<std::string>& arguments, std::string_view option) {
   for (const std::string& argument : arguments) {
@@ -243,6 +244,10 @@ void TQuillet::DoRun() {
     return;
   }
   const bool describe = OptionGiven(arguments_, kDescribeOption);
+  if (!describe && OptionGiven(arguments_, kAllTimesOption)) {
+    WriteError(rsAllTimesWithoutDescribe);
+    return;
+  }
   if (describe || OptionGiven(arguments_, kObservationDataOption)) {
     RunTool(describe, non_options);
     return;
@@ -286,7 +291,8 @@ void TQuillet::Describe(const std::string& file_name, const std::string& kind) {
     return;
   }
   try {
-    DescribeModelOutput(file_name, kind, [](std::string_view line) { common::WriteConsoleLine(line); });
+    DescribeModelOutput(file_name, kind, [](std::string_view line) { common::WriteConsoleLine(line); },
+                        OptionGiven(arguments_, kAllTimesOption));
   } catch (const std::exception& failure) {
     WriteError(failure.what());
   }

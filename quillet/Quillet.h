@@ -10,9 +10,9 @@ namespace quillet {
 class TObservationDataRows;
 
 /// Checks the command-line arguments (the program's path not included) against the options
-/// -h, --help, -v, --version, --check, --strict, --describe, --observation-data, -f <name>
-/// and --file=<name>. Returns the error text of the first bad argument, or "" when all are
-/// fine; the arguments that are neither options nor option values are appended to
+/// -h, --help, -v, --version, --check, --strict, --describe, --all-times, --observation-data,
+/// -f <name> and --file=<name>. Returns the error text of the first bad argument, or "" when
+/// all are fine; the arguments that are neither options nor option values are appended to
 /// `non_options`.
 std::string CheckOptions(const std::vector<std::string>& arguments,
                          std::vector<std::string>& non_options);

@@ -177,6 +177,8 @@ inline constexpr std::string_view rsCheckSummary = "The check of %0:s found %1:s
 // The modeller's tools: observation data rows and descriptions of model output files.
 inline constexpr std::string_view rsToolsTogether =
     "--check, --describe and --observation-data cannot be given together.";
+inline constexpr std::string_view rsAllTimesWithoutDescribe =
+    "--all-times goes with --describe: --describe FILE [KIND] --all-times";
 inline constexpr std::string_view rsStrictWithDescribe =
     "--strict applies to a run or a check of a control file, not to --describe.";
 inline constexpr std::string_view rsObservationDataUsage =

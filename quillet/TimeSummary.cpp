@@ -22,6 +22,12 @@ void TTimeSummary::Add(double time) {
   last_ = time;
   ++count_;
   if (!lists_all_) return;
+  if (list_all_) {
+    if (!distinct_.empty() && SameTime(distinct_.back(), time)) return;
+    if (!distinct_.empty() && Earlier(time, distinct_.back())) in_order_ = false;
+    distinct_.push_back(time);
+    return;
+  }
   // Times mostly come in ascending order, so the place is nearly always at the end.
   const auto place = std::lower_bound(distinct_.begin(), distinct_.end(), time, Earlier);
   if (place != distinct_.end() && SameTime(*place, time)) return;
@@ -32,6 +38,15 @@ void TTimeSummary::Add(double time) {
     return;
   }
   distinct_.insert(place, time);
+}
+
+const std::vector<double>& TTimeSummary::Distinct() const {
+  if (!in_order_) {
+    std::sort(distinct_.begin(), distinct_.end(), Earlier);
+    distinct_.erase(std::unique(distinct_.begin(), distinct_.end(), SameTime), distinct_.end());
+    in_order_ = true;
+  }
+  return distinct_;
 }
 
 std::vector<std::string> TimeSummaryLines(const TTimeSummary& summary, std::string_view noun,
@@ -47,7 +62,8 @@ std::vector<std::string> TimeSummaryLines(const TTimeSummary& summary, std::stri
   lines.push_back(line);
   if (summary.Count() == 0) return lines;
   if (!summary.ListsAll()) {
-    lines.push_back(std::string(indent) + "Distinct times: more than " + std::to_string(TTimeSummary::kMaxListed));
+    lines.push_back(std::string(indent) + "Distinct times: more than " + std::to_string(TTimeSummary::kMaxListed) +
+                    " (--all-times lists them)");
     return lines;
   }
   const std::vector<double>& times = summary.Distinct();

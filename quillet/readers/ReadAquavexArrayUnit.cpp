@@ -261,6 +261,14 @@ std::string_view TAquavexArrayHeader::Label() const {
 
 std::string ShownArrayLabel(std::string_view label) { return ShownLabel(label); }
 
+bool CarriesInterbedSystem(std::string_view label) {
+  static constexpr std::string_view kSystemLabels[] = {
+      "NDSYS COMPACTION", "DSYS COMPACTION", "ND CRITICAL HEAD", "D CRITICAL HEAD", "NDSYS EL CMPT",
+      "DSYS EL CMPT",     "NDSYS INEL CMPT", "DSYS INEL CMPT",   "SYSTM COMPACTION", "VOID RATIO",
+      "THICKNESS"};
+  return std::find(std::begin(kSystemLabels), std::end(kSystemLabels), label) != std::end(kSystemLabels);
+}
+
 std::size_t ArrayHeaderSize(TArrayPrecision precision) { return 36 + 2 * RealSize(precision); }
 
 bool IsKnownArrayLabel(const char* label) {

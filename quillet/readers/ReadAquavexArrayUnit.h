@@ -117,6 +117,11 @@ struct TAquavexArrayHeader {
 /// any) becomes "?".
 std::string ShownArrayLabel(std::string_view label);
 
+/// Whether the records of a label (without its blanks) carry the number of an interbed system
+/// in their layer field, where other records carry the layer: the compaction and critical-head
+/// labels of the systems of SUB and SWT, and the void ratio and thickness of SWT.
+bool CarriesInterbedSystem(std::string_view label);
+
 /// Bytes of a record header: 44 in a single-precision file, 52 in a double-precision one.
 std::size_t ArrayHeaderSize(TArrayPrecision precision);
 

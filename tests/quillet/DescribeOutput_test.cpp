@@ -82,6 +82,14 @@ TEST_F(Describing, KindsAreGuessedFromTheContent) {
       {"pump.mnwi", std::string(kWellFile), TOutputKind::kWellFile, "mnw2"},
       {"zeta.zobs", std::string(kSwiText), TOutputKind::kSwiFile, "swi"},
       {"heads.hob", std::string(kHobFile), TOutputKind::kObservationOutput, "hob"},
+      // Names that look like numbers make rows of numbers under a header, as an SWI text file
+      // has; the model's header tells them apart, and so does a header name with a blank.
+      {"numbers.hob",
+       " \"SIMULATED EQUIVALENT\"   \"OBSERVED VALUE\"    \"OBSERVATION NAME\"\n   101.25  101.4  1001\n"
+       "   100.87  100.95  1002\n",
+       TOutputKind::kObservationOutput, "hob"},
+      {"quoted.hob", "\"SIMULATED\" \"OBSERVED VALUE\" NAME\n   101.25  101.4  1001\n   100.87  100.95  1002\n",
+       TOutputKind::kObservationOutput, "hob"},
       {"drains.drob", std::string(kFlowFile), TOutputKind::kObservationOutput, ""},
       {"single.sub", fixture::ArrayFile({Record(1.0)}, true), TOutputKind::kArrayFile, ""},
       {"framed.swt", fixture::ArrayFile({Record(1.0)}, false, true), TOutputKind::kArrayFile, ""},

@@ -206,6 +206,7 @@ TEST_F(CommandLineOutcome, ExitStatusTellsHelpAskedForFromHelpForLackOfAName) {
        "\n--check, --describe and --observation-data cannot be given together.\n"},
       {{"--describe", "--check", "a.gag"}, 1, "\n--check, --describe and --observation-data cannot be given together.\n"},
       {{"--observation-data", "none.nam", "rows.txt"}, 1, "\nnone.nam was not found.\n"},
+      {{"--all-times", "run.nam"}, 1, "\n--all-times goes with --describe: --describe FILE [KIND] --all-times\n"},
       {{"--describe", "--strict", "a.gag"}, 1,
        "\n--strict applies to a run or a check of a control file, not to --describe.\n"},
   };

@@ -45,8 +45,27 @@ TEST(TimeSummary, MoreThanFiftyDistinctTimesAreCountedNotListed) {
   for (int i = 1; i <= 51; ++i) times.push_back(i * 0.5);
   const TTimeSummary summary = SummaryOf(times);
   EXPECT_FALSE(summary.ListsAll());
-  EXPECT_EQ((Lines{"Times: 51, first time 0.5, last time 25.5", "Distinct times: more than 50"}),
+  EXPECT_EQ((Lines{"Times: 51, first time 0.5, last time 25.5", "Distinct times: more than 50 (--all-times lists them)"}),
             TimeSummaryLines(summary, "Times", ""));
+}
+
+// Listing all, any number of times is listed, in order and once each, also when they come out
+// of order (as the records of several labels or wells do).
+TEST(TimeSummary, AllTimesAreListedHoweverMany) {
+  TTimeSummary summary(true);
+  for (int i = 60; i >= 1; --i) summary.Add(i * 0.5);
+  for (int i = 1; i <= 60; ++i) summary.Add(i * 0.5);
+  ASSERT_TRUE(summary.ListsAll());
+  EXPECT_EQ(120, summary.Count());
+  EXPECT_EQ(30.0, summary.First());
+  EXPECT_EQ(30.0, summary.Last());
+  ASSERT_EQ(60u, summary.Distinct().size());
+  for (int i = 0; i < 60; ++i) EXPECT_EQ((i + 1) * 0.5, summary.Distinct()[static_cast<std::size_t>(i)]);
+  const Lines lines = TimeSummaryLines(summary, "Times", "");
+  ASSERT_EQ(2u + 8u, lines.size());
+  EXPECT_EQ("Distinct times (60):", lines[1]);
+  EXPECT_EQ("  0.5 1 1.5 2 2.5 3 3.5 4", lines[2]);
+  EXPECT_EQ("  28.5 29 29.5 30", lines[9]);
 }
 
 TEST(TimeSummary, TimesAreWrittenAtFullPrecision) {

@@ -79,6 +79,18 @@ TEST(BinaryDecoding, KnownLabelsAreExactBytes) {
   }
 }
 
+TEST(BinaryDecoding, LabelsThatCarryInterbedSystems) {
+  for (const std::string_view label :
+       {"NDSYS COMPACTION", "DSYS COMPACTION", "ND CRITICAL HEAD", "D CRITICAL HEAD", "NDSYS EL CMPT", "DSYS INEL CMPT",
+        "SYSTM COMPACTION", "VOID RATIO", "THICKNESS"}) {
+    EXPECT_TRUE(CarriesInterbedSystem(label)) << label;
+  }
+  for (const std::string_view label : {"SUBSIDENCE", "LAYER COMPACTION", "Z DISPLACEMENT", "CRITICAL HEAD",
+                                       "PRECONSOL STRESS", "CENTER ELEVATION", "EL LAYER CMPT", "      VOID RATIO"}) {
+    EXPECT_FALSE(CarriesInterbedSystem(label)) << label;
+  }
+}
+
 TEST_F(BinaryArrayFile, PrecisionFromTheFirstRecord) {
   struct Case {
     std::string name;
