@@ -28,8 +28,9 @@ rem "ormal termination" finds both "Normal termination" and "normal termination"
 find "ormal termination" model.out > nul
 if errorlevel 1 goto model_not_finished
 
+rem With --strict a printed observation without a simulated value (-1E31) is an error.
 rem quillet writes what it could also after an error: that file must not be read.
-call "%QUILLET%" obs.nam
+call "%QUILLET%" --strict obs.nam
 set status=%errorlevel%
 if not "%status%"=="0" goto quillet_failed
 exit /b 0

@@ -37,8 +37,9 @@ if ! grep -q "ormal termination" model.out; then
   fail "the model ended without its \"normal termination\" line"
 fi
 
+# With --strict a printed observation without a simulated value (-1E31) is an error.
 # quillet writes what it could also after an error: that file must not be read.
-"$quillet" obs.nam || {
+"$quillet" --strict obs.nam || {
   quillet_status=$?
   rm -f tarn.obs
   fail "quillet did not extract every value (exit status $quillet_status)"

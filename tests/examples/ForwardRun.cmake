@@ -17,6 +17,7 @@ if(SCRIPT MATCHES "\\.bat$")
   set(line_end "\r\n")
   set(model_output "copy /y model-output\\tarn.hob . > nul\r\ncopy /y model-output\\tarn_lake.gag . > nul")
   set(hob_only "copy /y model-output\\tarn.hob . > nul")
+  set(short_output "copy /y model-output\\tarn.hob . > nul\r\ncopy /y short-output\\tarn_lake.gag . > nul")
   set(closing_line "echo  Normal termination of simulation")
   set(other_line "echo Solver did not converge")
   set(mark_the_run "echo ran> model-was-run")
@@ -29,6 +30,7 @@ else()
   set(line_end "\n")
   set(model_output "cp model-output/tarn.hob model-output/tarn_lake.gag .")
   set(hob_only "cp model-output/tarn.hob .")
+  set(short_output "cp model-output/tarn.hob short-output/tarn_lake.gag .")
   set(closing_line "echo ' Normal termination of simulation'")
   set(other_line "echo 'Solver did not converge'")
   set(mark_the_run "touch model-was-run")
@@ -39,12 +41,17 @@ set(failures "")
 
 # One forward run in a fresh copy of the example, with the given lines as the model (or the
 # example's stand-in model); PVAL, when given, replaces tarn.pval. An observations file of an
-# earlier run is there before the run starts.
+# earlier run is there before the run starts. The copy also holds short-output/tarn_lake.gag:
+# the lake gage of a run that ended before the last observation time (730.5).
 function(forward_run name)
   cmake_parse_arguments(PARSE_ARGV 1 run "SUCCEEDS;STAND_IN" "PVAL" "MODEL;ABSENT")
   set(dir "${WORK_DIR}/${SCRIPT}/${name}")
   file(REMOVE_RECURSE "${dir}")
   file(COPY "${WORKFLOW_DIR}/" DESTINATION "${dir}")
+  file(STRINGS "${WORKFLOW_DIR}/model-output/tarn_lake.gag" gage_lines)
+  list(FILTER gage_lines EXCLUDE REGEX "7\\.305000E\\+02")
+  list(JOIN gage_lines "${line_end}" short_gage)
+  file(WRITE "${dir}/short-output/tarn_lake.gag" "${short_gage}${line_end}")
   file(WRITE "${dir}/tarn.obs" "an observations file of an earlier run\n")
   set(model "${stand_in}")
   if(NOT run_STAND_IN)
@@ -95,6 +102,8 @@ forward_run(model_closing_line_is_checked MODEL "${model_output}" "${other_line}
 forward_run(varnock_failure_stops_before_the_model PVAL "3\nHK_1 12.5\nHK_2 0.32\nVANI 10\n"
             MODEL "${mark_the_run}" "${model_output}" "${closing_line}" ABSENT tarn.obs model-was-run)
 forward_run(quillet_failure_leaves_no_observations_file MODEL "${hob_only}" "${closing_line}" ABSENT tarn.obs)
+# Without --strict quillet would write -1E31 for LAKE_Y2 (and LAKE_FALL) and end with exit status 0.
+forward_run(missing_simulated_value_fails_the_run MODEL "${short_output}" "${closing_line}" ABSENT tarn.obs)
 
 if(failures)
   message(FATAL_ERROR "${failures}")
