@@ -27,4 +27,19 @@ inline std::string_view Written(const char* begin, const char* end) {
   return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
+/// The instruction file's first lines: its marker, then the observations file's header line,
+/// which it skips.
+inline constexpr std::string_view kInstructionFileHeader[] = {"pif @", "l1"};
+
+/// Writes the instruction line that reads the observation `name` from its line of the
+/// observations file, at `at`, which has room for 2 * name.size() + 24 characters; returns the
+/// place after it.
+inline char* PutInstructionLine(char* at, std::string_view name) {
+  at = Put(at, "l1 @\"");
+  at = Put(at, name);
+  at = Put(at, "\",@ w !");
+  at = Put(at, name);
+  return Put(at, "! @,@");
+}
+
 }  // namespace quillet

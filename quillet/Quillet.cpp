@@ -13,6 +13,8 @@
 #include "common/ReleaseNotice.h"
 #include "quillet/CheckFailure.h"
 #include "quillet/DescribeOutput.h"
+#include "quillet/EstimatorFile.h"
+#include "quillet/EstimatorMessages.h"
 #include "quillet/ObservationData.h"
 #include "quillet/QuilletMessages.h"
 #include "quillet/ReadNameFile.h"
@@ -52,7 +54,7 @@ std::string CheckLongOption(std::string_view argument, int position) {
   const std::string_view name = rest.substr(0, equals);
   const bool has_value = equals != std::string_view::npos;
   if (name == "help" || name == "version" || name == "check" || name == "strict" || name == "describe" ||
-      name == "all-times" || name == "observation-data") {
+      name == "all-times" || name == "observation-data" || name == "estimator-file") {
     return has_value ? Format(rsOptionNoArgument, {position, name}) : "";
   }
   if (name == "file") return has_value ? "" : Format(rsOptionNeedsArgument, {position, name});
@@ -69,6 +71,8 @@ std::string_view FailureKind(const std::exception& failure) {
 constexpr std::string_view kDescribeOption = "--describe";
 constexpr std::string_view kObservationDataOption = "--observation-data";
 constexpr std::string_view kAllTimesOption = "--all-times";
+constexpr std::string_view kEstimatorFileOption = "--estimator-file";
+constexpr std::string_view kOutputOption = "-o";
 
 bool OptionGiven(const std::vector<std::string>& arguments, std::string_view option) {
   for (const std::string& argument : arguments) {
@@ -115,7 +119,7 @@ std::string CheckOptions(const std::vector<std::string>& arguments,
     for (std::size_t k = 1; k < argument.size(); ++k) {
       const char letter = argument[k];
       if (letter == 'h' || letter == 'v') continue;
-      if (letter != 'f') return Format(rsInvalidOption, {position, letter});
+      if (letter != 'f' && letter != 'o') return Format(rsInvalidOption, {position, letter});
       const bool has_value = k + 1 == argument.size() && i + 1 < arguments.size() &&
                              !arguments[i + 1].empty() && !StartsWithDash(arguments[i + 1]);
       if (!has_value) return Format(rsOptionNeedsArgument, {position, letter});
@@ -243,6 +247,14 @@ void TQuillet::DoRun() {
     common::WriteConsoleLine(Format(rsVersionLine, {common::ProgramVersion()}));
     return;
   }
+  if (OptionGiven(arguments_, kEstimatorFileOption)) {
+    WriteEstimatorFile(non_options);
+    return;
+  }
+  if (OptionGiven(arguments_, kOutputOption)) {
+    WriteError(rsOutputOptionAlone);
+    return;
+  }
   const bool describe = OptionGiven(arguments_, kDescribeOption);
   if (!describe && OptionGiven(arguments_, kAllTimesOption)) {
     WriteError(rsAllTimesWithoutDescribe);
@@ -261,6 +273,69 @@ void TQuillet::DoRun() {
     return;
   }
   ProcessControlFile(name, nullptr);
+}
+
+// The rows and the instruction file of a normal run, then the control file with both.
+void TQuillet::WriteEstimatorFile(const std::vector<std::string>& non_options) {
+  const bool with_tool = OptionGiven(arguments_, kDescribeOption) || OptionGiven(arguments_, kObservationDataOption);
+  if (with_tool || CheckRequested(arguments_)) {
+    WriteError(rsToolsTogether);
+    return;
+  }
+  if (non_options.size() != 4 || NamesFileByOption(arguments_)) {
+    WriteError(rsEstimatorUsage);
+    return;
+  }
+  TEstimatorFiles files;
+  const std::string control = UnquoteFileName(non_options[0]);
+  files.pval_template = UnquoteFileName(non_options[1]);
+  files.pval = UnquoteFileName(non_options[2]);
+  files.command = non_options[3];
+  std::string output = OptionValue(kOutputOption);
+  if (output.empty()) output = std::string(common::RemoveFileExt(control)) + ".pst";
+  for (const std::string* input : {&files.pval_template, &files.pval}) {
+    if (common::FileExists(*input)) continue;
+    WriteError(*input + std::string(rsWasNotFound));
+    return;
+  }
+  std::vector<TEstimatorParameter> parameters;
+  try {
+    parameters = ReadEstimatorParameters(files.pval_template, files.pval);
+  } catch (const std::exception& failure) {
+    WriteError(failure.what());
+    return;
+  }
+  TObservationDataRows rows;
+  TInstructionLines instructions;
+  TRunFiles run;
+  ProcessControlFile(control, [&](const TObsProcessor& processor) {
+    rows.Collect(processor);
+    instructions.Collect(processor);
+  }, &run);
+  if (failed_) return;
+  try {
+    if (!rows.Problem().empty()) throw EEstimatorFileError(rows.Problem());
+    if (run.instruction_file_mode) throw EEstimatorFileError(Format(rsEstimatorNeedsObservations, {control}));
+    files.observations_file = run.output_file;
+    files.instruction_file = std::string(common::RemoveFileExt(run.output_file)) + ".pif";
+    CheckNotRead({output, files.instruction_file},
+                 {control, files.pval_template, files.pval, run.output_file, run.listing_file});
+    CheckNotRead({output}, {files.instruction_file});
+    CheckSameObservations(instructions.Lines(), rows.Rows(), files.instruction_file);
+    const TLineList control_lines = EstimatorFileLines(parameters, rows.Rows(), files);
+    SaveTogether({{files.instruction_file, &instructions.Lines()}, {output, &control_lines}});
+    common::WriteConsoleLine(Format(rsEstimatorFilesWritten, {output, files.instruction_file}));
+  } catch (const std::exception& failure) {
+    WriteError(failure.what());
+  }
+}
+
+std::string TQuillet::OptionValue(std::string_view option) const {
+  std::string value;
+  for (std::size_t i = 0; i + 1 < arguments_.size(); ++i) {
+    if (arguments_[i] == option) value = arguments_[i + 1];
+  }
+  return value;
 }
 
 void TQuillet::RunTool(bool describe, const std::vector<std::string>& non_options) {
@@ -300,7 +375,7 @@ void TQuillet::Describe(const std::string& file_name, const std::string& kind) {
 
 void TQuillet::WriteObservationData(const std::string& control_file_name, const std::string& output_file_name) {
   TObservationDataRows rows;
-  ProcessControlFile(control_file_name, &rows);
+  ProcessControlFile(control_file_name, [&rows](const TObsProcessor& processor) { rows.Collect(processor); });
   // A run that wrote an error gives no rows: values of a failed run must not reach the
   // parameter-estimation program's control file.
   if (failed_) return;
@@ -315,7 +390,8 @@ void TQuillet::WriteObservationData(const std::string& control_file_name, const 
   }
 }
 
-void TQuillet::ProcessControlFile(const std::string& name, TObservationDataRows* rows) {
+void TQuillet::ProcessControlFile(const std::string& name, const std::function<void(const TObsProcessor&)>& written,
+                                  TRunFiles* run) {
   if (!common::FileExists(name)) {
     WriteError(name + std::string(rsWasNotFound));
     return;
@@ -332,9 +408,10 @@ void TQuillet::ProcessControlFile(const std::string& name, TObservationDataRows*
 
   auto reader = std::make_unique<TNameFileReader>();
   reader->MissingValueWarnings.SetStrict(StrictRequested(arguments_));
-  if (rows != nullptr) reader->ObservationsWritten = [rows](const TObsProcessor& processor) { rows->Collect(processor); };
+  reader->ObservationsWritten = written;
   try {
     reader->ReadControlFile(name);
+    if (run != nullptr) *run = {reader->OutputFileName, reader->ListingFileName, reader->InstructionFileMode};
     reader->ProcessInputs();
   } catch (const std::exception& failure) {
     // The output file and the listing are still saved with what they hold, and the listing

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quillet {
 
-class TObservationDataRows;
+class TObsProcessor;
 
 /// Checks the command-line arguments (the program's path not included) against the options
 /// -h, --help, -v, --version, --check, --strict, --describe, --all-times, --observation-data,
@@ -70,9 +71,21 @@ class TQuillet {
   void RunTool(bool describe, const std::vector<std::string>& non_options);
   void Describe(const std::string& file_name, const std::string& kind);
   void WriteObservationData(const std::string& control_file_name, const std::string& output_file_name);
-  // Reads the control file, processes its inputs and saves the output files; the rows, when
-  // given, collect the observation data of the processors.
-  void ProcessControlFile(const std::string& name, TObservationDataRows* rows);
+  // --estimator-file CONTROL PVAL_TEMPLATE PVAL COMMAND [-o OUTPUT].
+  void WriteEstimatorFile(const std::vector<std::string>& non_options);
+  // The value after the last `option` ("" when there is none).
+  std::string OptionValue(std::string_view option) const;
+  // The files that the control file names for a run to write.
+  struct TRunFiles {
+    std::string output_file;
+    std::string listing_file;
+    bool instruction_file_mode = false;
+  };
+  // Reads the control file, processes its inputs and saves the output files; `written`, when
+  // set, is called with each processor once it has written its observations, and `run` takes
+  // the files that the control file names.
+  void ProcessControlFile(const std::string& name, const std::function<void(const TObsProcessor&)>& written,
+                          TRunFiles* run = nullptr);
 
   std::string program_path_;
   std::vector<std::string> arguments_;

@@ -132,6 +132,9 @@ inline constexpr std::string_view rsUnreadableName =
     "The observation name \"%0:s\" on line %1:d of \"%2:s\" cannot be read by the "
     "parameter-estimation program through an instruction file: %3:s.";
 inline constexpr std::string_view rsWarningLine = "WARNING: %s";
+inline constexpr std::string_view rsLongObservationName =
+    "WARNING: the observation name \"%0:s\" (line %1:d of %2:s) is longer than 20 characters; some "
+    "parameter-estimation programs refuse it.";
 inline constexpr std::string_view rsNameHoldsBlank = "it holds a blank";
 inline constexpr std::string_view rsNameHoldsQuote = "it holds a double quote";
 inline constexpr std::string_view rsNameHoldsBang = "it holds \"!\"";
@@ -176,7 +179,7 @@ inline constexpr std::string_view rsCheckSummary = "The check of %0:s found %1:s
 
 // The modeller's tools: observation data rows and descriptions of model output files.
 inline constexpr std::string_view rsToolsTogether =
-    "--check, --describe and --observation-data cannot be given together.";
+    "--check, --describe, --observation-data and --estimator-file cannot be given together.";
 inline constexpr std::string_view rsAllTimesWithoutDescribe =
     "--all-times goes with --describe: --describe FILE [KIND] --all-times";
 inline constexpr std::string_view rsStrictWithDescribe =

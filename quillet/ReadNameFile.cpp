@@ -8,6 +8,7 @@
 #include "common/Platform.h"
 #include "common/ReleaseNotice.h"
 #include "common/Text.h"
+#include "quillet/LineRoom.h"
 #include "quillet/QuilletChecks.h"
 #include "quillet/QuilletMessages.h"
 #include "quillet/readinstructions.h"
@@ -151,8 +152,7 @@ bool TNameFileReader::ReadOutputLine(std::string_view line) {
     InstructionFileMode = keyword == "INSTRUCTION_FILE";
     OutputFileName = tokens_[1];
     if (InstructionFileMode) {
-      OutputLines.Add("pif @");
-      OutputLines.Add("l1");
+      for (std::string_view header : kInstructionFileHeader) OutputLines.Add(header);
     }
   } else if (keyword == "END" && common::SameText(tokens_[1], "OUTPUT_FILES")) {
     ListingLines.Add("");

@@ -224,6 +224,11 @@ void TObsProcessor::ReportWarning(std::string_view message) {
 TLinePlace TObsProcessor::Place() const { return TLinePlace{LineIndex, InputFileLink.FileName}; }
 
 void TObsProcessor::CheckReadableName(std::string_view name) {
+  // The classic parameter-estimation program takes observation names of 20 characters at most.
+  constexpr std::size_t kLongestClassicName = 20;
+  if (CheckOnly && name.size() > kLongestClassicName) {
+    ReportWarning(Format(rsLongObservationName, {name, LineIndex, InputFileLink.FileName}));
+  }
   const std::string reason = UnreadableNameReason(name);
   if (reason.empty()) return;
   const std::string message = Format(rsUnreadableName, {name, LineIndex, InputFileLink.FileName, reason});
@@ -678,11 +683,7 @@ void TObsProcessor::WriteObservations() {
     char* const begin = LineRoom(line_, 2 * name.size() + 3 * common::kGeneralTextSize + 24);
     char* p = begin;
     if (InstructionFileMode) {
-      p = Put(p, "l1 @\"");
-      p = Put(p, name);
-      p = Put(p, "\",@ w !");
-      p = Put(p, name);
-      p = Put(p, "! @,@");
+      p = PutInstructionLine(p, name);
     } else {
       p = Put(p, "\"");
       p = Put(p, name);

@@ -45,6 +45,8 @@ TEST(CheckOptions, AcceptedCommandLines) {
       {{"-f", "a", "b", "-f", "c"}, {"b"}},
       {{"--describe", "lake.gag", "lak"}, {"lake.gag", "lak"}},
       {{"--observation-data", "run.nam"}, {"run.nam"}},
+      {{"--estimator-file", "run.nam", "a.tpl", "a.pval", "sh run.sh", "-o", "a.pst"},
+       {"run.nam", "a.tpl", "a.pval", "sh run.sh"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -85,6 +87,8 @@ TEST(CheckOptions, Errors) {
       {{"a.gag", "--describe=lak"}, "Option at position 2 does not allow an argument: describe"},
       {{"--observation-data=rows.txt"}, "Option at position 1 does not allow an argument: observation-data"},
       {{"--Describe"}, "Invalid option at position 1: \"Describe\""},
+      {{"--estimator-file=a.pst"}, "Option at position 1 does not allow an argument: estimator-file"},
+      {{"--estimator-file", "a", "b", "c", "d", "-o"}, "Option at position 6 needs an argument : o"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -201,14 +205,22 @@ TEST_F(CommandLineOutcome, ExitStatusTellsHelpAskedForFromHelpForLackOfAName) {
       // the rest of the process.)
       {{"--observation-data", "--file=my run.nam", "a", "rows.txt"}, 1, "\n--observation-data takes the control file"},
       {{"--observation-data", "--describe", "a", "b"}, 1,
-       "\n--check, --describe and --observation-data cannot be given together.\n"},
+       "\n--check, --describe, --observation-data and --estimator-file cannot be given together.\n"},
       {{"--check", "--observation-data", "a.nam", "rows.txt"}, 1,
-       "\n--check, --describe and --observation-data cannot be given together.\n"},
-      {{"--describe", "--check", "a.gag"}, 1, "\n--check, --describe and --observation-data cannot be given together.\n"},
+       "\n--check, --describe, --observation-data and --estimator-file cannot be given together.\n"},
+      {{"--describe", "--check", "a.gag"}, 1, "\n--check, --describe, --observation-data and --estimator-file cannot be given together.\n"},
       {{"--observation-data", "none.nam", "rows.txt"}, 1, "\nnone.nam was not found.\n"},
       {{"--all-times", "run.nam"}, 1, "\n--all-times goes with --describe: --describe FILE [KIND] --all-times\n"},
       {{"--describe", "--strict", "a.gag"}, 1,
        "\n--strict applies to a run or a check of a control file, not to --describe.\n"},
+      {{"--estimator-file", "a.nam", "a.tpl", "a.pval"}, 1,
+       "\n--estimator-file takes the control file, the PVAL template, the PVAL file and the model command line as "
+       "plain arguments: --estimator-file CONTROL PVAL_TEMPLATE PVAL COMMAND [-o OUTPUT]\n"},
+      {{"--estimator-file", "a.nam", "a.tpl", "a.pval", "sh", "run.sh"}, 1, "\n--estimator-file takes the control"},
+      {{"--estimator-file", "--describe", "a.nam", "a.tpl", "a.pval", "sh run.sh"}, 1,
+       "\n--check, --describe, --observation-data and --estimator-file cannot be given together.\n"},
+      {{"--estimator-file", "a.nam", "none.tpl", "a.pval", "sh run.sh"}, 1, "\nnone.tpl was not found.\n"},
+      {{"run.nam", "-o", "a.pst"}, 1, "\n-o names the output file of --estimator-file only.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
