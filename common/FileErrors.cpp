@@ -43,4 +43,9 @@ void ThrowCutLineError(const std::string& file_name, std::int64_t line_number) {
                           {file_name, line_number}));
 }
 
+void ThrowTooLongError(const std::string& file_name, std::size_t most_bytes) {
+  throw EFileError(Format("Unable to read file \"%s\": it is longer than %d bytes, the most a file read whole may be",
+                          {file_name, most_bytes}));
+}
+
 }  // namespace common

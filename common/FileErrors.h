@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <stdexcept>
@@ -47,6 +48,10 @@ class EOutOfMemory : public std::bad_alloc {
 /// ""<name>" ends inside a line (line <N>); the model may have stopped while writing it.": a
 /// file written line by line whose last line has no line end.
 [[noreturn]] void ThrowCutLineError(const std::string& file_name, std::int64_t line_number);
+
+/// "Unable to read file "<name>": it is longer than <most_bytes> bytes, the most a file read
+/// whole may be".
+[[noreturn]] void ThrowTooLongError(const std::string& file_name, std::size_t most_bytes);
 
 /// The system's text for an error number.
 std::string SystemErrorText(int error_number);

@@ -195,8 +195,7 @@ void TSimpleStreamReader::ReadRest(std::string& text, std::size_t most_bytes) {
   const auto check_size = [&] {
     if (text.size() - first <= most_bytes) return;
     text = std::string();
-    throw EFileError(Format("Unable to read file \"%s\": it is longer than %d bytes, the most a file read whole may be",
-                            {file_name_, most_bytes}));
+    ThrowTooLongError(file_name_, most_bytes);
   };
   text.append(buffer_.data() + begin_, end_ - begin_);
   begin_ = end_;

@@ -1,6 +1,10 @@
 #include "quillet/ObExtractorTypes.h"
 
+#include <algorithm>
+
+#include "common/Prefetch.h"
 #include "common/Text.h"
+#include "common/ZeroedMemory.h"
 #include "quillet/QuilletChecks.h"
 
 namespace quillet {
@@ -68,101 +72,112 @@ inline std::uint64_t NameHash(std::string_view name) {
 
 }  // namespace
 
-std::string_view TObservationDictionary::KeyAt(std::uint64_t entry) const {
-  const char* key = keys_.data() + (entry & kOffsetMask);
-  std::uint32_t size = 0;
-  std::memcpy(&size, key, sizeof size);
-  return std::string_view(key + sizeof size, size);
+namespace {
+
+// Whether the name is the observation's name, letters in either case (ASCII only).
+bool SameName(std::string_view name, const std::string& observation_name) {
+  if (name.size() != observation_name.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (common::UpCase(name[i]) != common::UpCase(observation_name[i])) return false;
+  }
+  return true;
 }
 
+// The slots for `count` names: at most seven eighths of them used.
+std::size_t CapacityFor(std::size_t count) { return std::max<std::size_t>(16, count + count / 7 + 1); }
+
+}  // namespace
+
+TObservationDictionary::TObservationDictionary() = default;
+TObservationDictionary::~TObservationDictionary() = default;
+
 std::size_t TObservationDictionary::SlotOf(std::string_view name, std::uint64_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
-  const std::uint64_t tag = hash >> kOffsetBits;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    const TSlot& slot = slots_[at];
-    if (slot.entry == kUnused) return at;
-    if ((slot.entry >> kOffsetBits) != tag) continue;
-    const std::string_view key = KeyAt(slot.entry);
-    if (key.size() != name.size()) continue;
-    std::size_t i = 0;
-    while (i < name.size() && common::UpCase(name[i]) == key[i]) ++i;
-    if (i == name.size()) return at;
+  const std::size_t size = capacity_;
+  const std::uint64_t tag = TagOf(hash);
+  for (std::size_t at = HomeSlot(hash);; at = at + 1 == size ? 0 : at + 1) {
+    const std::uint64_t slot = slots_[at];
+    if (slot == 0) return at;
+    if ((slot & ~kAddressMask) == tag && SameName(name, ObservationOf(slot)->ObsName)) return at;
   }
 }
 
 void TObservationDictionary::Rehash(std::size_t capacity) {
-  std::vector<TSlot> old_slots(capacity);
-  old_slots.swap(slots_);
-  const std::size_t mask = capacity - 1;
-  for (const TSlot& slot : old_slots) {
-    if (slot.entry == kUnused) continue;
-    // The key is upper-cased already, so it hashes as the name did.
-    std::size_t at = NameHash(KeyAt(slot.entry)) & mask;
-    while (slots_[at].entry != kUnused) at = (at + 1) & mask;
+  if (capacity > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("Too many observation names");
+  auto memory = std::make_unique<common::TZeroedMemory>(capacity * sizeof(std::uint64_t));
+  std::swap(memory, memory_);
+  const std::uint64_t* const old_slots = slots_;
+  const std::size_t old_capacity = capacity_;
+  slots_ = reinterpret_cast<std::uint64_t*>(memory_->Bytes());
+  capacity_ = capacity;
+  for (std::size_t i = 0; i < old_capacity; ++i) {
+    const std::uint64_t slot = old_slots[i];
+    if (slot == 0) continue;
+    std::size_t at = HomeSlot(NameHash(ObservationOf(slot)->ObsName));
+    while (slots_[at] != 0) at = at + 1 == capacity ? 0 : at + 1;
     slots_[at] = slot;
   }
 }
 
 void TObservationDictionary::Reserve(std::size_t count) {
-  // At most three quarters full.
-  std::size_t capacity = 16;
-  while (capacity - capacity / 4 < count) capacity *= 2;
-  if (capacity > slots_.size()) Rehash(capacity);
-  // Room for names of common length, so that the keys are not copied again and again.
-  keys_.reserve(count * 24);
+  if (CapacityFor(count) > capacity_) Rehash(CapacityFor(count));
 }
 
-std::uint64_t TObservationDictionary::AppendKey(std::string_view name) {
-  const std::size_t at = keys_.size();
-  if (name.size() > std::numeric_limits<std::uint32_t>::max() || at + 4 + name.size() >= kOffsetMask) {
-    throw std::length_error("Too many or too long observation names");
-  }
-  keys_.resize(at + 4 + name.size());
-  char* key = keys_.data() + at;
-  const auto size = static_cast<std::uint32_t>(name.size());
-  std::memcpy(key, &size, sizeof size);
-  key += sizeof size;
-  for (std::size_t i = 0; i < name.size(); ++i) key[i] = common::UpCase(name[i]);
-  return at;
-}
-
-bool TObservationDictionary::Add(std::string_view name, TCustomWeightedObsValue* observation) {
-  if (4 * (count_ + 1) > 3 * slots_.size()) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
-  const std::uint64_t hash = NameHash(name);
-  TSlot& slot = slots_[SlotOf(name, hash)];
-  if (slot.entry != kUnused) return false;
-  slot.entry = (hash >> kOffsetBits) << kOffsetBits | AppendKey(name);
-  slot.observation = observation;
+bool TObservationDictionary::Add(TCustomWeightedObsValue* observation) {
+  const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(observation));
+  QUILLET_CHECK(observation != nullptr && (address & ~kAddressMask) == 0, checks::kDictionaryAddress, "");
+  if (CapacityFor(count_ + 1) > capacity_) Rehash(std::max(CapacityFor(count_ + 1), 2 * capacity_));
+  const std::uint64_t hash = NameHash(observation->ObsName);
+  std::uint64_t& slot = slots_[SlotOf(observation->ObsName, hash)];
+  if (slot != 0) return false;
+  slot = TagOf(hash) | address;
   ++count_;
   return true;
 }
 
 TCustomWeightedObsValue* TObservationDictionary::Find(std::string_view name) const {
-  if (slots_.empty()) return nullptr;
-  const TSlot& slot = slots_[SlotOf(name, NameHash(name))];
-  return slot.entry != kUnused ? slot.observation : nullptr;
+  if (capacity_ == 0) return nullptr;
+  const std::uint64_t slot = slots_[SlotOf(name, NameHash(name))];
+  return slot != 0 ? ObservationOf(slot) : nullptr;
 }
 
 void TObservationDictionary::Prefetch(std::string_view name) const {
-  if (slots_.empty()) return;
-  __builtin_prefetch(&slots_[NameHash(name) & (slots_.size() - 1)]);
+  if (capacity_ == 0) return;
+  common::Prefetch(&slots_[HomeSlot(NameHash(name))]);
 }
 
+namespace {
+
+bool IsWordSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '"' || c == '\''; }
+
+// Whether a word may be a name: numbers are not looked up, and a request for each would crowd
+// out those of the names.
+bool MayBeName(char first) { return !(first >= '0' && first <= '9') && first != '-' && first != '+' && first != '.'; }
+
+}  // namespace
+
 void TObservationDictionary::PrefetchWords(std::string_view line) const {
-  if (slots_.empty()) return;
-  const auto is_separator = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == '"' || c == '\''; };
+  if (capacity_ == 0) return;
   std::size_t at = 0;
   while (at < line.size()) {
-    while (at < line.size() && is_separator(line[at])) ++at;
+    while (at < line.size() && IsWordSeparator(line[at])) ++at;
     const std::size_t begin = at;
-    while (at < line.size() && !is_separator(line[at])) ++at;
-    if (at > begin) Prefetch(line.substr(begin, at - begin));
+    while (at < line.size() && !IsWordSeparator(line[at])) ++at;
+    if (at > begin && MayBeName(line[begin])) Prefetch(line.substr(begin, at - begin));
   }
 }
 
+void TObservationDictionary::PrefetchLastWord(std::string_view line) const {
+  std::size_t end = line.size();
+  while (end > 0 && IsWordSeparator(line[end - 1])) --end;
+  std::size_t begin = end;
+  while (begin > 0 && !IsWordSeparator(line[begin - 1])) --begin;
+  if (begin < end) Prefetch(line.substr(begin, end - begin));
+}
+
 void TObservationDictionary::Clear() {
-  slots_.clear();
-  keys_.clear();
+  memory_.reset();
+  slots_ = nullptr;
+  capacity_ = 0;
   count_ = 0;
 }
 

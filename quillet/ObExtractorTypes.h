@@ -4,11 +4,16 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+namespace common {
+class TZeroedMemory;
+}  // namespace common
 
 namespace quillet {
 
@@ -82,16 +87,24 @@ inline constexpr std::string_view kDuplicatesNotAllowed = "Duplicates not allowe
 /// observations, owns none of them.
 class TObservationDictionary {
  public:
-  /// Enters the observation under its upper-cased name; false when the name is taken.
-  bool Add(std::string_view name, TCustomWeightedObsValue* observation);
+  TObservationDictionary();
+  ~TObservationDictionary();
+  TObservationDictionary(const TObservationDictionary&) = delete;
+  TObservationDictionary& operator=(const TObservationDictionary&) = delete;
+
+  /// Enters the observation under its name (ObsName), which must not change while it is
+  /// entered; false when the name is taken.
+  bool Add(TCustomWeightedObsValue* observation);
   /// The observation of that name, or nullptr.
   TCustomWeightedObsValue* Find(std::string_view name) const;
   /// Asks the processor to fetch the slot of that name into the cache, so that an Add or
   /// Find of it a little later finds it there. Changes nothing.
   void Prefetch(std::string_view name) const;
-  /// Prefetches the slot of every word of the line (words end at blanks, tabs, commas and
-  /// quotes), ahead of the line whose names are looked up.
+  /// Prefetches the slot of every word of the line that may be a name (words end at blanks,
+  /// tabs, commas and quotes; a number is none), ahead of the line whose names are looked up.
   void PrefetchWords(std::string_view line) const;
+  /// Prefetches the slot of the last word of the line, the name of a line of observation output.
+  void PrefetchLastWord(std::string_view line) const;
   /// Number of names.
   std::size_t Count() const { return count_; }
   /// Reserves room for `count` names.
@@ -100,26 +113,30 @@ class TObservationDictionary {
   void Clear();
 
  private:
-  // One flat table of 16-byte slots: a name costs one slot and its upper-cased text in keys_
-  // (after its size in four bytes), and a lookup reads one slot where a node-based map would
-  // follow a chain of nodes. A slot holds the top bits of the hash of its name, which tell
-  // nearly every other name apart without reading keys_, and the offset of its key.
-  static constexpr std::uint64_t kUnused = ~std::uint64_t{0};
-  static constexpr unsigned kOffsetBits = 40;
-  static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
-  struct TSlot {
-    std::uint64_t entry = kUnused;  // the hash's top bits over the key's offset
-    TCustomWeightedObsValue* observation = nullptr;
-  };
+  // One flat table of 8-byte slots, at most seven eighths full: a name costs about nine bytes
+  // and a lookup reads one slot where a node-based map would follow a chain of nodes. A slot
+  // holds the observation's address under 16 bits of its name's hash, which tell nearly every
+  // other name apart without reading the observation; the observation's own name is the key.
+  // An empty slot is 0 (the lowest bit of a used slot's hash bits is set). A name's first slot
+  // comes from the high half of its hash, scaled to the table's size, so the table takes the
+  // size the names need and not the next power of two.
+  static constexpr unsigned kAddressBits = 48;
+  static constexpr std::uint64_t kAddressMask = (std::uint64_t{1} << kAddressBits) - 1;
+  std::size_t HomeSlot(std::uint64_t hash) const {
+    return static_cast<std::size_t>(((hash >> 32) * capacity_) >> 32);
+  }
+  static std::uint64_t TagOf(std::uint64_t hash) { return (hash & 0xFFFF0000u) << 32 | std::uint64_t{1} << 48; }
+  static TCustomWeightedObsValue* ObservationOf(std::uint64_t slot) {
+    return reinterpret_cast<TCustomWeightedObsValue*>(static_cast<std::uintptr_t>(slot & kAddressMask));
+  }
   // The slot that holds the name, or the empty slot where it would go.
   std::size_t SlotOf(std::string_view name, std::uint64_t hash) const;
   void Rehash(std::size_t capacity);
-  // Appends the upper-cased name to keys_; returns its offset.
-  std::uint64_t AppendKey(std::string_view name);
-  std::string_view KeyAt(std::uint64_t entry) const;
 
-  std::vector<TSlot> slots_;
-  std::string keys_;
+  // Zero-filled memory on huge pages where the system has them: the lookups jump through it.
+  std::unique_ptr<common::TZeroedMemory> memory_;
+  std::uint64_t* slots_ = nullptr;
+  std::size_t capacity_ = 0;
   std::size_t count_ = 0;
 };
 

@@ -23,14 +23,14 @@ using namespace messages;
 std::vector<double> ObservedValuesOfOutputFile(const TObsProcessor& processor, std::string& problem) {
   std::vector<double> observed;
   observed.reserve(processor.Observations.size());
-  const TLineList& lines = processor.InstructionLines;
   const std::string& file_name = processor.InputFileLink.FileName;
+  const std::unique_ptr<common::TSimpleStreamReader> lines = processor.OpenObservationOutput();
   TLineTokens tokens;
   // A HOB file starts with a header line; a flow file has none.
-  std::size_t n = processor.InputFileLink.FileType == iftHOB ? 2 : 1;
-  for (; n <= lines.Count() && observed.size() < processor.Observations.size(); ++n) {
-    const std::string_view line = lines[n - 1];
-    if (line.empty()) continue;
+  const std::size_t first = processor.InputFileLink.FileType == iftHOB ? 2 : 1;
+  std::string_view line;
+  for (std::size_t n = 1; observed.size() < processor.Observations.size() && lines->ReadLine(line); ++n) {
+    if (n < first || line.empty()) continue;
     SplitLineTokens(line, tokens, ',');
     if (tokens.Count() != 3) break;
     const std::optional<double> value = common::ParseReal(tokens[1]);

@@ -51,6 +51,7 @@ inline constexpr TCheck kObservationWithoutPoints{"readinstructions", 40};
 // The shared types.
 inline constexpr TCheck kEmptyQuotedText{"obextractortypes", 50};
 inline constexpr TCheck kTimesOfNoRows{"reallistunit", 51};
+inline constexpr TCheck kDictionaryAddress{"obextractortypes", 52};
 
 // The readers.
 inline constexpr TCheck kGageWithoutObservations{"readgageoutput", 60};
@@ -88,7 +89,7 @@ inline constexpr TCheck kAll[] = {
     kSwiLineOutsideSwiObservation, kObservationOutputLine, kNotADerivedLine, kDerivedPrintWord,
     kNoObservationsToWrite, kNoObservationsPrinted, kTokenCount, kCommentAfterValues,
     kSectionWithoutObservations, kObservationWithoutCells,
-    kObservationWithoutPoints, kEmptyQuotedText, kTimesOfNoRows, kGageWithoutObservations,
+    kObservationWithoutPoints, kEmptyQuotedText, kTimesOfNoRows, kDictionaryAddress, kGageWithoutObservations,
     kGageRecordClass, kWellWithoutObservations, kWellRecordClass, kSubsidenceRecordClass,
     kSubsidenceWithoutCells, kSwiTextNumber, kSwiFramedRead, kSwiFileEmpty, kSwiNoColumns,
     kSwiTokenCount, kSwiBinaryFormat, kSwiTimesNotAscending, kSwiTimeBack, kSwiNoPoints, kSwiNoTimes, kSwiZetaRange, kSwiPointNumber,

@@ -10,6 +10,7 @@
 #include "common/GeneralFormat.h"
 #include "common/Numbers.h"
 #include "common/Platform.h"
+#include "common/SimpleStreamReader.h"
 #include "common/Text.h"
 #include "quillet/LineRoom.h"
 #include "quillet/QuilletChecks.h"
@@ -203,6 +204,8 @@ TFailurePlace TObsProcessor::FailurePlace() const {
   place.where = Format(rsErrorProcessingLine, {LineIndex, file_name});
   if (LineIndex >= 1 && static_cast<std::size_t>(LineIndex) <= InstructionLines.Count()) {
     place.line = std::string(InstructionLines[static_cast<std::size_t>(LineIndex - 1)]);
+  } else if (streamed_failed_line_) {
+    place.line = *streamed_failed_line_;
   }
   return place;
 }
@@ -259,12 +262,12 @@ void TObsProcessor::ReadInstructions() {
   try {
     // Head and flow observation output is model output: a check reads it when it exists.
     if (CheckOnly && IsObservationOutput() && !common::FileExists(InputFileLink.FileName)) return;
-    InstructionLines.LoadFromFile(InputFileLink.FileName);
-    ReserveForFile();
-    if (InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow) {
+    if (IsObservationOutput()) {
       ReadObservationOutput();
       return;
     }
+    InstructionLines.LoadFromFile(InputFileLink.FileName);
+    ReserveForFile();
     LineIndex = 0;
     bool observations_read = false;
     std::string_view line;
@@ -510,7 +513,7 @@ void TObsProcessor::ReadSwiObservationLine(TBlock& block) {
 }
 
 void TObsProcessor::Register(TCustomWeightedObsValue* observation) {
-  if (ObservationsByName->Add(observation->ObsName, observation)) return;
+  if (ObservationsByName->Add(observation)) return;
   ListingLines->Add(kDuplicatesNotAllowed);
   const std::string message =
       Format(rsDuplicateObservation, {LineIndex, InputFileLink.FileName, observation->ObsName});
@@ -533,39 +536,80 @@ void TObsProcessor::AppendEcho(std::string_view kind, const TCustomWeightedObsVa
   ListingLines->Add(Written(begin, p));
 }
 
+std::unique_ptr<common::TSimpleStreamReader> TObsProcessor::OpenObservationOutput() const {
+  const std::string& name = InputFileLink.FileName;
+  constexpr std::size_t kMost = TLineList::kMaxLoadedFileBytes;
+  const std::int64_t size = common::FileSize(name);
+  if (size > static_cast<std::int64_t>(kMost)) common::ThrowTooLongError(name, kMost);
+  if (size >= 0) return std::make_unique<common::TSimpleStreamReader>(name);
+  if (!held_output_text_) {
+    common::TSimpleStreamReader reader(name);
+    std::string text;
+    reader.ReadRest(text, kMost);
+    held_output_text_ = std::move(text);
+  }
+  return common::TSimpleStreamReader::FromText(*held_output_text_, name);
+}
+
+bool TObsProcessor::OutputEndsInsideLine() const {
+  if (held_output_text_) {
+    return !held_output_text_->empty() && held_output_text_->back() != '\n' && held_output_text_->back() != '\r';
+  }
+  std::FILE* file = common::OpenForSharedReading(InputFileLink.FileName);
+  const int last = common::SeekFile(file, -1, SEEK_END) == 0 ? std::fgetc(file) : EOF;
+  std::fclose(file);
+  return last != EOF && last != '\n' && last != '\r';
+}
+
 void TObsProcessor::ReadObservationOutput() {
+  // The file streams by twice, its text not held: first its lines are counted, so that the
+  // records and the name table are made once at their size.
+  std::vector<std::string_view> lines;
+  std::size_t count = 0;
+  for (auto counted = OpenObservationOutput(); counted->ReadLines(lines);) count += lines.size();
+  // The model writes each line whole: a last line without its end was cut by a stop, and is
+  // not read, as a line in error is not.
+  const bool cut = count > 0 && OutputEndsInsideLine();
   const bool hob = InputFileLink.FileType == iftHOB;
   ListingLines->Add(Format(hob ? rsReadingHob : rsReadingFlow, {InputFileLink.FileName}));
   const std::string_view kind = hob ? "HOB" : "Flow Observation";
-  // The model writes each line whole: a last line without its end was cut by a stop, and is
-  // not read, as a line in error is not.
-  const bool cut = InstructionLines.EndsInsideLine();
-  const std::size_t count = InstructionLines.Count() - (cut ? 1 : 0);
   Observations.reserve(Observations.size() + count);
-  // A HOB file starts with a header line; a flow file has none.
-  for (std::size_t n = hob ? 2 : 1; n <= count; ++n) {
-    LineIndex = static_cast<std::int32_t>(n);
-    const std::string_view line = InstructionLines[n - 1];
-    PrefetchAhead(n - 1);
-    if (line.empty()) continue;
-    SplitLineTokens(line, tokens_, ',');
-    QUILLET_CHECK(tokens_.Count() == 3, checks::kObservationOutputLine,
-                  Format(rsErrorReadingLine, {LineIndex, InputFileLink.FileName}));
-    const double simulated = ToReal(tokens_[0]);
-    CheckReadableName(tokens_[2]);
-    TCustomWeightedObsValue* observation = AddPlainRecord();
-    observation->ObsName = tokens_[2];
-    observation->SimulatedValue = simulated;
-    observation->Weight = 1.0;
-    observation->Print = true;
-    Register(observation);
-    NoteLine(*observation);
-    AppendEcho(kind, *observation);
+  ObservationsByName->Reserve(ObservationsByName->Count() + count);
+  const std::unique_ptr<common::TSimpleStreamReader> reader = OpenObservationOutput();
+  std::size_t n = 0;
+  while (reader->ReadLines(lines)) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      // The name table is larger than the cache: each new name would wait for its slot. The
+      // names of a line a few lines ahead are fetched meanwhile.
+      if (i + kLinesAhead < lines.size()) ObservationsByName->PrefetchLastWord(lines[i + kLinesAhead]);
+      LineIndex = static_cast<std::int32_t>(++n);
+      try {
+        if (cut && n == count) common::ThrowCutLineError(InputFileLink.FileName, LineIndex);
+        // A HOB file starts with a header line; a flow file has none.
+        if (lines[i].empty() || (hob && n == 1)) continue;
+        ReadObservationOutputLine(lines[i], kind);
+      } catch (...) {
+        streamed_failed_line_ = std::string(lines[i]);
+        throw;
+      }
+    }
   }
-  if (cut) {
-    LineIndex = static_cast<std::int32_t>(count + 1);
-    common::ThrowCutLineError(InputFileLink.FileName, LineIndex);
-  }
+}
+
+void TObsProcessor::ReadObservationOutputLine(std::string_view line, std::string_view kind) {
+  SplitLineTokens(line, tokens_, ',');
+  QUILLET_CHECK(tokens_.Count() == 3, checks::kObservationOutputLine,
+                Format(rsErrorReadingLine, {LineIndex, InputFileLink.FileName}));
+  const double simulated = ToReal(tokens_[0]);
+  CheckReadableName(tokens_[2]);
+  TCustomWeightedObsValue* observation = AddPlainRecord();
+  observation->ObsName = tokens_[2];
+  observation->SimulatedValue = simulated;
+  observation->Weight = 1.0;
+  observation->Print = true;
+  Register(observation);
+  NoteLine(*observation);
+  AppendEcho(kind, *observation);
 }
 
 void TObsProcessor::ReserveForFile() {
@@ -648,7 +692,6 @@ TCustomWeightedObsValue* TObsProcessor::NewTypedRecord(int kind_index, const std
 void TObsProcessor::PrefetchAhead(std::size_t line_index) const {
   // The name table is larger than the cache: each new name would wait for its slot. The
   // names of a line a few lines ahead are fetched meanwhile.
-  constexpr std::size_t kLinesAhead = 16;
   const std::size_t ahead = line_index + kLinesAhead;
   if (ahead < InstructionLines.Count()) ObservationsByName->PrefetchWords(InstructionLines[ahead]);
 }

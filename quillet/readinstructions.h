@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "common/FileErrors.h"
+#include "common/SimpleStreamReader.h"
 #include "quillet/CheckFailure.h"
 #include "quillet/InstructionChecks.h"
 #include "quillet/LineList.h"
@@ -47,6 +49,10 @@ class TObsProcessor {
   void WriteObservations();
   /// Where the failure of the step under way was met, for the lines after its message.
   TFailurePlace FailurePlace() const;
+  /// The head or flow observation output file from its start: the file itself where it is a
+  /// regular file, read again on each call; else (a pipe) its text, read whole once and held.
+  /// Throws EFileError when it cannot be read or holds more than a file read whole may.
+  std::unique_ptr<common::TSimpleStreamReader> OpenObservationOutput() const;
 
   std::int32_t LineIndex = 0;
   TLineList InstructionLines;
@@ -117,7 +123,14 @@ class TObsProcessor {
   void NoteLine(const TCustomWeightedObsValue& observation);
   // In a check, reports every observation read that would be written with MissingValue.
   void ReportMissingValues();
+  // Reads head or flow observation output as it streams by; each line that holds something
+  // gives an observation.
   void ReadObservationOutput();
+  void ReadObservationOutputLine(std::string_view line, std::string_view kind);
+  // Whether the observation output's last line has no line end.
+  bool OutputEndsInsideLine() const;
+  // How many lines ahead of the one read their names' slots are fetched.
+  static constexpr std::size_t kLinesAhead = 16;
   void ReadKeywordLine(TBlock& block);
   void StartSection(TBlock& block);
   void ReadObservationLine(TBlock& block);
@@ -159,6 +172,10 @@ class TObsProcessor {
   std::unordered_map<const TCustomWeightedObsValue*, std::int32_t> observation_lines_;
   std::unordered_set<const TCustomWeightedObsValue*> reported_missing_;
   TStage stage_ = TStage::kReading;
+  // The line of streamed observation output at which the reading failed, and the text of
+  // observation output that is no regular file.
+  std::optional<std::string> streamed_failed_line_;
+  mutable std::optional<std::string> held_output_text_;
   bool reading_failed_ = false;
   // Whether ReadInstructions stopped at a BEGIN DERIVED_OBSERVATIONS line.
   bool derived_block_started_ = false;

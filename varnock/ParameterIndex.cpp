@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "common/ZeroedMemory.h"
 
 namespace varnock {
 namespace {
@@ -22,54 +20,6 @@ constexpr std::size_t kMostRecords = std::size_t{1} << 30;
 std::size_t RoundUp(std::size_t bytes, std::size_t unit) { return (bytes + unit - 1) / unit * unit; }
 
 }  // namespace
-
-// Zero-filled memory, which is an empty table, so that it is not written before the parameters
-// go in. A large block is mapped from the system on a 2 MB boundary and offered to the kernel
-// for huge pages: the lookups jump through all of it, and with 4 KB pages nearly each one would
-// also miss the TLB. Fresh pages are zero, and a page never touched takes no memory; the block
-// is not rounded up to a whole huge page, whose unused part would count as memory.
-struct TParameterIndex::TMemory {
-  explicit TMemory(std::size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    if (size >= kHugePage) {
-      // Mapped with room to move the start onto a boundary; the parts before and after go back.
-      const std::size_t length = RoundUp(size, 4096);
-      void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (mapped == MAP_FAILED) throw std::bad_alloc();
-      const auto address = reinterpret_cast<std::uintptr_t>(mapped);
-      const std::uintptr_t start = RoundUp(address, kHugePage);
-      if (start > address) munmap(mapped, start - address);
-      const std::uintptr_t mapped_end = address + length + kHugePage;
-      if (start + length < mapped_end) munmap(reinterpret_cast<void*>(start + length), mapped_end - (start + length));
-      if (!getenv("NOHUGE")) madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
-      bytes = static_cast<std::byte*>(reinterpret_cast<void*>(start));
-      mapped_bytes = length;
-      return;
-    }
-#endif
-    // calloc takes fresh zero pages from the system for a large block instead of clearing it;
-    // the table's groups must start on a cache line.
-    raw = std::calloc(size + 64, 1);
-    if (raw == nullptr) throw std::bad_alloc();
-    bytes = static_cast<std::byte*>(raw) + (64 - reinterpret_cast<std::uintptr_t>(raw) % 64) % 64;
-  }
-  ~TMemory() {
-#if defined(__linux__)
-    if (mapped_bytes != 0) {
-      munmap(bytes, mapped_bytes);
-      return;
-    }
-#endif
-    std::free(raw);
-  }
-  TMemory(const TMemory&) = delete;
-  TMemory& operator=(const TMemory&) = delete;
-
-  void* raw = nullptr;
-  std::byte* bytes = nullptr;
-  std::size_t mapped_bytes = 0;
-};
 
 TParameterIndex::TParameterIndex() = default;
 TParameterIndex::~TParameterIndex() = default;
@@ -90,12 +40,12 @@ void TParameterIndex::Allocate(std::size_t records) {
   const std::size_t kept = std::bit_ceil(std::min(records, kMostKeptTexts));
   const std::size_t records_at = groups * kGroup * sizeof(std::uint32_t);
   const std::size_t kept_at = RoundUp(records_at + records * sizeof(TRecord), 64);
-  auto memory = std::make_unique<TMemory>(kept_at + kept * sizeof(TKeptText));
-  auto* new_records = reinterpret_cast<TRecord*>(memory->bytes + records_at);
+  auto memory = std::make_unique<common::TZeroedMemory>(kept_at + kept * sizeof(TKeptText));
+  auto* new_records = reinterpret_cast<TRecord*>(memory->Bytes() + records_at);
   if (appended_ != 0) std::memcpy(new_records, records_, appended_ * sizeof(TRecord));
-  entries_ = reinterpret_cast<std::uint32_t*>(memory->bytes);
+  entries_ = reinterpret_cast<std::uint32_t*>(memory->Bytes());
   records_ = new_records;
-  kept_ = reinterpret_cast<TKeptText*>(memory->bytes + kept_at);
+  kept_ = reinterpret_cast<TKeptText*>(memory->Bytes() + kept_at);
   kept_mask_ = kept - 1;
   number_mask_ = static_cast<std::uint32_t>((std::uint64_t{1} << std::bit_width(records)) - 1);
   groups_ = groups;

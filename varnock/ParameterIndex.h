@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace common {
+class TZeroedMemory;
+}  // namespace common
+
 namespace varnock {
 
 /// The last text written for a parameter, kept for its next field of the same width and side.
@@ -111,7 +115,6 @@ class TParameterIndex {
     std::uint64_t words[2];
     double value;
   };
-  struct TMemory;
 
   std::size_t HomeGroup(std::uint64_t hash) const { return static_cast<std::size_t>(((hash >> 32) * groups_) >> 32); }
   std::size_t NextGroup(std::size_t group) const { return group + 1 == groups_ ? 0 : group + 1; }
@@ -130,7 +133,7 @@ class TParameterIndex {
   void Allocate(std::size_t records);
   void Grow();
 
-  std::unique_ptr<TMemory> memory_;
+  std::unique_ptr<common::TZeroedMemory> memory_;
   TRecord* records_ = nullptr;
   std::uint32_t* entries_ = nullptr;  // 0 empty, else TagOf(hash) | (record number + 1)
   TKeptText* kept_ = nullptr;

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/Prefetch.h"
 #include "common/Text.h"
 
 namespace varnock {
@@ -83,17 +84,7 @@ inline std::uint64_t HashOfWords(std::uint64_t first, std::uint64_t second) {
   return hash ^ (hash >> 32);
 }
 
-// g++ 12 drops a __builtin_prefetch whose address comes from a vector comparison (the entries
-// of a group), so on x86 the instruction is written out.
-inline void Prefetch(const void* address) {
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
-  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(address)));
-#elif defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(address);
-#else
-  (void)address;
-#endif
-}
+using common::Prefetch;
 
 // Writes a word of a record past the cache: the records of a PVAL file are written one after
 // the other and read again only later (if at all), so their lines are not read in first.

@@ -271,7 +271,7 @@ TEST_F(ProgramRuns, DevicesAreRefusedAndPipesRead) {
 TEST_F(ProgramRuns, RunningOutOfMemoryNamesTheFileAndWhatWasHeld) {
   if (kSanitized) GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
   constexpr rlim_t kLimit = rlim_t{64} << 20;
-  // A sparse file: its size is what counts.
+  // A sparse file of one line: the file streams by, and its one line does not fit.
   Put("big.hob", "");
   fs::resize_file(dir_ / "big.hob", std::uintmax_t{512} << 20);
   Put("run.nam", "BEGIN OUTPUT_FILES\n LIST run.lst\n OBSERVATIONS_FILE run.obs\nEND OUTPUT_FILES\n"
@@ -280,7 +280,7 @@ TEST_F(ProgramRuns, RunningOutOfMemoryNamesTheFileAndWhatWasHeld) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_NE(std::string::npos,
             Contents("stdout.txt")
-                .find("\nOut of memory while reading file \"big.hob\" and holding its text of 536870912 bytes\n"))
+                .find("\nOut of memory while reading file \"big.hob\" and holding line 1 (33554432 characters so far)\n"))
       << Contents("stdout.txt");
 
   // The table takes about 30 bytes a parameter: 1,500,000 of them do not fit in 32 MiB.

@@ -44,12 +44,19 @@ TEST(ExtractQuotedText, EmptyTextIsACheckFailure) {
   }
 }
 
+// A record under its own name.
+TCustomWeightedObsValue Named(std::string name) {
+  TCustomWeightedObsValue observation;
+  observation.ObsName = std::move(name);
+  return observation;
+}
+
 TEST(TObservationDictionary, NamesMatchWithoutRegardToCase) {
   TObservationDictionary dictionary;
-  TCustomWeightedObsValue h1;
-  TCustomWeightedObsValue other;
-  EXPECT_TRUE(dictionary.Add("H1", &h1));
-  EXPECT_FALSE(dictionary.Add("h1", &other));
+  TCustomWeightedObsValue h1 = Named("H1");
+  TCustomWeightedObsValue other = Named("h1");
+  EXPECT_TRUE(dictionary.Add(&h1));
+  EXPECT_FALSE(dictionary.Add(&other));
   EXPECT_EQ(&h1, dictionary.Find("h1"));
   EXPECT_EQ(&h1, dictionary.Find("H1"));
   EXPECT_EQ(nullptr, dictionary.Find("H2"));
@@ -60,10 +67,10 @@ TEST(TObservationDictionary, NamesMatchWithoutRegardToCase) {
 
 TEST(TObservationDictionary, OnlyAsciiLettersAreUpperCased) {
   TObservationDictionary dictionary;
-  TCustomWeightedObsValue a;
-  TCustomWeightedObsValue b;
-  EXPECT_TRUE(dictionary.Add("well_\xe9", &a));
-  EXPECT_TRUE(dictionary.Add("WELL_\xc9", &b));  // another byte, another name
+  TCustomWeightedObsValue a = Named("well_\xe9");
+  TCustomWeightedObsValue b = Named("WELL_\xc9");
+  EXPECT_TRUE(dictionary.Add(&a));
+  EXPECT_TRUE(dictionary.Add(&b));  // another byte, another name
   EXPECT_EQ(&a, dictionary.Find("WELL_\xe9"));
 }
 
@@ -79,7 +86,10 @@ TEST(TObservationDictionary, NamesOfEveryLengthMatchInTheOtherCase) {
   }
   std::vector<TCustomWeightedObsValue> observations(names.size());
   TObservationDictionary dictionary;
-  for (std::size_t i = 0; i < names.size(); ++i) ASSERT_TRUE(dictionary.Add(names[i], &observations[i]));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    observations[i].ObsName = names[i];
+    ASSERT_TRUE(dictionary.Add(&observations[i]));
+  }
   for (std::size_t i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names[i]);
     std::string swapped = names[i];
@@ -104,20 +114,23 @@ TEST(TObservationDictionary, NamesSurviveGrowthAndClear) {
   };
   TObservationDictionary dictionary;
   for (std::size_t i = 0; i < observations.size(); ++i) {
-    ASSERT_TRUE(dictionary.Add(name_of(i, i % 2 == 0), &observations[i]));
+    observations[i].ObsName = name_of(i, i % 2 == 0);
+    ASSERT_TRUE(dictionary.Add(&observations[i]));
   }
   EXPECT_EQ(observations.size(), dictionary.Count());
   for (std::size_t i = 0; i < observations.size(); i += 97) {
     const std::string other_case = name_of(i, i % 2 != 0);
     EXPECT_EQ(&observations[i], dictionary.Find(other_case));
-    EXPECT_FALSE(dictionary.Add(other_case, &observations[0]));
+    TCustomWeightedObsValue again = Named(other_case);
+    EXPECT_FALSE(dictionary.Add(&again));
   }
   EXPECT_EQ(nullptr, dictionary.Find(name_of(observations.size(), true)));
   dictionary.Clear();
   EXPECT_EQ(0u, dictionary.Count());
   EXPECT_EQ(nullptr, dictionary.Find("HEAD_0"));
-  EXPECT_TRUE(dictionary.Add("HEAD_0", &observations[1]));
-  EXPECT_EQ(&observations[1], dictionary.Find("head_0"));
+  TCustomWeightedObsValue head = Named("HEAD_0");
+  EXPECT_TRUE(dictionary.Add(&head));
+  EXPECT_EQ(&head, dictionary.Find("head_0"));
 }
 
 TEST(TCustomObsExtractor, RefersToTheObservationsInOrder) {

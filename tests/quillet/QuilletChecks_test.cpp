@@ -90,6 +90,7 @@ TEST(CheckTable, NumbersStayAsTheyAre) {
       {checks::kObservationWithoutPoints, "readinstructions", 40},
       {checks::kEmptyQuotedText, "obextractortypes", 50},
       {checks::kTimesOfNoRows, "reallistunit", 51},
+      {checks::kDictionaryAddress, "obextractortypes", 52},
       {checks::kGageWithoutObservations, "readgageoutput", 60},
       {checks::kGageRecordClass, "readgageoutput", 61},
       {checks::kWellWithoutObservations, "readmnwioutput", 65},

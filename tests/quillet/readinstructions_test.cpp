@@ -15,6 +15,14 @@
 #include "quillet/readers/readmnwioutput.h"
 #include "TestSupport.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#endif
+
 namespace quillet {
 namespace {
 
@@ -331,6 +339,13 @@ const ErrorCase kErrorCases[] = {
      "On line 4 of hob_duplicate.ins, \"a\" is a duplicate of a previous observation.", "", 4},
 };
 
+// Line `number` (from 1) of a text whose lines end with LF.
+std::string LineOf(std::string_view text, std::int32_t number) {
+  std::size_t start = 0;
+  for (std::int32_t i = 1; i < number; ++i) start = text.find('\n', start) + 1;
+  return std::string(text.substr(start, text.find('\n', start) - start));
+}
+
 TEST_F(Processing, ErrorsAreReportedWithTheLineAndTheRunGoesOn) {
   for (const ErrorCase& c : kErrorCases) {
     SCOPED_TRACE(c.name);
@@ -362,7 +377,7 @@ TEST_F(Processing, ErrorsAreReportedWithTheLineAndTheRunGoesOn) {
     EXPECT_EQ(message, listing[at]);
     EXPECT_EQ(error_line, listing[at + 1]);
     if (has_line) {
-      EXPECT_EQ(processor.InstructionLines[static_cast<std::size_t>(c.line - 1)], listing[at + 2]);
+      EXPECT_EQ(LineOf(c.content, c.line), listing[at + 2]);
     }
   }
 }
@@ -383,6 +398,39 @@ TEST_F(Processing, DuplicateNamesAreListedBeforeTheFailure) {
   ASSERT_EQ(1u, flows.Observations.size());
   EXPECT_EQ(heads.Observations[0], dictionary_.Find("WELL_A"));
 }
+
+#ifndef _WIN32
+// Observation output streams by twice where it is a regular file; a pipe is read whole once,
+// and its observations and listing are those of the same text in a file.
+TEST_F(Processing, ObservationOutputFromAPipeReadsAsFromAFile) {
+  const std::string text = "SIM OBS NAME\n 1.5 0 WELL_A\n\n2.5,0,well_b\r\n-3 0 Q\r";
+  TObsProcessor& from_file = Make(iftHOB, "heads.hob", text, false);
+  ReadInstructions(from_file);
+  const std::vector<std::string> file_listing = Listing();
+  listing_.Clear();
+  dictionary_.Clear();
+  TObsProcessor& from_pipe = Make(iftHOB, "pipe.hob", "", false);
+  std::filesystem::remove("pipe.hob");
+  ASSERT_EQ(0, mkfifo("pipe.hob", 0600));
+  std::thread writer([&text] { std::ofstream("pipe.hob", std::ios::binary) << text; });
+  ReadInstructions(from_pipe);
+  writer.join();
+  std::vector<std::string> pipe_listing = Listing();
+  ASSERT_EQ(file_listing.size(), pipe_listing.size());
+  pipe_listing[0].replace(pipe_listing[0].find("pipe.hob"), 8, "heads.hob");
+  EXPECT_EQ(file_listing, pipe_listing);
+  ASSERT_EQ(3u, from_pipe.Observations.size());
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(from_file.Observations[i]->ObsName, from_pipe.Observations[i]->ObsName);
+    EXPECT_EQ(from_file.Observations[i]->SimulatedValue, from_pipe.Observations[i]->SimulatedValue);
+  }
+  // Read again from the text held, as the observation data rows read it.
+  std::string_view line;
+  const auto again = from_pipe.OpenObservationOutput();
+  ASSERT_TRUE(again->ReadLine(line));
+  EXPECT_EQ("SIM OBS NAME", line);
+}
+#endif
 
 TEST_F(Processing, ObservationOutputFiles) {
   TObsProcessor& heads = Make(iftHOB, "heads.hob",
