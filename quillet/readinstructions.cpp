@@ -771,11 +771,12 @@ void TObsProcessor::NoteLine(const TCustomWeightedObsValue& observation) {
 void TObsProcessor::ReportMissingValues() {
   const bool strict = MissingValueWarnings != nullptr && MissingValueWarnings->Strict();
   for (const TCustomWeightedObsValue* observation : Observations) {
-    // A value the check did not read is no missing value; an error of its own has been reported
-    // for some.
+    // A value is missing for a reason noted while the model output was read, or because head
+    // or flow observation output holds -1E31; the observations of files the check did not read
+    // have none. Some have had an error of their own reported.
     if (observation->SimulatedValue != MissingValue) continue;
-    const auto noted = missing_reasons_.find(observation);
-    if (noted == missing_reasons_.end() ? !IsObservationOutput() : reported_missing_.contains(observation)) continue;
+    const bool read_as_missing = missing_reasons_.contains(observation) || IsObservationOutput();
+    if (!read_as_missing || reported_missing_.contains(observation)) continue;
     const auto line = observation_lines_.find(observation);
     const std::string message =
         Format(rsWouldHaveNoValue, {observation->ObsName, line == observation_lines_.end() ? 0 : line->second,
