@@ -245,6 +245,8 @@ std::string TParameterProcessor::ArrayReferenceText(std::string_view line, std::
   // A run writes it whole; a check reports it, since the rest of the line moves.
   if (checking_ && fitted.text.size() > width) {
     ReportLineProblem(Format(msg::rsreferencetoonarrow, {fitted.text, reference, width, line}));
+  } else if (checking_) {
+    JudgeField(msg::strfewerdigitsarray, reference, element, width);
   }
   // Inside a formula a negative value is enclosed in parentheses so that it stays one operand;
   // they take no digits from its room.

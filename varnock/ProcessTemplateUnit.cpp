@@ -148,19 +148,14 @@ void TParameterProcessor::Process() {
 
 // varnock --strict TEMPLATE [PVAL [ARRAYS]]
 bool TParameterProcessor::RunStrict(const std::vector<std::string>& arguments) {
-  if (!TakeFileNamesAfterOption(arguments, msg::strstrictusage)) return false;
-  strict_ = true;
-  Process();
-  return true;
-}
-
-bool TParameterProcessor::TakeFileNamesAfterOption(const std::vector<std::string>& arguments, std::string_view usage) {
   const std::size_t names = arguments.size() - 2;
   if (names < 1 || names > 3) {
-    common::WriteConsoleLine(usage);
+    common::WriteConsoleLine(msg::strstrictusage);
     return false;
   }
+  strict_ = true;
   TakeFileNames(std::span(arguments).subspan(2));
+  Process();
   return true;
 }
 
@@ -535,6 +530,14 @@ bool TParameterProcessor::FindPlaceholders(std::string_view working, std::vector
   return s == nullptr;
 }
 
+TParameterProcessor::TFormulaField TParameterProcessor::FormulaField(std::string_view working, std::size_t s,
+                                                                    std::size_t e) {
+  const std::string_view formula = common::Trim(working.substr(s + 1, e - s - 1));
+  // Where the formula begins: the field's width runs from the delimiter to there.
+  const std::size_t p = formula.empty() ? s + 1 : static_cast<std::size_t>(formula.data() - working.data());
+  return {formula, p - s};
+}
+
 // Each field shrinks to its width; the line is rebuilt once from left to right. A check goes
 // on after a field that fails, which it leaves blank, so that the fields after it are checked too.
 void TParameterProcessor::SubstituteFormulas(std::string_view line, std::string& working) {
@@ -551,10 +554,8 @@ void TParameterProcessor::SubstituteFormulas(std::string_view line, std::string&
   while (s != std::string::npos) {
     std::size_t e = find(s + 1);
     if (e == std::string::npos) throw EUnmatchedDelimiter(Format(msg::strunmatcheddelimiter, {"formula", line}));
-    std::string_view formula = common::Trim(std::string_view(working).substr(s + 1, e - s - 1));
-    // Where the formula begins: the field's width runs from the delimiter to there.
-    const std::size_t p = formula.empty() ? s + 1 : static_cast<std::size_t>(formula.data() - working.data());
-    const std::size_t width = p - s;
+    const auto [formula, width] = FormulaField(working, s, e);
+    const std::size_t p = s + width;
     try {
       std::optional<double> value;
       try {
@@ -572,6 +573,7 @@ void TParameterProcessor::SubstituteFormulas(std::string_view line, std::string&
       }
       CheckReadsBack(*value, text, line);
       if (fitted.lost_precision) NotePrecisionLoss(msg::strfewerdigitsformula, formula, *value, fitted.text);
+      if (checking_) JudgeField(msg::strfewerdigitsformula, formula, *value, width);
       scratch_.append(working, copied_to, s - copied_to);
       scratch_.append(text);
     } catch (const std::runtime_error& error) {

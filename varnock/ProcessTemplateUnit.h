@@ -98,9 +98,6 @@ class TParameterProcessor {
   bool RunStrict(const std::vector<std::string>& arguments);
   // The template, PVAL and arrays files of the command line (the first alone is required).
   void TakeFileNames(std::span<const std::string> names);
-  // The one to three file names after an option (arguments[1]); false when there are fewer or
-  // more, after the option's usage line.
-  bool TakeFileNamesAfterOption(const std::vector<std::string>& arguments, std::string_view usage);
   // Refuses an input file that is the output file; `kind` names the input in the message.
   void CheckNotOutput(std::string_view kind, const std::string& file_name);
   // Reads the PVAL file after its count line.
@@ -127,6 +124,13 @@ class TParameterProcessor {
   void NoteErrorLine(std::int64_t line, std::string_view file);
 
   void SubstituteFormulas(std::string_view line, std::string& working);
+  // The formula between the delimiters at s and e of the working line, trimmed, and the width of
+  // its field: the opening delimiter and the blanks before the formula.
+  struct TFormulaField {
+    std::string_view formula;
+    std::size_t width;
+  };
+  static TFormulaField FormulaField(std::string_view working, std::size_t s, std::size_t e);
 
   // A check reads everything as a run does, writes no output, and reports every problem with
   // the line it arose in; a line's problems keep the later steps of that line from running.
@@ -147,6 +151,12 @@ class TParameterProcessor {
   void ReportLineProblem(std::string_view message);
   void WriteParameterUses();
   void WriteLongNameWarnings() const;
+  // Warns of a field of the line checked that keeps too few digits of the values the
+  // parameter-estimation program will try near `today` (unknown without the values of a PVAL
+  // file). `what` names the field as the precision warning does, filled with `name`.
+  void JudgeField(std::string_view what, std::string_view name, std::optional<double> today, std::size_t width);
+  // Judges the formula fields of a line whose placeholders have no values, without evaluating them.
+  void JudgeUnevaluatedFormulas(std::string_view working);
 
   // The PVAL template: the parameters of the templates, one placeholder each.
   bool RunPvalTemplate(const std::vector<std::string>& arguments);
@@ -197,6 +207,8 @@ class TParameterProcessor {
   bool line_has_problem_ = false;
   bool pval_failed_ = false;
   std::size_t problem_count_ = 0;
+  // The fields warned of for the digits they can cost.
+  std::size_t costly_fields_ = 0;
   TParameterUses parameter_uses_;
   std::vector<TFoundPlaceholder> found_placeholders_;
   // The PVAL file's count line (0 until it is read) and count.

@@ -6,6 +6,7 @@
 #include "common/Format.h"
 #include "common/Platform.h"
 #include "common/Text.h"
+#include "varnock/FieldDigits.h"
 #include "varnock/ProcessTemplateUnit.h"
 #include "varnock/ToolArguments.h"
 #include "varnock/VarnockErrors.h"
@@ -44,6 +45,7 @@ bool TParameterProcessor::RunCheck(const std::vector<std::string>& arguments) {
   }
   template_names_ = templates;
   CheckInputs();
+  if (costly_fields_ != 0) common::WriteConsoleLine(Format(msg::strfieldscostdigits, {costly_fields_}));
   WriteParameterUses();
   WriteLongNameWarnings();
   const std::string warning = PrecisionWarning();
@@ -137,7 +139,13 @@ void TParameterProcessor::CheckLine(std::string_view line) {
     if (array_delimiter_ != ' ') SubstituteArrays(line, working_);
     if (line_has_problem_) return;
     if (parameter_delimiter_ != ' ') {
-      if (!CheckPlaceholders(line, working_)) return;
+      const std::size_t problems_before = problem_count_;
+      if (!CheckPlaceholders(line, working_)) {
+        // Placeholders without values keep the formulas from being evaluated, not their fields
+        // from being judged.
+        if (problem_count_ == problems_before) JudgeUnevaluatedFormulas(working_);
+        return;
+      }
       SubstituteParameters(line, working_);
     }
     SubstituteFormulas(line, working_);
@@ -166,7 +174,13 @@ bool TParameterProcessor::CheckPlaceholders(std::string_view line, std::string_v
         const std::string_view raw = working.substr(found.start + 1, width - 2);
         ReportLineProblem(Format(msg::strnotenoughspace, {raw, line, found.start + 1, found.end + 1}));
         substitutable = false;
+        continue;
       }
+      JudgeField(msg::strfewerdigitsparameter, found.name, parameter->second.Value, width);
+    }
+  } else {
+    for (const TFoundPlaceholder& found : found_placeholders_) {
+      JudgeField(msg::strfewerdigitsparameter, found.name, std::nullopt, found.end - found.start + 1);
     }
   }
   if (!matched) {
@@ -186,6 +200,25 @@ std::string TParameterProcessor::CheckedArrayReferenceText(std::string_view line
     ReportLineProblem(error.what());
     line_has_problem_ = true;
     return std::string(working.substr(s, e - s + 1));
+  }
+}
+
+void TParameterProcessor::JudgeField(std::string_view what, std::string_view name, std::optional<double> today,
+                                     std::size_t width) {
+  const TFieldDigits judged = JudgeFieldDigits(today, width);
+  if (judged.kept >= kFieldDigitsWanted) return;
+  ++costly_fields_;
+  common::WriteConsoleLine(Format(msg::strfieldcostsdigits, {line_number_, template_display_name_, Format(what, {name}),
+                                                             width, judged.kept, judged.near, judged.full_width}));
+}
+
+void TParameterProcessor::JudgeUnevaluatedFormulas(std::string_view working) {
+  for (std::size_t s = working.find(formula_delimiter_); s != std::string_view::npos;) {
+    const std::size_t e = working.find(formula_delimiter_, s + 1);
+    if (e == std::string_view::npos) return;
+    const TFormulaField field = FormulaField(working, s, e);
+    JudgeField(msg::strfewerdigitsformula, field.formula, std::nullopt, field.width);
+    s = working.find(formula_delimiter_, e + 1);
   }
 }
 

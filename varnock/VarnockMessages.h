@@ -87,6 +87,13 @@ inline constexpr std::string_view strfewerdigitsparameter = "parameter \"%s\"";
 inline constexpr std::string_view strfewerdigitsformula = "the formula \"%s\"";
 inline constexpr std::string_view strfewerdigitsarray = "the array reference \"%s\"";
 
+// Fields of a check too narrow for the values the parameter-estimation program will try.
+inline constexpr std::string_view strfieldcostsdigits =
+    "WARNING: line %0:d of %1:s: the field of %2:s holds %3:d characters and keeps %4:d significant digits of "
+    "values near %5:g; %6:d characters keep full precision.";
+inline constexpr std::string_view strfieldscostdigits =
+    "%d fields can cost the parameter-estimation program digits; widen them.";
+
 // Formulas.
 inline constexpr std::string_view strformulaerror =
     "Error evaluating the formula \"%0:s\" in the line \"%1:s\": %2:s";
