@@ -11,7 +11,10 @@
 namespace common {
 namespace {
 
+// Only the mapping onto huge pages rounds sizes; other systems (Windows) have no use for it.
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
 std::size_t RoundUp(std::size_t bytes, std::size_t unit) { return (bytes + unit - 1) / unit * unit; }
+#endif
 
 }  // namespace
 
