@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "common/GeneralFormat.h"
 
@@ -38,6 +39,26 @@ std::size_t SignificantDigits(std::string_view text, std::size_t point) {
   while (first < text.size() && (text[first] < '1' || text[first] > '9')) ++first;
   if (first == text.size()) return 0;
   return text.size() - first - (point > first && point < text.size() ? 1 : 0);
+}
+
+// The most significant digits a double needs to be told from its neighbours.
+constexpr int kDoubleDigits = 17;
+
+// The text of a negative value as the whole number that fills a field of `w` columns, when the
+// value has w - 1 digits before its point; none otherwise.
+std::optional<std::string> NegativeWholeNumber(const DecimalDigits& decimal, std::size_t w) {
+  if (!(decimal.Value() < 0) || !std::isfinite(decimal.Value()) || w < 2) return std::nullopt;
+  const int whole_digits = static_cast<int>(w) - 1;
+  const RoundedDecimal all = decimal.Round(kDoubleDigits);
+  if (all.exponent + 1 != whole_digits) return std::nullopt;
+  // Beyond 17 digits a double is a whole number already; its further digits are zeros.
+  const int kept = std::min(whole_digits, kDoubleDigits);
+  const RoundedDecimal nearest = decimal.Round(kept);
+  const RoundedDecimal& written = nearest.exponent == all.exponent ? nearest : all;
+  std::string text(1, '-');
+  text.append(written.digits, static_cast<std::size_t>(kept));
+  text.append(static_cast<std::size_t>(whole_digits - kept), '0');
+  return text;
 }
 
 }  // namespace
@@ -83,6 +104,14 @@ TFittedNumber FitNumberWithPrecision(double x, int width) {
     if (x == 0.0 || kept > 0) return ReadBack(std::string(cut), x);
   }
 
+  // A negative value whose digits before the point fill the field (its sign takes the column
+  // its fraction would need) is written as the whole number nearest to it, as the positive
+  // value is in one column less, where the mantissa form would keep a single digit or none.
+  // Where rounding carries into one digit more, the digits before the point stand as they
+  // are: -9999.97 in 5 columns is -9999. This is told from the value's own digits, not from a
+  // text rounded to the width (which has carried) or written with an exponent (from 1E15 on).
+  if (const std::optional<std::string> whole = NegativeWholeNumber(decimal, w)) return ReadBack(*whole, x);
+
   // Mantissa form: the exponent is that of the rounded mantissa, so a carry such as
   // 9.99999E9 -> 1.00E10 keeps the value right.
   const int digits = std::clamp(width, 2, 15);
@@ -95,19 +124,6 @@ TFittedNumber FitNumberWithPrecision(double x, int width) {
   // The mantissa must keep at least one digit; a lone sign would not read as a number.
   const std::size_t sign_length = rounded.negative ? 1 : 0;
   if (w <= exponent_length + sign_length) return ReadBack(std::move(text), x);
-
-  // A value whose digits before the point fill the field (a negative one: its sign takes the
-  // column its fraction would need) is written as the whole number nearest to it, as the
-  // positive value is in one column less, where the mantissa form would keep a single digit.
-  // Where rounding carries into one digit more, the digits before the point stand as they are.
-  if (fixed && point == w && text[sign_length] != '0') {
-    const int whole_digits = static_cast<int>(w - sign_length);
-    const RoundedDecimal whole = decimal.Round(whole_digits);
-    if (whole.exponent + 1 != whole_digits) return ReadBack(text.substr(0, w), x);
-    std::string written(sign_length, '-');
-    written.append(whole.digits, static_cast<std::size_t>(whole_digits));
-    return ReadBack(std::move(written), x);
-  }
 
   std::string mantissa;
   if (rounded.negative) mantissa += '-';

@@ -59,8 +59,18 @@ constexpr FitCase kFitCases[] = {
     {-123.4, 4, "-123"},
     {-12345.678, 6, "-12346"},
     {-9999.7, 5, "-9999"},
-    {-98.7, 3, "-98.7"},  // no room for a mantissa either: too long, as before
+    {-9999.97, 5, "-9999"},               // rounded to the width it carries to -10000
+    {-999.9999999999998, 4, "-999"},      // the same: to four digits it is -1000
+    {-99999.5, 6, "-99999"},              // an exact half carries too
+    {-98.7, 3, "-99"},                    // where no mantissa fits either
+    {-7.3, 2, "-7"},
+    {-9.7, 2, "-9"},
+    {-2021668660039199.8, 17, "-2021668660039200"},  // 15 digits and more are written with an exponent
+    {-1234567890123456.7, 17, "-1234567890123457"},
+    {-123456789012345678.0, 19, "-123456789012345680"},  // beyond 17 digits a double is whole
     {-0.96, 2, "-0.96"},  // the digit before the point is no digit of the value: too long
+    {-0.4, 2, "-0.4"},    // and a whole number would read zero
+    {2880.39, 4, "2880"},  // a positive value takes the columns of its digits
 };
 
 TEST(FitNumber, Table) {
