@@ -54,19 +54,49 @@ extern "C" void StopHandler(int signal_number) {
   ::raise(signal_number);
 }
 
-void InstallStopHandlers() {
-  for (const int signal_number : {SIGTERM, SIGINT}) {
-    struct sigaction old_action {};
-    if (::sigaction(signal_number, nullptr, &old_action) != 0 || old_action.sa_handler == SIG_IGN) {
-      // A signal the starter chose to ignore (nohup, a background job) stays ignored.
-      continue;
-    }
-    struct sigaction action {};
-    action.sa_handler = StopHandler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = static_cast<int>(SA_RESETHAND);
-    ::sigaction(signal_number, &action, nullptr);
+// Every signal whose default action ends the process, but the faults (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGABRT, SIGTRAP, SIGSYS), which stay with the system and the sanitizers: a run
+// manager may stop a run by any of these, a closed terminal sends SIGHUP, a reader that went
+// away SIGPIPE, a CPU or file size limit SIGXCPU or SIGXFSZ.
+constexpr int kStopSignals[] = {
+    SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
+
+void InstallStopHandler(int signal_number) {
+  struct sigaction old_action {};
+  // Only a signal left at its default: one the starter chose to ignore (nohup, a background
+  // job) stays ignored, and one a tool handles (a profiler) stays with it.
+  if (::sigaction(signal_number, nullptr, &old_action) != 0 || (old_action.sa_flags & SA_SIGINFO) != 0 ||
+      old_action.sa_handler != SIG_DFL) {
+    return;
   }
+  struct sigaction action {};
+  action.sa_handler = StopHandler;
+  // Every stop signal waits while the handler runs, so that two of them remove the files once.
+  sigemptyset(&action.sa_mask);
+  for (const int other : kStopSignals) sigaddset(&action.sa_mask, other);
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
+  ::sigaction(signal_number, &action, nullptr);
+}
+
+void InstallStopHandlers() {
+  for (const int signal_number : kStopSignals) InstallStopHandler(signal_number);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  // The real-time signals end the process too.
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) InstallStopHandler(signal_number);
+#endif
 }
 
 #endif

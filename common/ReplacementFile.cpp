@@ -1,6 +1,7 @@
 #include "common/ReplacementFile.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -8,6 +9,7 @@
 
 #include "common/FileErrors.h"
 #include "common/Platform.h"
+#include "common/TemporaryFiles.h"
 #include "common/WindowsApi.h"
 
 #ifdef _WIN32
@@ -25,18 +27,9 @@ namespace {
 
 using TNativeName = std::basic_string<TNativeChar>;
 
-// A temporary name is the file's own name, the process number and a count, so that neither
-// two runs nor two files of one run can meet on it; it is created only if it does not exist.
+// A temporary name is created only if it does not exist: a name met by another file (of a
+// process that had this process number before) is passed over for the next.
 constexpr int kNameAttempts = 100;
-unsigned temporary_count = 0;
-
-TNativeName NextTemporaryName(const TNativeName& target, unsigned long process) {
-  std::string suffix(1, '.');
-  suffix.append(std::to_string(process)).append(1, '-').append(std::to_string(++temporary_count)).append(".tmp");
-  TNativeName name = target;
-  name.append(suffix.begin(), suffix.end());
-  return name;
-}
 
 // What became of creating a file that must not exist yet.
 struct TCreated {
@@ -48,8 +41,6 @@ struct TCreated {
 #ifdef _WIN32
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-unsigned long ProcessNumber() { return GetCurrentProcessId(); }
 
 std::FILE* StreamOf(HANDLE handle) {
   const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
@@ -109,6 +100,23 @@ TCreated CreateExclusive(const TNativeName& name) {
 
 void RemoveFile(const TNativeName& name) { DeleteFileW(name.c_str()); }
 
+int FileDescriptor(std::FILE* file) { return _fileno(file); }
+
+// A second handle of the open file: the file stays open, as another run can tell, while the
+// stream is closed.
+std::intptr_t HoldOpen(std::FILE* file) {
+  HANDLE duplicate = nullptr;
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &duplicate, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    return -1;
+  }
+  return reinterpret_cast<std::intptr_t>(duplicate);
+}
+
+void ReleaseHold(std::intptr_t held) {
+  if (held != -1) CloseHandle(reinterpret_cast<HANDLE>(held));
+}
+
 // The error text, or empty when the new text is in place.
 std::string PutInPlace(const TNativeName& temporary_name, const TNativeName& target_name) {
   if (MoveFileExW(temporary_name.c_str(), target_name.c_str(), MOVEFILE_REPLACE_EXISTING)) return {};
@@ -117,8 +125,6 @@ std::string PutInPlace(const TNativeName& temporary_name, const TNativeName& tar
 }
 
 #else
-
-unsigned long ProcessNumber() { return static_cast<unsigned long>(::getpid()); }
 
 std::FILE* StreamOf(int descriptor) {
   std::FILE* file = ::fdopen(descriptor, "wb");
@@ -143,6 +149,31 @@ TCreated CreateExclusive(const TNativeName& name) {
 }
 
 void RemoveFile(const TNativeName& name) { ::unlink(name.c_str()); }
+
+int FileDescriptor(std::FILE* file) { return ::fileno(file); }
+
+// The file a link names, through a chain of links; a relative link is read from the folder of
+// the link. A chain that does not end (links that name each other) is an error.
+std::string LinkedFile(const std::string& link) {
+  constexpr int kMostLinks = 40;  // as the system follows them
+  std::string path = link;
+  for (int depth = 0; depth <= kMostLinks; ++depth) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    std::error_code error;
+    const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+    if (error) ThrowCreateError(link, error.value());
+    path = next.is_absolute() ? next.string() : (std::filesystem::path(path).parent_path() / next).string();
+  }
+  ThrowCreateError(link, ELOOP);
+}
+
+// A second descriptor of the open file keeps its lock while the stream is closed.
+std::intptr_t HoldOpen(std::FILE* file) { return ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0); }
+
+void ReleaseHold(std::intptr_t held) {
+  if (held >= 0) ::close(static_cast<int>(held));
+}
 
 // The new text takes the file's place by one atomic step. Where the file exists the two are
 // exchanged and the old text, now under the temporary name, is removed: renaming over an
@@ -204,9 +235,8 @@ bool TReplacementFile::OpenTarget() {
   struct stat status {};
   bool exists = ::lstat(file_name_.c_str(), &status) == 0;
   if (exists && S_ISLNK(status.st_mode)) {
-    std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(file_name_, error);
-    if (!error) target_name_ = resolved.string();
+    // Also a link whose file does not exist yet: the file is created where the link points.
+    target_name_ = LinkedFile(file_name_);
     exists = ::stat(target_name_.c_str(), &status) == 0;
   }
   if (!exists) return false;
@@ -226,13 +256,17 @@ bool TReplacementFile::OpenTarget() {
 TReplacementFile::TReplacementFile(const std::string& file_name) : file_name_(file_name) {
   if (file_name.empty()) ThrowCreateError(file_name, ENOENT);
   if (OpenTarget()) return;
+  // Runs that were killed left their temporary files beside the file; they go before this
+  // run adds its own.
+  RemoveStaleTemporaryFiles(target_name_);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    temporary_name_ = NextTemporaryName(target_name_, ProcessNumber());
+    temporary_name_ = NextTemporaryName(target_name_);
     // Noted before it exists, so that no moment is left in which a stop would miss it.
     AddPendingFile(temporary_name_.c_str());
     const TCreated created = CreateExclusive(temporary_name_);
     if (created.file) {
       file_ = created.file;
+      HoldTemporaryFile(FileDescriptor(file_));
 #ifndef _WIN32
       if (keep_mode_ != kNoMode) ::fchmod(::fileno(file_), static_cast<mode_t>(keep_mode_));
 #endif
@@ -246,16 +280,33 @@ TReplacementFile::TReplacementFile(const std::string& file_name) : file_name_(fi
 
 TReplacementFile::~TReplacementFile() { Discard(); }
 
-void TReplacementFile::Commit() {
+void TReplacementFile::Close() {
   if (!file_) return;
   std::FILE* file = std::exchange(file_, nullptr);
+  // The closed text stays held until it is in place, so that no other run takes it for one
+  // that a killed run left behind.
+  if (!temporary_name_.empty()) held_ = HoldOpen(file);
   int error = std::fflush(file) != 0 ? errno : 0;
   if (std::fclose(file) != 0 && error == 0) error = errno;
-  if (temporary_name_.empty()) {
-    if (error != 0) ThrowWriteError(file_name_, error);
-    return;
+  if (error == 0) return;
+  if (!temporary_name_.empty()) {
+    ReleaseHeld();
+    RemoveFile(temporary_name_);
+    ForgetTemporary();
   }
-  const std::string reason = error != 0 ? SystemErrorText(error) : PutInPlace(temporary_name_, target_name_);
+  ThrowWriteError(file_name_, error);
+}
+
+void TReplacementFile::Commit() {
+  Close();
+  if (temporary_name_.empty()) return;
+  std::string reason = PutInPlace(temporary_name_, target_name_);
+  if (!reason.empty() && held_ != kNotHeld) {
+    // A system that will not rename a file held open gets it once it is let go.
+    ReleaseHeld();
+    reason = PutInPlace(temporary_name_, target_name_);
+  }
+  ReleaseHeld();
   if (!reason.empty()) RemoveFile(temporary_name_);
   ForgetTemporary();
   if (!reason.empty()) ThrowWriteError(file_name_, reason);
@@ -263,10 +314,13 @@ void TReplacementFile::Commit() {
 
 void TReplacementFile::Discard() {
   if (file_) std::fclose(std::exchange(file_, nullptr));
+  ReleaseHeld();
   if (temporary_name_.empty()) return;
   RemoveFile(temporary_name_);
   ForgetTemporary();
 }
+
+void TReplacementFile::ReleaseHeld() { ReleaseHold(std::exchange(held_, kNotHeld)); }
 
 void TReplacementFile::ForgetTemporary() {
   RemovePendingFile(temporary_name_.c_str());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -23,8 +24,12 @@ class TReplacementFile {
 
   /// The file to write the new text to; null after Commit or Discard.
   std::FILE* File() const { return file_; }
-  /// Flushes and closes the new text and puts it in the file's place; throws EFileError
-  /// ("Unable to write file ...") on failure, and the file then keeps its old text.
+  /// Flushes and closes the new text, not yet in the file's place, so that every write error
+  /// is known; throws EFileError ("Unable to write file ...") on failure, and the file then
+  /// keeps its old text. A file written directly is closed.
+  void Close();
+  /// Closes the new text (when Close has not) and puts it in the file's place; throws
+  /// EFileError ("Unable to write file ...") on failure, and the file then keeps its old text.
   void Commit();
   /// Closes and removes the new text; the file keeps its old text.
   void Discard();
@@ -35,14 +40,18 @@ class TReplacementFile {
   /// Finds the file replaced; true when the name is written directly, file_ then open on it.
   bool OpenTarget();
   void ForgetTemporary();
+  void ReleaseHeld();
 
   static constexpr unsigned kNoMode = ~0u;
+  static constexpr std::intptr_t kNotHeld = -1;
 
   std::string file_name_;
   std::FILE* file_ = nullptr;
   unsigned keep_mode_ = kNoMode;                    // the old file's permissions
   std::basic_string<TNativeChar> target_name_;     // the file replaced (a link's target)
   std::basic_string<TNativeChar> temporary_name_;  // empty when written directly
+  // The closed new text, still held open (a descriptor or handle) until it is in place.
+  std::intptr_t held_ = kNotHeld;
 };
 
 }  // namespace common

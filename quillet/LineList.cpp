@@ -162,19 +162,43 @@ void TLineList::LoadText(const std::string& file_name, std::size_t most_bytes) {
 }
 
 void TLineList::SaveToFile(const std::string& file_name) {
-  if (file_) {
-    WritePiece();
-    const std::unique_ptr<common::TReplacementFile> file = std::move(file_);
+  WriteToFile(file_name);
+  CommitFile();
+}
+
+void TLineList::WriteToFile(const std::string& file_name) {
+  if (file_) WritePiece();
+  std::unique_ptr<common::TReplacementFile> file = std::move(file_);
+  if (file) {
     // A text cut short by a failed write (a full disk) does not take the old text's place.
     if (write_error_ != 0) common::ThrowWriteError(file_name_, write_error_);
-    file->Commit();
-    return;
+  } else {
+    file = std::make_unique<common::TReplacementFile>(file_name);
+    if (!text_.empty() && std::fwrite(text_.data(), 1, text_.size(), file->File()) != text_.size()) {
+      common::ThrowWriteError(file_name, errno);
+    }
   }
-  common::TReplacementFile file(file_name);
-  if (!text_.empty() && std::fwrite(text_.data(), 1, text_.size(), file.File()) != text_.size()) {
-    common::ThrowWriteError(file_name, errno);
+  file->Close();
+  closed_file_ = std::move(file);
+}
+
+void TLineList::CommitFile() {
+  if (const std::unique_ptr<common::TReplacementFile> file = std::move(closed_file_)) file->Commit();
+}
+
+void AppendLinesToFile(const std::string& file_name, std::initializer_list<std::string_view> lines) {
+#ifdef _WIN32
+  std::FILE* file = _wfopen(common::WidenText(file_name).c_str(), L"ab");
+#else
+  std::FILE* file = std::fopen(file_name.c_str(), "ab");
+#endif
+  if (file == nullptr) return;
+  for (const std::string_view line : lines) {
+    std::fwrite(line.data(), 1, line.size(), file);
+    const std::string_view line_break = common::PlatformLineBreak();
+    std::fwrite(line_break.data(), 1, line_break.size(), file);
   }
-  file.Commit();
+  std::fclose(file);
 }
 
 }  // namespace quillet

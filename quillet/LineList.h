@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,14 @@ class TLineList {
   /// Creates or replaces the file with every line followed by the platform's line break;
   /// throws EFileError when it cannot be created or written.
   void SaveToFile(const std::string& file_name);
+  /// The first half of SaveToFile: writes every line to the new text of the file and closes it,
+  /// so that every write error is known, but leaves the file its old text until CommitFile;
+  /// throws EFileError when the new text cannot be created or written.
+  void WriteToFile(const std::string& file_name);
+  /// Puts the new text written by WriteToFile in the file's place (nothing when there is none);
+  /// throws EFileError when it cannot, and the file keeps its old text. Dropped without it,
+  /// the new text is discarded.
+  void CommitFile();
   /// From now on writes the lines in large pieces as they are added to the new text of the
   /// file, the last ones at SaveToFile (which must name the same file). False, and the list
   /// goes on as before, when the new text cannot be created.
@@ -61,10 +70,16 @@ class TLineList {
   // While the lines are written as the list grows: the new text, the file's name, the number
   // of lines written and the error number of the first failed write.
   std::unique_ptr<common::TReplacementFile> file_;
+  // The new text written whole and closed, waiting to take the file's place.
+  std::unique_ptr<common::TReplacementFile> closed_file_;
   std::string file_name_;
   std::size_t written_lines_ = 0;
   int write_error_ = 0;
   bool ends_inside_line_ = false;
 };
+
+/// Appends the lines, each followed by the platform's line break, to the end of the file, for
+/// what must follow a file already in its place; a file that cannot be written is left as it is.
+void AppendLinesToFile(const std::string& file_name, std::initializer_list<std::string_view> lines);
 
 }  // namespace quillet

@@ -11,6 +11,7 @@
 #include "common/Format.h"
 #include "common/Platform.h"
 #include "common/ReleaseNotice.h"
+#include "common/TemporaryFiles.h"
 #include "quillet/CheckFailure.h"
 #include "quillet/DescribeOutput.h"
 #include "quillet/EstimatorFile.h"
@@ -429,6 +430,7 @@ void TQuillet::ProcessControlFile(const std::string& name, const std::function<v
 
 int RunQuillet(const std::vector<std::string>& command_line) {
   const auto start = std::chrono::steady_clock::now();
+  common::TagTemporaryFiles("quillet");
   bool failed = false;
   {
     std::vector<std::string> arguments;

@@ -231,6 +231,19 @@ std::string CountText(int count, std::string_view what) {
   return std::to_string(count) + " " + std::string(what) + (count == 1 ? "" : "s");
 }
 
+// Whether two names lead to one file: an existing one by any names or links, or one that does
+// not exist yet by one path (with the case of its letters as Windows ignores it).
+bool NameOneFile(const std::string& first, const std::string& second) {
+  if (common::IsSameFile(first, second)) return true;
+  const std::string a = common::ExpandFileName(first);
+  const std::string b = common::ExpandFileName(second);
+#ifdef _WIN32
+  return common::SameText(a, b);
+#else
+  return a == b;
+#endif
+}
+
 }  // namespace
 
 void TNameFileReader::ProcessInputs() {
@@ -318,8 +331,14 @@ void TNameFileReader::WriteOutputsAsTheyGrow() {
 }
 
 void TNameFileReader::Release() {
+  // The new observations file is written whole first, so that a failure to write it is in the
+  // listing; it takes its place last, after the listing, so that the file the estimator reads
+  // is new only when the listing beside it is new too. Under one name for both, the listing is
+  // what the file holds, so it goes last.
+  const bool one_file = NameOneFile(OutputFileName, ListingFileName);
   try {
-    OutputLines.SaveToFile(OutputFileName);
+    OutputLines.WriteToFile(OutputFileName);
+    if (one_file) OutputLines.CommitFile();
   } catch (const std::exception& error) {
     ListingLines.Add(error.what());
     const std::string message = OutputFileName.empty()
@@ -343,14 +362,34 @@ void TNameFileReader::Release() {
                                  ? std::string(rsNoListingFileName)
                                  : Format(rsErrorSavingListing, {ListingFileName}));
     ErrorWritten = true;
+    // The observations are saved all the same, as a run saves them after its other errors.
+    try {
+      OutputLines.CommitFile();
+    } catch (const std::exception& error) {
+      common::WriteConsoleLine(error.what());
+    }
     throw;
   }
+  CommitObservations();
   // The count points to the listing, so it is told only once the listing is saved.
   MissingValueWarnings.WriteSummary();
   ListingLines.Clear();
   OutputLines.Clear();
   InputFileLinks.clear();
   ObservationsByName.Clear();
+}
+
+void TNameFileReader::CommitObservations() {
+  try {
+    OutputLines.CommitFile();
+  } catch (const std::exception& error) {
+    // The listing is in place already with its closing line: what went wrong follows it.
+    const std::string message = Format(rsErrorSavingObservations, {OutputFileName});
+    common::WriteConsoleLine(message);
+    ErrorWritten = true;
+    AppendLinesToFile(ListingFileName, {error.what(), message, rsTerminatedWithErrors});
+    throw;
+  }
 }
 
 }  // namespace quillet

@@ -141,6 +141,8 @@ class TNameFileReader {
   bool ReadInputLine(std::string_view line);
   void CheckInputs();
   void WriteOutputsAsTheyGrow();
+  // Puts the observations file written at Release in its place, after the listing.
+  void CommitObservations();
   // Runs one step of reading the control file; in a check a failure is reported and the
   // reading goes on.
   template <typename Step>

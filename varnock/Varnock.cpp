@@ -7,6 +7,7 @@
 
 #include "common/Console.h"
 #include "common/ElapsedTime.h"
+#include "common/TemporaryFiles.h"
 #include "varnock/ProcessTemplateUnit.h"
 #include "varnock/VarnockMessages.h"
 
@@ -44,6 +45,7 @@ bool RowsToStandardOutput(const std::vector<std::string>& arguments) {
 
 int RunVarnock(const std::vector<std::string>& arguments) {
   const auto start = std::chrono::steady_clock::now();
+  common::TagTemporaryFiles("varnock");
   if (RowsToStandardOutput(arguments)) common::SendMessagesToStandardError();
   const int status = RunStep(arguments);
   // The closing line says what the exit status says, for the modeller who reads the screen.

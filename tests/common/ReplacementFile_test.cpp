@@ -206,6 +206,37 @@ TEST_F(ReplacementFile, PermissionsLinksAndDevicesStay) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
+// A link whose file does not exist yet (a dangling link) names the file to write, as a link
+// whose file exists does: the file is created where the link points, through a chain of links
+// and relative to each link's folder, and the link stays. Links that name each other are an
+// error naming the file.
+TEST_F(ReplacementFile, ALinkWhoseFileIsMissingGetsItsFile) {
+  fs::create_directories(dir_ / "runs");
+  fs::create_symlink("runs/model.out", dir_ / "link.out");
+  fs::create_symlink("../link.out", dir_ / "runs" / "chain.out");
+  for (const std::string name : {"link.out", "runs/chain.out"}) {
+    SCOPED_TRACE(name);
+    std::error_code ignored;
+    fs::remove(dir_ / "runs" / "model.out", ignored);
+    TReplacementFile file((dir_ / name).string());
+    Write(file, "new " + name);
+    file.Commit();
+    EXPECT_TRUE(fs::is_symlink(dir_ / name));
+    EXPECT_EQ("new " + name, Contents((dir_ / "runs" / "model.out").string()));
+    EXPECT_EQ((Names{"link.out", "runs"}), FolderNames());
+  }
+  fs::create_symlink("loop2", dir_ / "loop1");
+  fs::create_symlink("loop1", dir_ / "loop2");
+  const std::string loop = (dir_ / "loop1").string();
+  try {
+    TReplacementFile file(loop);
+    ADD_FAILURE() << "no error";
+  } catch (const EFileError& error) {
+    EXPECT_EQ("Unable to create file \"" + loop + "\": Too many levels of symbolic links", std::string(error.what()));
+  }
+  EXPECT_TRUE(fs::is_symlink(dir_ / "loop1"));
+}
+
 // A file the user may not write is not replaced, even where the folder would allow it.
 TEST_F(ReplacementFile, AReadOnlyFileIsNotReplaced) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -81,6 +82,10 @@ class ProgramRuns : public ::testing::Test {
     const pid_t child = ::fork();
     if (child != 0) return child;
     if (::chdir(dir_.c_str()) != 0) ::_exit(120);
+    // A run starts as a run manager starts it: every signal at its default, no core files.
+    std::signal(SIGPIPE, SIG_DFL);
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
     const int descriptor = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (descriptor < 0 || ::dup2(descriptor, STDOUT_FILENO) < 0) ::_exit(121);
     if (memory_limit != 0) {
@@ -121,11 +126,13 @@ std::string Lines(const std::string& prefix, int count, const std::string& line_
 }
 
 // varnock stopped while it writes the model file of a template that comes through a pipe:
-// the model file of the earlier run stays byte for byte, and SIGTERM and SIGINT leave no
-// temporary file, while the exit status still names the signal.
+// the model file of the earlier run stays byte for byte, and every signal that ends a process
+// but SIGKILL leaves no temporary file, while the exit status still names the signal. The
+// temporary file SIGKILL leaves is removed by the next run.
 TEST_F(ProgramRuns, AStoppedVarnockRunLeavesTheEarlierModelFile) {
   const std::string earlier = Lines("earlier run, line ", 20000, "\r\n");
-  for (const int signal_number : {SIGKILL, SIGTERM, SIGINT}) {
+  for (const int signal_number : {SIGKILL, SIGTERM, SIGINT, SIGHUP, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGPIPE,
+                                  SIGVTALRM, SIGRTMIN + 3}) {
     SCOPED_TRACE(signal_number);
     Put("model", earlier);
     ASSERT_EQ(0, ::mkfifo(PathOf("model.tpl").c_str(), 0600));
@@ -141,7 +148,12 @@ TEST_F(ProgramRuns, AStoppedVarnockRunLeavesTheEarlierModelFile) {
     }
     EXPECT_TRUE(earlier == Contents("model"));
     EXPECT_EQ(signal_number == SIGKILL ? 1u : 0u, TemporaryFiles().size());
-    for (const std::string& name : TemporaryFiles()) fs::remove(dir_ / name);
+    fs::remove(dir_ / "model.tpl");
+    Put("model.tpl", "etf %\nnext run\n");
+    const int status = Wait(Start(VARNOCK_PROGRAM, {"model.tpl"}));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ("next run\r\n", Contents("model"));
+    EXPECT_EQ(Names{}, TemporaryFiles());
     fs::remove(dir_ / "model.tpl");
   }
 }
@@ -168,9 +180,85 @@ TEST_F(ProgramRuns, AStoppedQuilletRunLeavesTheEarlierOutputFiles) {
     EXPECT_EQ("earlier observations\n", Contents("run.obs"));
     EXPECT_EQ("earlier listing\n", Contents("run.lst"));
     EXPECT_EQ(signal_number == SIGKILL ? 2u : 0u, TemporaryFiles().size());
-    for (const std::string& name : TemporaryFiles()) fs::remove(dir_ / name);
+    fs::remove(dir_ / "later.hob");
+    // The next run removes what a killed one left.
+    Put("later.hob", "\"SIMULATED EQUIVALENT\" \"OBSERVED VALUE\" \"OBSERVATION NAME\"\n2.5 3 LATER\n");
+    const int next = Wait(Start(QUILLET_PROGRAM, {"run.nam"}));
+    EXPECT_TRUE(WIFEXITED(next) && WEXITSTATUS(next) == 0);
+    EXPECT_EQ(Names{}, TemporaryFiles());
     fs::remove(dir_ / "later.hob");
   }
+}
+
+// The listing takes its place first and the observations file last: a run stopped between
+// the two leaves the new listing beside the observations file of the earlier run, never new
+// observations beside an earlier listing. The folder's events tell the order.
+TEST_F(ProgramRuns, QuilletReplacesTheListingFirstAndTheObservationsFileLast) {
+  Put("heads.hob", "\"SIMULATED EQUIVALENT\" \"OBSERVED VALUE\" \"OBSERVATION NAME\"\n1.5 2.5 WELL_A\n");
+  Put("run.nam", "BEGIN OUTPUT_FILES\n LIST run.lst\n OBSERVATIONS_FILE run.obs\nEND OUTPUT_FILES\n"
+                 "BEGIN INPUT_FILES\n HOB heads.hob\nEND INPUT_FILES\n");
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "over earlier files" : "new files");
+    if (earlier) {
+      Put("run.obs", "earlier observations\n");
+      Put("run.lst", "earlier listing\n");
+    }
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_LE(0, watch);
+    ASSERT_LE(0, ::inotify_add_watch(watch, dir_.c_str(), IN_MOVED_TO));
+    const int status = Wait(Start(QUILLET_PROGRAM, {"run.nam"}));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<std::string> placed;
+    alignas(inotify_event) char events[8192];
+    const ssize_t length = ::read(watch, events, sizeof events);
+    for (ssize_t at = 0; at < length;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      const std::string name = event->len > 0 ? std::string(event->name) : std::string();
+      if (name == "run.lst" || name == "run.obs") placed.push_back(name);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    ::close(watch);
+    ASSERT_FALSE(placed.empty());
+    EXPECT_EQ("run.obs", placed.back());
+    EXPECT_EQ("run.lst", placed.front());
+  }
+}
+
+// Output names as long as the file system takes (255 bytes) get temporary files of their own
+// and are written, by either program.
+TEST_F(ProgramRuns, TheLongestOutputNamesAreWritten) {
+  for (const std::size_t length : {std::size_t{244}, std::size_t{251}}) {
+    SCOPED_TRACE(length);
+    const std::string model(length, 'm');
+    Put(model + ".tpl", "etf %\nline\n");
+    const int status = Wait(Start(VARNOCK_PROGRAM, {model + ".tpl"}));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Contents("stdout.txt");
+    EXPECT_EQ("line\r\n", Contents(model));
+    fs::remove(dir_ / model);
+    fs::remove(dir_ / (model + ".tpl"));
+  }
+  const std::string listing(255, 'l');
+  const std::string observations(255, 'o');
+  Put("heads.hob", "\"SIMULATED EQUIVALENT\" \"OBSERVED VALUE\" \"OBSERVATION NAME\"\n1.5 2.5 WELL_A\n");
+  Put("run.nam", "BEGIN OUTPUT_FILES\n LIST " + listing + "\n OBSERVATIONS_FILE " + observations +
+                     "\nEND OUTPUT_FILES\nBEGIN INPUT_FILES\n HOB heads.hob\nEND INPUT_FILES\n");
+  const int status = Wait(Start(QUILLET_PROGRAM, {"run.nam"}));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Contents("stdout.txt");
+  EXPECT_TRUE(Contents(observations).ends_with("\"WELL_A\", 1.5, 0, 1\n")) << Contents(observations);
+  EXPECT_TRUE(Contents(listing).ends_with("normal termination\n"));
+  EXPECT_EQ(Names{}, TemporaryFiles());
+}
+
+// An output that is a link whose file does not exist yet is written where the link points, and
+// the link stays a link.
+TEST_F(ProgramRuns, AnOutputLinkWhoseFileIsMissingGetsItsFile) {
+  fs::create_directories(dir_ / "runs");
+  fs::create_symlink("runs/model.txt", dir_ / "model");
+  Put("model.tpl", "etf %\nthrough the link\n");
+  const int status = Wait(Start(VARNOCK_PROGRAM, {"model.tpl"}));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Contents("stdout.txt");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "model"));
+  EXPECT_EQ("through the link\r\n", Contents("runs/model.txt"));
 }
 
 // Ten varnock runs started at once on one template, each with parameter values of its own:
