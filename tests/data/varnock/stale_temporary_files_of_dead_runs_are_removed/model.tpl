@@ -1,0 +1,2 @@
+etf %
+new run
