@@ -16,7 +16,8 @@ if not defined QUILLET set "QUILLET=quillet"
 rem Files of an earlier run must not be read as this run's.
 for %%f in (tarn.lpf tarn.hob tarn_lake.gag tarn.obs model.out) do if exist %%f del %%f
 
-call "%VARNOCK%" tarn.lpf.tpl tarn.pval
+rem With --strict a value that loses digits in its field is an error.
+call "%VARNOCK%" --strict tarn.lpf.tpl tarn.pval
 set status=%errorlevel%
 if not "%status%"=="0" goto varnock_failed
 
@@ -36,7 +37,7 @@ if not "%status%"=="0" goto quillet_failed
 exit /b 0
 
 :varnock_failed
-echo forward run failed: varnock did not write tarn.lpf (exit status %status%) 1>&2
+echo forward run failed: varnock did not write an exact tarn.lpf (exit status %status%) 1>&2
 exit /b 1
 
 :model_failed

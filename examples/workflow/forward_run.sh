@@ -22,7 +22,8 @@ fail() {
 # Files of an earlier run must not be read as this run's.
 rm -f tarn.lpf tarn.hob tarn_lake.gag tarn.obs model.out
 
-"$varnock" tarn.lpf.tpl tarn.pval || fail "varnock did not write tarn.lpf (exit status $?)"
+# With --strict a value that loses digits in its field is an error.
+"$varnock" --strict tarn.lpf.tpl tarn.pval || fail "varnock did not write an exact tarn.lpf (exit status $?)"
 
 # The model's messages go to model.out; they are shown when it fails.
 "$model" tarn.nam >model.out 2>&1

@@ -40,11 +40,11 @@ endif()
 set(failures "")
 
 # One forward run in a fresh copy of the example, with the given lines as the model (or the
-# example's stand-in model); PVAL, when given, replaces tarn.pval. An observations file of an
+# example's stand-in model); PVAL, when given, replaces tarn.pval, and TEMPLATE tarn.lpf.tpl. An observations file of an
 # earlier run is there before the run starts. The copy also holds short-output/tarn_lake.gag:
 # the lake gage of a run that ended before the last observation time (730.5).
 function(forward_run name)
-  cmake_parse_arguments(PARSE_ARGV 1 run "SUCCEEDS;STAND_IN" "PVAL" "MODEL;ABSENT")
+  cmake_parse_arguments(PARSE_ARGV 1 run "SUCCEEDS;STAND_IN" "PVAL;TEMPLATE" "MODEL;ABSENT")
   set(dir "${WORK_DIR}/${SCRIPT}/${name}")
   file(REMOVE_RECURSE "${dir}")
   file(COPY "${WORKFLOW_DIR}/" DESTINATION "${dir}")
@@ -66,6 +66,9 @@ function(forward_run name)
   endif()
   if(DEFINED run_PVAL)
     file(WRITE "${dir}/tarn.pval" "${run_PVAL}")
+  endif()
+  if(DEFINED run_TEMPLATE)
+    file(WRITE "${dir}/tarn.lpf.tpl" "${run_TEMPLATE}")
   endif()
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env VARNOCK=${VARNOCK} QUILLET=${QUILLET} AQUAVEX=${model} ${shell} ${SCRIPT}
@@ -102,6 +105,11 @@ forward_run(model_closing_line_is_checked MODEL "${model_output}" "${other_line}
 forward_run(varnock_failure_stops_before_the_model PVAL "3\nHK_1 12.5\nHK_2 0.32\nVANI 10\n"
             MODEL "${mark_the_run}" "${model_output}" "${closing_line}" ABSENT tarn.obs model-was-run)
 forward_run(quillet_failure_leaves_no_observations_file MODEL "${hob_only}" "${closing_line}" ABSENT tarn.obs)
+# Without --strict varnock would write 0.0103 for 0.01034, a value cut to its field of 6
+# characters, and end with exit status 0.
+forward_run(cut_value_fails_before_the_model TEMPLATE "ptf $\netf %\nCONSTANT $HK_1$   HK layer 1\n"
+            PVAL "4\nHK_1 0.01034\nHK_2 0.32\nVANI 10\nSY_1 0.18\n"
+            MODEL "${mark_the_run}" "${model_output}" "${closing_line}" ABSENT tarn.obs model-was-run)
 # Without --strict quillet would write -1E31 for LAKE_Y2 (and LAKE_FALL) and end with exit status 0.
 forward_run(missing_simulated_value_fails_the_run MODEL "${short_output}" "${closing_line}" ABSENT tarn.obs)
 
