@@ -84,7 +84,6 @@ void TLineList::Clear() {
   text_.clear();
   starts_.clear();
   written_lines_ = 0;
-  ends_inside_line_ = false;
 }
 
 void TLineList::LoadFromFile(const std::string& file_name, std::size_t most_bytes) {
@@ -115,7 +114,6 @@ void TLineList::LoadText(const std::string& file_name, std::size_t most_bytes) {
     std::string raw;
     raw.reserve(room);
     reader.ReadRest(raw, most_bytes);
-    ends_inside_line_ = !raw.empty() && raw.back() != '\n' && raw.back() != '\r';
     text_.reserve(room);
     std::string_view line;
     for (auto lines = common::TSimpleStreamReader::FromText(raw, file_name); lines->ReadLine(line);) Add(line);
@@ -125,7 +123,6 @@ void TLineList::LoadText(const std::string& file_name, std::size_t most_bytes) {
   // The file is read into the buffer as it is, and its lines are found there: a line ends at
   // LF, CR or CR LF, and every line end becomes the LF that ends the lines of the list.
   reader.ReadRest(text_, most_bytes);
-  ends_inside_line_ = !text_.empty() && text_.back() != '\n' && text_.back() != '\r';
   starts_.reserve(text_.size() / 32 + 1);
   char* const text = text_.data();
   const std::size_t end = text_.size();

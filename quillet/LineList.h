@@ -36,8 +36,6 @@ class TLineList {
   /// EFileError when the file cannot be read or holds more than `most_bytes`, and
   /// common::EOutOfMemory when its text does not fit in memory.
   void LoadFromFile(const std::string& file_name, std::size_t most_bytes = kMaxLoadedFileBytes);
-  /// Whether the file last loaded ended without a line end after its last line.
-  bool EndsInsideLine() const { return ends_inside_line_; }
   /// The most a file read whole may hold: far more than a model's observation files, and
   /// little enough that an endless input (a pipe) cannot take all memory.
   static constexpr std::size_t kMaxLoadedFileBytes = std::size_t{1} << 30;
@@ -75,7 +73,6 @@ class TLineList {
   std::string file_name_;
   std::size_t written_lines_ = 0;
   int write_error_ = 0;
-  bool ends_inside_line_ = false;
 };
 
 /// Appends the lines, each followed by the platform's line break, to the end of the file, for
