@@ -277,7 +277,7 @@ void TParameterProcessor::ProcessLines(const std::vector<std::string_view>& line
       ReadArraysDirective(line);
       continue;
     }
-    if (parameter_delimiter_ == ' ' || array_delimiter_ != ' ') {
+    if (parameter_delimiter_ == ' ' || array_delimiter_ != ' ' || !lines_in_place_) {
       ProcessLine(line, output);
       output_writer_->WriteLine(output);
       continue;
@@ -297,6 +297,7 @@ void TParameterProcessor::ProcessLines(const std::vector<std::string_view>& line
     placeholders_found_ = true;
     plain_line_ = found.complete && !has_formula_delimiter && !formula_delimiter_in_numbers;
     if (plain_line_) {
+      ++lines_in_place_count_;
       // Substituted where the line is written: every field keeps its width. A failing line
       // is taken back, so that only the lines before it are written.
       char* written = output_writer_->BeginLine(line);

@@ -77,6 +77,12 @@ class TParameterProcessor {
                   std::unique_ptr<common::TSimpleStreamReader> pval_reader,
                   std::unique_ptr<common::TSimpleStreamReader> arrays_reader,
                   std::unique_ptr<common::TSimpleStreamWriter> output_writer);
+  /// Whether a line of placeholders only is substituted where it is written, its names found
+  /// two lines ahead (on by default); off, every line takes the general way, which must give
+  /// the same bytes and messages.
+  void SetLinesInPlace(bool in_place) { lines_in_place_ = in_place; }
+  /// The lines substituted where they were written so far.
+  std::size_t LinesSubstitutedInPlace() const { return lines_in_place_count_; }
   /// Sets the delimiters, as the template header does.
   void SetDelimiters(char parameter, char formula) {
     parameter_delimiter_ = parameter;
@@ -269,6 +275,8 @@ class TParameterProcessor {
   // Whether the line now substituted has all its placeholders in placeholders_, no formula
   // delimiter, and a formula delimiter that no number written can contain.
   bool plain_line_ = false;
+  bool lines_in_place_ = true;
+  std::size_t lines_in_place_count_ = 0;
 };
 
 }  // namespace varnock
