@@ -8,18 +8,6 @@
 
 namespace varnock {
 
-/// A placeholder found in a line: the positions (0-based) of its two delimiters and its
-/// name, trimmed.
-struct TFoundPlaceholder {
-  std::size_t start;
-  std::size_t end;
-  std::string_view name;
-};
-
-/// Finds the placeholders of a line as the substitution pairs them: each delimiter opens a
-/// placeholder that the next one closes. False when the last delimiter is left unmatched.
-bool FindAllPlaceholders(std::string_view line, char delimiter, std::vector<TFoundPlaceholder>& found);
-
 /// The parameters templates use, in the order of their first use, matched without regard to
 /// case.
 class TParameterUses {

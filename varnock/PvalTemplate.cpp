@@ -59,23 +59,21 @@ bool TParameterProcessor::RunPvalTemplate(const std::vector<std::string>& argume
   }
   ReadPvalFile();
   for (std::size_t i = 0; i < templates.size(); ++i) {
-    template_display_name_ = templates[i];
-    template_file_name_ = common::ExpandFileName(templates[i]);
+    TakeTemplate(templates[i]);
     template_reader_ = std::move(readers[i]);
-    parameter_uses_.SetTemplate(i);
-    line_number_ = 0;
-    FindParameterUses();
+    substituter_.SetTemplateIndex(i);
+    substituter_.NoteParameterUses(*template_reader_);
   }
   // Every parameter needs its value before anything is written.
-  if (pval_reader_) {
-    for (const auto& use : parameter_uses_.InOrder()) {
+  if (pval_.IsOpen()) {
+    for (const auto& use : substituter_.Uses().InOrder()) {
       if (Parameters().count(common::UpperCase(use.Name)) != 0) continue;
-      NoteErrorLine(static_cast<std::int64_t>(use.FirstLine), templates[use.FirstTemplate]);
+      errors_.Note(static_cast<std::int64_t>(use.FirstLine), templates[use.FirstTemplate]);
       throw EBadParamName(Format(msg::strnoparameternamed, {use.Name}));
     }
   }
   WritePvalTemplate(output_file_name_);
-  if (pval_reader_) WriteParameterRows();
+  if (pval_.IsOpen()) WriteParameterRows();
   return true;
 }
 
@@ -88,29 +86,9 @@ std::string TParameterProcessor::PvalTemplateOutput(const std::vector<std::strin
   return std::string(common::RemoveFileExt(templates[0])) + ".pval.tpl";
 }
 
-// The placeholders of the template's lines as they stand; directives name no parameter.
-void TParameterProcessor::FindParameterUses() {
-  try {
-    ReadTemplateHeader();
-    if (parameter_delimiter_ == ' ') return;
-    std::string_view line;
-    while (template_reader_->ReadLine(line)) {
-      ++line_number_;
-      if (line.find(formula_delimiter_) != std::string_view::npos && IsDirective(line)) continue;
-      if (!FindAllPlaceholders(line, parameter_delimiter_, found_placeholders_)) {
-        throw EUnmatchedDelimiter(Format(msg::strunmatcheddelimiter, {"parameter", line}));
-      }
-      for (const TFoundPlaceholder& found : found_placeholders_) parameter_uses_.Note(found.name, line_number_);
-    }
-  } catch (...) {
-    NoteErrorLine(std::max<std::int64_t>(template_reader_->LineNumber(), 1), template_display_name_);
-    throw;
-  }
-}
-
 // The header, the count and one line per parameter: its name, then a placeholder of the name.
 void TParameterProcessor::WritePvalTemplate(const std::string& file_name) const {
-  const auto& uses = parameter_uses_.InOrder();
+  const auto& uses = substituter_.Uses().InOrder();
   common::TSimpleStreamWriter writer(file_name);
   writer.WriteLine("ptf " + std::string(kPvalDelimiter));
   writer.WriteLine(std::to_string(uses.size()));
@@ -125,7 +103,7 @@ void TParameterProcessor::WritePvalTemplate(const std::string& file_name) const 
 
 // The parameter data rows alone on standard output, where the messages are not.
 void TParameterProcessor::WriteParameterRows() {
-  for (const auto& use : parameter_uses_.InOrder()) {
+  for (const auto& use : substituter_.Uses().InOrder()) {
     common::WriteStandardOutputLine(
         common::ParameterDataRow(use.Name, Parameters().at(common::UpperCase(use.Name)).Value));
   }

@@ -6,7 +6,6 @@
 #include "common/Format.h"
 #include "common/Platform.h"
 #include "common/Text.h"
-#include "varnock/FieldDigits.h"
 #include "varnock/ProcessTemplateUnit.h"
 #include "varnock/ToolArguments.h"
 #include "varnock/VarnockErrors.h"
@@ -34,7 +33,7 @@ bool TParameterProcessor::RunCheck(const std::vector<std::string>& arguments) {
     if (templates.size() == 3) arrays = templates[2];
     templates.resize(1);
   }
-  checking_ = true;
+  substituter_.StartCheck();
   if (!pval.empty()) {
     pval_display_name_ = pval;
     pval_file_name_ = common::ExpandFileName(pval);
@@ -45,12 +44,13 @@ bool TParameterProcessor::RunCheck(const std::vector<std::string>& arguments) {
   }
   template_names_ = templates;
   CheckInputs();
-  if (costly_fields_ != 0) common::WriteConsoleLine(Format(msg::strfieldscostdigits, {costly_fields_}));
+  const std::size_t costly_fields = substituter_.CostlyFields();
+  if (costly_fields != 0) common::WriteConsoleLine(Format(msg::strfieldscostdigits, {costly_fields}));
   WriteParameterUses();
   WriteLongNameWarnings();
   const std::string warning = PrecisionWarning();
   if (!warning.empty()) common::WriteConsoleLine(warning);
-  return problem_count_ == 0;
+  return substituter_.Problems() == 0;
 }
 
 // The steps of a run, each problem reported and the next step taken where it can be. A file
@@ -59,7 +59,7 @@ bool TParameterProcessor::RunCheck(const std::vector<std::string>& arguments) {
 void TParameterProcessor::CheckInputs() {
   std::vector<std::unique_ptr<common::TSimpleStreamReader>> readers;
   for (const std::string& name : template_names_) {
-    if (common::ExtractFileExt(common::ExpandFileName(name)).empty()) ReportProblem(msg::strtemplatefilesmust);
+    if (common::ExtractFileExt(common::ExpandFileName(name)).empty()) substituter_.ReportProblem(msg::strtemplatefilesmust);
     readers.push_back(std::make_unique<common::TSimpleStreamReader>(common::ExpandFileName(name)));
   }
   if (!pval_file_name_.empty()) OpenPvalFile(pval_file_name_, pval_display_name_);
@@ -73,30 +73,24 @@ void TParameterProcessor::CheckInputs() {
   try {
     ReadPvalFile();
   } catch (const std::exception& error) {
-    pval_failed_ = true;
-    ReportProblem(error.what());
+    substituter_.SetPvalFailed();
+    substituter_.ReportProblem(error.what());
   }
   try {
     ReadArraysFile();
   } catch (const std::exception& error) {
-    ReportProblem(error.what());
+    substituter_.ReportProblem(error.what());
   }
-  const auto given_arrays = arrays_;
-  const char given_array_delimiter = array_delimiter_;
+  const TArrays given_arrays = arrays_.Arrays();
   for (std::size_t i = 0; i < template_names_.size(); ++i) {
-    template_display_name_ = template_names_[i];
-    template_file_name_ = common::ExpandFileName(template_names_[i]);
+    TakeTemplate(template_names_[i]);
     output_file_name_ = common::ExtractFileExt(template_file_name_).empty()
                             ? std::string()
                             : std::string(common::RemoveFileExt(template_file_name_));
     template_reader_ = std::move(readers[i]);
-    parameter_uses_.SetTemplate(i);
-    if (i > 0) {
-      arrays_ = given_arrays;
-      array_delimiter_ = given_array_delimiter;
-    }
-    line_number_ = 0;
-    CheckTemplate();
+    substituter_.SetTemplateIndex(i);
+    if (i > 0) arrays_.Restore(given_arrays);
+    substituter_.CheckTemplate(*template_reader_);
   }
 }
 
@@ -108,136 +102,14 @@ void TParameterProcessor::CheckInputsAreNotOutput() {
     try {
       CheckNotOutput(kind, *file_name);
     } catch (const EInputIsOutput& error) {
-      ReportProblem(error.what());
+      substituter_.ReportProblem(error.what());
     }
   }
-}
-
-void TParameterProcessor::CheckTemplate() {
-  try {
-    ReadTemplateHeader();
-    std::string_view line;
-    while (template_reader_->ReadLine(line)) {
-      ++line_number_;
-      CheckLine(line);
-    }
-  } catch (const std::exception& error) {
-    // The header, or a line that cannot be read: the lines after it cannot be checked.
-    NoteErrorLine(std::max<std::int64_t>(template_reader_->LineNumber(), 1), template_display_name_);
-    ReportProblem(error.what());
-  }
-}
-
-void TParameterProcessor::CheckLine(std::string_view line) {
-  line_has_problem_ = false;
-  try {
-    if (line.find(formula_delimiter_) != std::string_view::npos && IsDirective(line)) {
-      ReadArraysDirective(line);
-      return;
-    }
-    working_.assign(line);
-    if (array_delimiter_ != ' ') SubstituteArrays(line, working_);
-    if (line_has_problem_) return;
-    if (parameter_delimiter_ != ' ') {
-      const std::size_t problems_before = problem_count_;
-      if (!CheckPlaceholders(line, working_)) {
-        // Placeholders without values keep the formulas from being evaluated, not their fields
-        // from being judged.
-        if (problem_count_ == problems_before) JudgeUnevaluatedFormulas(working_);
-        return;
-      }
-      SubstituteParameters(line, working_);
-    }
-    SubstituteFormulas(line, working_);
-  } catch (const std::exception& error) {
-    ReportLineProblem(error.what());
-  }
-}
-
-bool TParameterProcessor::CheckPlaceholders(std::string_view line, std::string_view working) {
-  const bool matched = FindAllPlaceholders(working, parameter_delimiter_, found_placeholders_);
-  for (const TFoundPlaceholder& found : found_placeholders_) parameter_uses_.Note(found.name, line_number_);
-  // Without the values (no PVAL file, or one that failed) a placeholder cannot be substituted,
-  // nor a formula that holds it.
-  bool substitutable = pval_reader_ && !pval_failed_;
-  if (substitutable) {
-    const auto& parameters = Parameters();
-    for (const TFoundPlaceholder& found : found_placeholders_) {
-      const auto parameter = parameters.find(common::UpperCase(found.name));
-      if (parameter == parameters.end()) {
-        ReportLineProblem(Format(msg::strnoparameternamed, {found.name}));
-        substitutable = false;
-        continue;
-      }
-      const std::size_t width = found.end - found.start + 1;
-      if (common::FitNumberWithPrecision(parameter->second.Value, static_cast<int>(width)).text.size() > width) {
-        const std::string_view raw = working.substr(found.start + 1, width - 2);
-        ReportLineProblem(Format(msg::strnotenoughspace, {raw, line, found.start + 1, found.end + 1}));
-        substitutable = false;
-        continue;
-      }
-      JudgeField(msg::strfewerdigitsparameter, found.name, parameter->second.Value, width);
-    }
-  } else {
-    for (const TFoundPlaceholder& found : found_placeholders_) {
-      JudgeField(msg::strfewerdigitsparameter, found.name, std::nullopt, found.end - found.start + 1);
-    }
-  }
-  if (!matched) {
-    ReportLineProblem(Format(msg::strunmatcheddelimiter, {"parameter", line}));
-    return false;
-  }
-  return substitutable || found_placeholders_.empty();
-}
-
-// A reference that fails stays as it is, so that the references after it are checked too.
-std::string TParameterProcessor::CheckedArrayReferenceText(std::string_view line, std::string_view working,
-                                                           std::size_t s, std::size_t e, std::size_t copied_to,
-                                                           bool inside_formula) {
-  try {
-    return ArrayReferenceText(line, working, s, e, copied_to, inside_formula);
-  } catch (const std::exception& error) {
-    ReportLineProblem(error.what());
-    line_has_problem_ = true;
-    return std::string(working.substr(s, e - s + 1));
-  }
-}
-
-void TParameterProcessor::JudgeField(std::string_view what, std::string_view name, std::optional<double> today,
-                                     std::size_t width) {
-  const TFieldDigits judged = JudgeFieldDigits(today, width);
-  if (judged.kept >= kFieldDigitsWanted) return;
-  ++costly_fields_;
-  common::WriteConsoleLine(Format(msg::strfieldcostsdigits, {line_number_, template_display_name_, Format(what, {name}),
-                                                             width, judged.kept, judged.near, judged.full_width}));
-}
-
-void TParameterProcessor::JudgeUnevaluatedFormulas(std::string_view working) {
-  for (std::size_t s = working.find(formula_delimiter_); s != std::string_view::npos;) {
-    const std::size_t e = working.find(formula_delimiter_, s + 1);
-    if (e == std::string_view::npos) return;
-    const TFormulaField field = FormulaField(working, s, e);
-    JudgeField(msg::strfewerdigitsformula, field.formula, std::nullopt, field.width);
-    s = working.find(formula_delimiter_, e + 1);
-  }
-}
-
-void TParameterProcessor::ReportProblem(std::string_view message) {
-  ++problem_count_;
-  common::WriteConsoleLine(message);
-  const std::string where = ErrorLine();
-  if (!where.empty()) common::WriteConsoleLine(where);
-  error_line_.reset();
-}
-
-void TParameterProcessor::ReportLineProblem(std::string_view message) {
-  NoteErrorLine(static_cast<std::int64_t>(line_number_), template_display_name_);
-  ReportProblem(message);
 }
 
 // The parameters the templates use, then those of the PVAL file that none of them uses.
 void TParameterProcessor::WriteParameterUses() {
-  const auto& uses = parameter_uses_.InOrder();
+  const auto& uses = substituter_.Uses().InOrder();
   const bool several = template_names_.size() > 1;
   std::size_t width = 0;
   std::size_t template_width = 0;
@@ -245,7 +117,7 @@ void TParameterProcessor::WriteParameterUses() {
     width = std::max(width, use.Name.size());
     template_width = std::max(template_width, template_names_[use.FirstTemplate].size());
   }
-  const bool have_values = pval_reader_ != nullptr;
+  const bool have_values = pval_.IsOpen();
   if (several) {
     common::WriteConsoleLine(Format(have_values ? msg::strparametersusedbyall : msg::strparametersneededbyall,
                                     {template_names_.size(), uses.size()}));
@@ -262,14 +134,14 @@ void TParameterProcessor::WriteParameterUses() {
   if (!have_values) return;
   std::vector<std::string> unused;
   for (const auto& [key, parameter] : Parameters()) {
-    if (!parameter_uses_.Uses(key)) unused.push_back(parameter.Name);
+    if (!substituter_.Uses().Uses(key)) unused.push_back(parameter.Name);
   }
   std::sort(unused.begin(), unused.end());
   if (several) {
     common::WriteConsoleLine(
-        Format(msg::strparametersunusedbyall, {pval_display_name_, template_names_.size(), unused.size()}));
+        Format(msg::strparametersunusedbyall, {pval_.DisplayName(), template_names_.size(), unused.size()}));
   } else {
-    common::WriteConsoleLine(Format(msg::strparametersunused, {pval_display_name_, template_names_[0], unused.size()}));
+    common::WriteConsoleLine(Format(msg::strparametersunused, {pval_.DisplayName(), template_names_[0], unused.size()}));
   }
   for (const std::string& name : unused) common::WriteConsoleLine("  " + name);
 }
@@ -277,7 +149,7 @@ void TParameterProcessor::WriteParameterUses() {
 // The classic parameter-estimation program takes parameter names of 12 characters at most.
 void TParameterProcessor::WriteLongNameWarnings() const {
   constexpr std::size_t kLongestClassicName = 12;
-  for (const auto& use : parameter_uses_.InOrder()) {
+  for (const auto& use : substituter_.Uses().InOrder()) {
     if (use.Name.size() <= kLongestClassicName) continue;
     common::WriteConsoleLine(
         Format(msg::strlongparametername, {use.Name, use.FirstLine, template_names_[use.FirstTemplate]}));

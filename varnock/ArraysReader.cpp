@@ -1,3 +1,5 @@
+#include "varnock/ArraysReader.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -9,7 +11,6 @@
 #include "common/Platform.h"
 #include "common/SimpleStreamReader.h"
 #include "common/Text.h"
-#include "varnock/ProcessTemplateUnit.h"
 #include "varnock/SplitValues.h"
 #include "varnock/VarnockErrors.h"
 #include "varnock/VarnockMessages.h"
@@ -20,10 +21,6 @@ using common::Format;
 namespace msg = messages;
 
 namespace {
-
-bool IsNameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
 
 // The directive's file name starts in this column (0-based), after the delimiter and "ReadArrays(".
 constexpr std::size_t kDirectiveNameStart = 12;
@@ -45,26 +42,38 @@ std::uint64_t MostValuesIn(const std::vector<std::string>& data_files) {
 
 }  // namespace
 
-void TParameterProcessor::ReadArraysFile() {
-  if (!arrays_reader_) return;
+void TArraysReader::Open(const std::string& file_name, const std::string& display_name) {
+  file_name_ = file_name;
+  display_name_ = display_name.empty() ? file_name : display_name;
+  reader_.reset();
+  reader_ = std::make_unique<common::TSimpleStreamReader>(file_name);
+}
+
+void TArraysReader::Use(std::unique_ptr<common::TSimpleStreamReader> reader) {
+  reader_ = std::move(reader);
+  if (reader_) file_name_ = display_name_ = reader_->FileName();
+}
+
+void TArraysReader::Read() {
+  if (!reader_) return;
   try {
     std::string first;
-    if (!arrays_reader_->ReadLine(first) || first.size() != 1) throw EReadArrayError(std::string(msg::rsthefirstline));
-    array_delimiter_ = first[0];
+    if (!reader_->ReadLine(first) || first.size() != 1) throw EReadArrayError(std::string(msg::rsthefirstline));
+    arrays_.delimiter = first[0];
     std::string line;
-    while (arrays_reader_->ReadLine(line)) {
+    while (reader_->ReadLine(line)) {
       if (line.empty() || line.front() == '#') continue;
-      ReadArrayDefinition(line);
+      ReadDefinition(line);
     }
   } catch (...) {
     // An empty file fails at its first line, which it lacks.
-    NoteErrorLine(std::max<std::int64_t>(arrays_reader_->LineNumber(), 1), arrays_display_name_);
+    errors_.Note(std::max<std::int64_t>(reader_->LineNumber(), 1), display_name_);
     throw;
   }
 }
 
-void TParameterProcessor::ReadArrayDefinition(std::string_view line) {
-  const std::string& file = arrays_file_name_;
+void TArraysReader::ReadDefinition(std::string_view line) {
+  const std::string& file = file_name_;
   const std::size_t b = line.find('[');
   if (b == std::string_view::npos || b == 0) throw EReadArrayError(Format(msg::rswhileattempt, {file, "[", line}));
   const std::size_t c = line.find(']');
@@ -73,10 +82,10 @@ void TParameterProcessor::ReadArrayDefinition(std::string_view line) {
   std::string name(common::Trim(line.substr(0, b)));
   if (name.empty()) throw EReadArrayError(Format(msg::rswhilereading, {file, line}));
   for (char ch : name) {
-    if (!IsNameCharacter(ch)) throw EReadArrayError(Format(msg::rsinvalidarray, {name, line, file}));
+    if (!IsArrayNameCharacter(ch)) throw EReadArrayError(Format(msg::rsinvalidarray, {name, line, file}));
   }
   std::string key = common::UpperCase(name);
-  if (arrays_.count(key) != 0) throw EReadArrayError(Format(msg::rsthearrayname, {name, file}));
+  if (arrays_.by_name.count(key) != 0) throw EReadArrayError(Format(msg::rsthearrayname, {name, file}));
   std::string_view files_text = common::Trim(line.substr(c + 1));
   if (files_text.empty()) throw EReadArrayError(Format(msg::rswhilereading2, {file, line}));
 
@@ -85,7 +94,7 @@ void TParameterProcessor::ReadArrayDefinition(std::string_view line) {
   std::vector<std::string> data_files = data_file_names;
   for (std::string& data_file : data_files) {
     data_file = common::ExpandFileName(data_file);
-    CheckNotOutput("data file", data_file);
+    check_not_output_("data file", data_file);
     if (!common::FileExists(data_file)) throw EReadArrayError(Format(msg::rswhilereading3, {file, data_file, line}));
   }
   std::vector<std::string> dimensions;
@@ -118,18 +127,18 @@ void TParameterProcessor::ReadArrayDefinition(std::string_view line) {
     // Room for no more values than the data files can hold, so that dimensions mistyped far
     // too large cost no memory before the shortage of values is reported.
     array.Values.reserve(static_cast<std::size_t>(std::min(total, MostValuesIn(data_files))));
-    FillArray(array, data_files, data_file_names, files_text);
+    Fill(array, data_files, data_file_names, files_text);
   } catch (const std::bad_alloc&) {
     throw EReadArrayError(Format(msg::rsarraytoolarge, {name, line, file}));
   } catch (const std::length_error&) {
     throw EReadArrayError(Format(msg::rsarraytoolarge, {name, line, file}));
   }
-  arrays_.emplace(std::move(key), std::move(array));
+  arrays_.by_name.emplace(std::move(key), std::move(array));
 }
 
 // The data files are one continuous sequence of values in layer, row, column order.
-void TParameterProcessor::FillArray(TNamedArray& array, const std::vector<std::string>& data_files,
-                                    const std::vector<std::string>& data_file_names, std::string_view files_text) {
+void TArraysReader::Fill(TNamedArray& array, const std::vector<std::string>& data_files,
+                         const std::vector<std::string>& data_file_names, std::string_view files_text) {
   const std::size_t total = array.Layers * array.Rows * array.Columns;
   std::string quoted;
   for (std::size_t i = 0; i < data_files.size(); ++i) {
@@ -147,7 +156,7 @@ void TParameterProcessor::FillArray(TNamedArray& array, const std::vector<std::s
         });
       }
     } catch (...) {
-      NoteErrorLine(std::max<std::int64_t>(reader.LineNumber(), 1), data_file_names[i]);
+      errors_.Note(std::max<std::int64_t>(reader.LineNumber(), 1), data_file_names[i]);
       throw;
     }
   }
@@ -158,7 +167,7 @@ void TParameterProcessor::FillArray(TNamedArray& array, const std::vector<std::s
 // code does not change the message.
 constexpr int kUnbalancedParenthesisCheck = 149;
 
-void TParameterProcessor::ReadArraysDirective(std::string_view line) {
+void TArraysReader::ReadDirective(std::string_view line) {
   const std::size_t close = line.find(')');
   if (close == std::string_view::npos || close <= kDirectiveNameStart) {
     throw EAssertionFailed(Format(msg::rsunbalancedparenthesis, {line}) + " (ProcessTemplateUnit, line " +
@@ -170,91 +179,10 @@ void TParameterProcessor::ReadArraysDirective(std::string_view line) {
   }
   if (name.empty()) throw EReadArrayError(Format(msg::rsnoarraysfilename, {line}));
   const std::string file_name = common::ExpandFileName(std::string(name));
-  CheckNotOutput("arrays file", file_name);
-  OpenArraysFile(file_name, std::string(name));
-  ReadArraysFile();
+  check_not_output_("arrays file", file_name);
+  Open(file_name, std::string(name));
+  Read();
 }
 
-// A reference shrinks to the room before its name; the line is rebuilt once from left to right.
-void TParameterProcessor::SubstituteArrays(std::string_view line, std::string& working) {
-  const char ad = array_delimiter_;
-  std::size_t s = working.find(ad);
-  if (s == std::string::npos) return;
-  scratch_.clear();
-  std::size_t copied_to = 0;
-  // Formula delimiters in the line as rebuilt so far: an odd count puts a reference inside a formula.
-  std::size_t formula_delimiters = 0;
-  const auto count_formula_delimiters = [this, &formula_delimiters](std::string_view text) {
-    formula_delimiters += static_cast<std::size_t>(std::count(text.begin(), text.end(), formula_delimiter_));
-  };
-  while (s != std::string::npos) {
-    const std::size_t e = working.find(ad, s + 1);
-    if (e == std::string::npos) throw ESubstituteArrayError(Format(msg::rsunmatchedarr, {line}));
-    const std::string_view before = std::string_view(working).substr(copied_to, s - copied_to);
-    count_formula_delimiters(before);
-    const bool inside_formula = formula_delimiters % 2 == 1;
-    const std::string text = checking_ ? CheckedArrayReferenceText(line, working, s, e, copied_to, inside_formula)
-                                       : ArrayReferenceText(line, working, s, e, copied_to, inside_formula);
-    count_formula_delimiters(text);
-    scratch_.append(before);
-    scratch_.append(text);
-    copied_to = e + 1;
-    s = working.find(ad, e + 1);
-  }
-  scratch_.append(working, copied_to, std::string::npos);
-  working.swap(scratch_);
-}
-
-// The text of the reference between the delimiters at s and e of the working line, whose text
-// before copied_to is rebuilt in scratch_.
-std::string TParameterProcessor::ArrayReferenceText(std::string_view line, std::string_view working, std::size_t s,
-                                                    std::size_t e, std::size_t copied_to, bool inside_formula) {
-  const std::size_t b = working.find('[', s);
-  if (b == std::string::npos || b > e) throw ESubstituteArrayError(Format(msg::rsmissingarray, {line}));
-  const std::size_t c = working.find(']', b);
-  if (c == std::string::npos || c > e) throw ESubstituteArrayError(Format(msg::rsunmatchedand, {line}));
-  std::size_t n = b;
-  while (n > s + 1 && IsNameCharacter(working[n - 1])) --n;
-  if (n == b) throw ESubstituteArrayError(Format(msg::rsthecharacter, {line}));
-  std::string_view name = working.substr(n, b - n);
-  common::UpperCaseInto(name, key_);
-  auto found = arrays_.find(key_);
-  if (found == arrays_.end()) throw ESubstituteArrayError(Format(msg::rsanarraynamed, {name}));
-  const TNamedArray& array = found->second;
-
-  // Messages quote the working line as rebuilt so far.
-  auto working_line = [&] { return scratch_ + std::string(working.substr(copied_to)); };
-  SplitValues(working.substr(b + 1, c - b - 1), values_);
-  if (values_.size() != 3) throw ESubstituteArrayError(Format(msg::rstheremustbet, {name, working_line()}));
-  const std::size_t limits[3] = {array.Layers, array.Rows, array.Columns};
-  constexpr std::string_view kInvalid[3] = {msg::rsinvalidlayer, msg::rsinvalidrowin, msg::rsinvalidcolum};
-  std::size_t index[3] = {};
-  for (int i = 0; i < 3; ++i) {
-    auto value = common::ParseInteger(values_[static_cast<std::size_t>(i)]);
-    if (!value || *value < 1 || static_cast<std::uint64_t>(*value) > limits[i]) {
-      throw ESubstituteArrayError(Format(kInvalid[i], {name, working_line()}));
-    }
-    index[i] = static_cast<std::size_t>(*value - 1);
-  }
-  if (n - s - 1 < 1) throw ESubstituteArrayError(Format(msg::rstoolittlespa, {line}));
-  const std::size_t width = n - s - 1;
-  const double element = array.At(index[0], index[1], index[2]);
-  common::TFittedNumber fitted = common::FitNumberWithPrecision(element, static_cast<int>(width));
-  const std::string_view reference = working.substr(n, c - n + 1);
-  if (fitted.lost_precision) NotePrecisionLoss(msg::strfewerdigitsarray, reference, element, fitted.text);
-  // A run writes it whole; a check reports it, since the rest of the line moves.
-  if (checking_ && fitted.text.size() > width) {
-    ReportLineProblem(Format(msg::rsreferencetoonarrow, {fitted.text, reference, width, line}));
-  } else if (checking_) {
-    JudgeField(msg::strfewerdigitsarray, reference, element, width);
-  }
-  // Inside a formula a negative value is enclosed in parentheses so that it stays one operand;
-  // they take no digits from its room.
-  if (inside_formula && fitted.text.front() == '-' && EnclosesNegativeValues()) {
-    fitted.text = "(" + fitted.text + ")";
-  }
-  // A value wider than its room is inserted whole and pushes the rest of the line right.
-  return common::PadLeft(fitted.text, width);
-}
 
 }  // namespace varnock

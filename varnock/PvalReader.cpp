@@ -1,3 +1,5 @@
+#include "varnock/PvalReader.h"
+
 #include <algorithm>
 #include <limits>
 #include <new>
@@ -10,7 +12,6 @@
 #include "common/ShortReal.h"
 #include "common/Text.h"
 #include "varnock/PvalLine.h"
-#include "varnock/ProcessTemplateUnit.h"
 #include "varnock/SplitValues.h"
 #include "varnock/VarnockErrors.h"
 #include "varnock/VarnockMessages.h"
@@ -187,11 +188,22 @@ class TParameterLines {
 
 }  // namespace
 
-const std::unordered_map<std::string, TParameter>& TParameterProcessor::Parameters() const {
+void TPvalReader::Open(const std::string& file_name, const std::string& display_name) {
+  file_name_ = file_name;
+  display_name_ = display_name.empty() ? file_name : display_name;
+  reader_ = std::make_unique<common::TSimpleStreamReader>(file_name);
+}
+
+void TPvalReader::Use(std::unique_ptr<common::TSimpleStreamReader> reader) {
+  reader_ = std::move(reader);
+  if (reader_) file_name_ = display_name_ = reader_->FileName();
+}
+
+const std::unordered_map<std::string, TParameter>& TPvalReader::Parameters() const {
   if (!parameters_current_) {
     parameters_.clear();
-    parameters_.reserve(parameter_index_.Size());
-    parameter_index_.ForEach([this](std::string_view name, double value) {
+    parameters_.reserve(index_.Size());
+    index_.ForEach([this](std::string_view name, double value) {
       parameters_.try_emplace(common::UpperCase(name), TParameter{std::string(name), value});
     });
     parameters_current_ = true;
@@ -199,42 +211,42 @@ const std::unordered_map<std::string, TParameter>& TParameterProcessor::Paramete
   return parameters_;
 }
 
-void TParameterProcessor::ReadPvalFile() {
-  if (!pval_reader_) return;
+void TPvalReader::Read() {
+  if (!reader_) return;
   parameters_current_ = false;
   try {
-    ReadPvalLines();
+    ReadLines();
   } catch (const common::EOutOfMemory&) {
     throw;
   } catch (const std::bad_alloc&) {
-    throw common::EOutOfMemory(pval_file_name_, Format("%d parameters", {parameter_index_.Size()}));
+    throw common::EOutOfMemory(file_name_, Format("%d parameters", {index_.Size()}));
   } catch (...) {
-    NotePvalErrorLine();
+    NoteErrorLine();
     throw;
   }
 }
 
 // Worked out once the reading has failed, so that the reading counts no lines.
-void TParameterProcessor::NotePvalErrorLine() {
+void TPvalReader::NoteErrorLine() {
   // Before the count line, the line at which the reader stopped (line 1 of an empty file).
-  std::int64_t line = std::max<std::int64_t>(pval_reader_->LineNumber(), 1);
-  if (pval_count_line_ > 0) {
+  std::int64_t line = std::max<std::int64_t>(reader_->LineNumber(), 1);
+  if (count_line_ > 0) {
     // A file that cannot be read again from its start (a pipe, a file gone) leaves the error
     // without its line.
     line = 0;
     try {
-      if (common::FileSize(pval_file_name_) >= 0) line = FailedParameterLine(pval_file_name_, pval_count_line_, pval_count_);
+      if (common::FileSize(file_name_) >= 0) line = FailedParameterLine(file_name_, count_line_, count_);
     } catch (const std::exception&) {
     }
   }
-  if (line > 0) NoteErrorLine(line, pval_display_name_);
+  if (line > 0) errors_.Note(line, display_name_);
 }
 
-void TParameterProcessor::ReadPvalLines() {
+void TPvalReader::ReadLines() {
   std::string_view raw;
   long long count = 0;
   bool have_count = false;
-  while (!have_count && pval_reader_->ReadLine(raw)) {
+  while (!have_count && reader_->ReadLine(raw)) {
     std::string_view line = common::Trim(raw);
     if (line.empty() || line.front() == '#') continue;
     SplitValues(line, values_);
@@ -246,10 +258,10 @@ void TParameterProcessor::ReadPvalLines() {
   // A file without a count line cannot say how many parameters it defines.
   if (!have_count) throw EReadParamCountError(std::string(msg::strunabletoreadthen));
   if (count < 0) throw EReadParamCountError(std::string(msg::strargumentoutofrange));
-  pval_count_line_ = pval_reader_->LineNumber();
-  pval_count_ = count;
-  parameter_index_.Reserve(static_cast<std::size_t>(count));
-  TParameterLines(*pval_reader_, parameter_index_, count).Read();
+  count_line_ = reader_->LineNumber();
+  count_ = count;
+  index_.Reserve(static_cast<std::size_t>(count));
+  TParameterLines(*reader_, index_, count).Read();
 }
 
 }  // namespace varnock

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "varnock/ErrorPlace.h"
+
+namespace varnock {
+
+/// The values written with fewer digits than they need: how many, and the first described,
+/// for the warning of a run (the error of a strict one).
+class TPrecisionNotes {
+ public:
+  /// Counts a value whose text lost precision. `what` is the message text that names it,
+  /// filled with `name`.
+  void Note(std::string_view what, std::string_view name, const TTemplatePlace& place, double value,
+            std::string_view text);
+  std::size_t Count() const { return count_; }
+  /// "N values ... fewer digits ...", naming the first; empty when there was none.
+  std::string Loss() const;
+  /// The same text after "WARNING: ".
+  std::string Warning() const;
+
+ private:
+  std::size_t count_ = 0;
+  std::string first_;
+};
+
+}  // namespace varnock
