@@ -104,8 +104,12 @@ class TPendingParameters {
 // taken from the reader's buffer without a copy; any other line is split by the general rules.
 class TParameterLines {
  public:
-  TParameterLines(common::TSimpleStreamReader& reader, TParameterIndex& index, long long count)
-      : reader_(reader), index_(index), pending_(index), count_(count) {}
+  TParameterLines(common::TSimpleStreamReader& reader, TParameterIndex& index, long long count, bool plain)
+      : reader_(reader), index_(index), pending_(index), count_(count), plain_(plain) {}
+
+  /// The parameter lines read the plain way: those not counted by the general way, which
+  /// alone keeps a count of its own, so that the plain lines go by uncounted.
+  long long LinesReadPlain() const { return ordinary_ - general_ordinary_; }
 
   // Only the first error in the order of the lines is reported: a parameter line that fails
   // comes after the parameters before it have been added, so that a duplicate among those
@@ -129,7 +133,7 @@ class TParameterLines {
   void ReadLines() {
     std::string_view line;
     while (true) {
-      const std::string_view text = reader_.ReadWholeLines();
+      const std::string_view text = plain_ ? reader_.ReadWholeLines() : std::string_view();
       if (!text.empty()) {
         ReadBatch(text);
       } else if (reader_.ReadLine(line)) {
@@ -172,7 +176,10 @@ class TParameterLines {
     if (kind == TLineKind::kNothing) return;
     const bool hidden = kind == TLineKind::kHidden;
     const bool add = hidden || ordinary_ < count_;
-    if (!hidden) ++ordinary_;
+    if (!hidden) {
+      ++ordinary_;
+      ++general_ordinary_;
+    }
     if (!add) return;
     const std::string_view name = split_.values[0];
     pending_.Push(index_.Append(name.data(), name.size(), name.size(), value));
@@ -182,7 +189,9 @@ class TParameterLines {
   TParameterIndex& index_;
   TPendingParameters pending_;
   const long long count_;
+  const bool plain_;
   long long ordinary_ = 0;
+  long long general_ordinary_ = 0;
   TParameterLineValues split_;
 };
 
@@ -261,7 +270,14 @@ void TPvalReader::ReadLines() {
   count_line_ = reader_->LineNumber();
   count_ = count;
   index_.Reserve(static_cast<std::size_t>(count));
-  TParameterLines(*reader_, index_, count).Read();
+  TParameterLines lines(*reader_, index_, count, plain_lines_);
+  try {
+    lines.Read();
+  } catch (...) {
+    lines_read_plain_ += static_cast<std::size_t>(lines.LinesReadPlain());
+    throw;
+  }
+  lines_read_plain_ += static_cast<std::size_t>(lines.LinesReadPlain());
 }
 
 }  // namespace varnock

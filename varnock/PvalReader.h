@@ -31,6 +31,12 @@ class TPvalReader {
   bool IsOpen() const { return reader_ != nullptr; }
   /// Reads the PVAL file into the index; does nothing without one.
   void Read();
+  /// Whether the lines of a name and a number alone are read from the reader's buffer without
+  /// a copy, their number by the short reader (on by default); off, every line takes the
+  /// general way, which must give the same parameters and messages.
+  void SetPlainLines(bool plain) { plain_lines_ = plain; }
+  /// The parameter lines read the plain way so far.
+  std::size_t LinesReadPlain() const { return lines_read_plain_; }
 
   /// Parameters by upper-cased name, made from the index when asked for, since a run itself
   /// does not need them.
@@ -55,6 +61,8 @@ class TPvalReader {
   std::int64_t count_line_ = 0;
   long long count_ = 0;
   std::vector<std::string> values_;
+  bool plain_lines_ = true;
+  std::size_t lines_read_plain_ = 0;
 };
 
 }  // namespace varnock

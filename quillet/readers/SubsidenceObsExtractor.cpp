@@ -227,8 +227,13 @@ void TSubsidenceObsExtractor::ScanFile() {
       wanted = wanted || WantsRecord(*member->second, t);
     }
     // A record that gives no observation a value is passed over unread.
-    if (!wanted) {
+    if (!wanted && skip_unwanted_) {
       SkipArrayRecordValues(stream, layout, header);
+      ++records_skipped_;
+      continue;
+    }
+    if (!wanted) {
+      ReadArrayRecordValues(stream, layout, header, values);
       continue;
     }
     ReadArrayRecordValues(stream, layout, header, values);

@@ -50,6 +50,11 @@ class TSubsidenceObsExtractor : public TCustomObsExtractor {
   TSubsidenceObsExtractor();
   /// Reads the binary array file once and sets every observation's simulated value.
   void ReadSimulatedValues() override;
+  /// Whether a record that gives no observation a value is passed over unread (on by
+  /// default); off, every record is read, which must give the same values and messages.
+  void SetSkipUnwanted(bool skip) { skip_unwanted_ = skip; }
+  /// The records passed over unread so far.
+  std::size_t RecordsSkipped() const { return records_skipped_; }
 
  protected:
   /// Fills LayerLabels: the quantities whose records belong to one layer each.
@@ -68,6 +73,9 @@ class TSubsidenceObsExtractor : public TCustomObsExtractor {
   std::string NoRecordReason(const TSubsidenceObsValue& observation) const;
   // Why cell i of the observation has a value that is no number.
   std::string NonNumberReason(const TSubsidenceObsValue& observation, std::size_t i) const;
+
+  bool skip_unwanted_ = true;
+  std::size_t records_skipped_ = 0;
 };
 
 }  // namespace quillet

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <random>
 #include <string_view>
 #include <utility>
 #include <string>
@@ -42,6 +43,7 @@ class SubsidenceFile : public fixture::ScratchFolder {
   std::vector<double> ExtractFile(const std::string& path, const std::vector<TObs>& observations) {
     records_.clear();
     Extractor extractor;
+    extractor.SetSkipUnwanted(skip_unwanted_);
     extractor.SetModelOutputFileName(path);
     for (std::size_t i = 0; i < observations.size(); ++i) {
       auto record = std::make_unique<TSubsidenceObsValue>();
@@ -53,6 +55,7 @@ class SubsidenceFile : public fixture::ScratchFolder {
       records_.push_back(std::move(record));
     }
     extractor.ReadSimulatedValues();
+    skipped_ = extractor.RecordsSkipped();
     notes_ = extractor.MissingValueNotes;
     std::vector<double> values;
     for (const auto& record : records_) values.push_back(record->SimulatedValue);
@@ -61,6 +64,10 @@ class SubsidenceFile : public fixture::ScratchFolder {
 
   std::vector<std::unique_ptr<TSubsidenceObsValue>> records_;
   std::vector<TMissingValueNote> notes_;  // of the last extraction
+  // Whether records no observation needs are passed over unread, and how many the last
+  // extraction passed over.
+  bool skip_unwanted_ = true;
+  std::size_t skipped_ = 0;
 };
 
 // A one-cell record at a time with one value, for a layer.
@@ -429,6 +436,48 @@ TEST_F(SubsidenceFile, ARecordWithinTheTimeToleranceCountsAsAtTheObservationTime
   EXPECT_EQ("the observation time 365.25 lies after the last time of \"SUBSIDENCE\" in \"" + short_path +
                 "\" (365.2499694824219)",
             notes_[0].reason);
+}
+
+// A record that gives no observation a value is passed over unread; read instead, random
+// files of several labels, layers and times give the same values and the same notes, and
+// the files of each layout have records passed over.
+TEST_F(SubsidenceFile, RecordsPassedOverGiveWhatReadingThemGives) {
+  constexpr std::string_view kLabels[] = {"SUBSIDENCE", "COMPACTION", "LAYER COMPACTION"};
+  std::mt19937 random(20270105);
+  std::size_t skipped = 0;
+  for (int round = 0; round < 40 && !HasFailure(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<TRecord> records;
+    double time = 0.0;
+    for (int i = 0; i < 30; ++i) {
+      if (random() % 3 == 0) time += 1.0 + static_cast<double>(random() % 4);
+      const std::string_view label = kLabels[random() % 3];
+      std::vector<double> values(4);
+      for (double& value : values) value = random() % 9 == 0 ? MissingValue : static_cast<double>(random() % 1000) / 8;
+      records.push_back(Record(time, Label(label), 2, 2, 1 + static_cast<int>(random() % 3), values));
+    }
+    std::vector<TObs> observations;
+    for (int i = 0; i < 3; ++i) {
+      const std::string label(kLabels[random() % 3]);
+      const double at = static_cast<double>(random() % static_cast<unsigned>(time * 4 + 8)) / 4 - 1;
+      observations.push_back({label, at, {{1 + static_cast<int>(random() % 3), 1 + static_cast<int>(random() % 2),
+                                           1 + static_cast<int>(random() % 2), 1.0}}});
+    }
+    for (const auto& [single, framed] : kLayouts) {
+      SCOPED_TRACE(LayoutName(single, framed));
+      skip_unwanted_ = false;
+      const std::vector<double> read = Extract(records, observations, single, framed);
+      const std::vector<TMissingValueNote> read_notes = notes_;
+      EXPECT_EQ(0u, skipped_);
+      skip_unwanted_ = true;
+      EXPECT_EQ(read, Extract(records, observations, single, framed));
+      ASSERT_EQ(read_notes.size(), notes_.size());
+      for (std::size_t i = 0; i < notes_.size(); ++i) EXPECT_EQ(read_notes[i].reason, notes_[i].reason);
+      skipped += skipped_;
+    }
+  }
+  // Records of labels no observation has, and those after every observation's time.
+  EXPECT_GT(skipped, 1000u);
 }
 
 }  // namespace

@@ -215,6 +215,37 @@ TEST(ParameterIndex, TextsKeptFromTheSecondOnInALargeTable) {
   EXPECT_EQ(kCount, given);
 }
 
+// The look-ahead of the line loop: the record PrefetchRecord names for a key, one line ahead,
+// is the parameter's own for nine names in ten or more, so that Find compares that record alone; and
+// Find given any number at all, right, wrong or none, answers as Find without one.
+TEST(ParameterIndex, LookAheadNamesTheRecordAndNeverChangesTheAnswer) {
+  for (const int count : {1, 16, 1000, 300000}) {
+    SCOPED_TRACE(count);
+    TParameterIndex index;
+    index.Reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(index.Add(Numbered('p', i), static_cast<double>(i)));
+    std::mt19937 random(static_cast<unsigned>(count));
+    int named = 0;
+    int asked = 0;
+    for (int i = 0; i < 2 * count + 10; ++i) {
+      // Every second name is of no parameter.
+      const std::string name = i % 2 == 0 ? Numbered('P', i / 2 % count) : Numbered('q', i);
+      const TParameterKey key = TParameterIndex::Key(name);
+      const std::size_t expected = index.Find(name, key);
+      const std::size_t likely = index.PrefetchRecord(key);
+      if (expected != TParameterIndex::kNotFound) {
+        ++asked;
+        if (likely == expected) ++named;
+      }
+      const std::size_t wrong = static_cast<std::size_t>(random() % static_cast<unsigned>(count));
+      for (const std::size_t given : {likely, wrong, TParameterIndex::kNotFound}) {
+        ASSERT_EQ(expected, index.Find(name, key, given)) << name << " given " << given;
+      }
+    }
+    EXPECT_GE(named, asked * 9 / 10);
+  }
+}
+
 // Parameters appended and added in batches: the first duplicate is found at any distance from
 // the name it repeats, within a batch or across batches, and ends the adding there.
 TEST(ParameterIndex, FirstDuplicateOfABatchAtEveryDistance) {

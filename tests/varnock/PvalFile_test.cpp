@@ -12,6 +12,7 @@
 #include "VarnockFixture.h"
 #include "common/Numbers.h"
 #include "common/Text.h"
+#include "varnock/PvalReader.h"
 #include "varnock/SplitValues.h"
 
 namespace varnock {
@@ -321,6 +322,52 @@ TEST_F(PvalFile, LargeRandomFilesReadAsTheRulesRead) {
     if (ReadsAsTheRulesRead(text)) ++without_error;
   }
   EXPECT_GT(without_error, 0);
+}
+
+// The lines of a name and a number alone are read from the reader's buffer, their numbers by
+// the short reader; read the general way instead, large files give the same parameters, the
+// same message and the same line of it.
+TEST_F(PvalFile, PlainLinesReadAsTheGeneralWayReads) {
+  struct TReading {
+    std::string message;
+    std::string line;
+    std::map<std::string, TParameter> parameters;
+    std::size_t plain = 0;
+  };
+  std::mt19937 random(20270105);
+  std::size_t plain_lines = 0;
+  for (int round = 0; round < 6 && !HasFailure(); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string text = RandomPvalFile(random, 100000, round < 3 ? 8000000 : 2000, round < 3 ? 2000000 : 50000);
+    if (round % 2 == 1) text.resize(text.find_last_not_of("\r\n") + 1);
+    const std::string path = Write("p.pval", text);
+    const auto read = [&path](bool plain) {
+      TErrorPlace errors;
+      TPvalReader reader(errors);
+      reader.SetPlainLines(plain);
+      reader.Open(path);
+      TReading reading;
+      reading.message = ErrorOf([&] { reader.Read(); });
+      reading.line = errors.Text();
+      for (const auto& [key, parameter] : reader.Parameters()) reading.parameters.emplace(key, parameter);
+      reading.plain = reader.LinesReadPlain();
+      return reading;
+    };
+    const TReading plain = read(true);
+    const TReading general = read(false);
+    EXPECT_EQ(general.message, plain.message);
+    EXPECT_EQ(general.line, plain.line);
+    ASSERT_EQ(general.parameters.size(), plain.parameters.size());
+    for (auto a = general.parameters.begin(), b = plain.parameters.begin(); a != general.parameters.end(); ++a, ++b) {
+      ASSERT_EQ(a->first, b->first);
+      EXPECT_EQ(a->second.Name, b->second.Name);
+      EXPECT_EQ(0, std::memcmp(&a->second.Value, &b->second.Value, sizeof(double))) << a->first;
+    }
+    EXPECT_EQ(0u, general.plain);
+    plain_lines += plain.plain;
+  }
+  // The plain way ran: most of the lines of the rounds without an early error took it.
+  EXPECT_GT(plain_lines, 100000u);
 }
 
 }  // namespace
