@@ -1,9 +1,11 @@
 #pragma once
 
+#include "common/Simd.h"
+
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(AQUAVEX_SSE2)
 #include <emmintrin.h>
 #endif
 
@@ -13,7 +15,7 @@ namespace common {
 /// delimiters of a template line, where the call costs more than the search. Sixteen bytes
 /// are compared at a time while that many are left, never reading past `end`.
 inline const char* FindByte(const char* begin, const char* end, char c) {
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(AQUAVEX_SSE2)
   const __m128i wanted = _mm_set1_epi8(c);
   for (; end - begin >= 16; begin += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
@@ -32,7 +34,7 @@ inline const char* FindByte(const char* begin, const char* end, char c) {
 /// A bit for each of the 16 bytes at `block` that equals `c`, bit k for block[k]: the bytes of
 /// a group of an open hash table compared at once.
 inline unsigned MatchBytes16(const char* block, char c) {
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(AQUAVEX_SSE2)
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
 #else
@@ -45,7 +47,7 @@ inline unsigned MatchBytes16(const char* block, char c) {
 /// The first character of code 32 or less, or equal to `c`, in [begin, end); `end` when none
 /// is: the end of a token of a line split at blanks and `c`.
 inline const char* FindBlankOr(const char* begin, const char* end, char c) {
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(AQUAVEX_SSE2)
   const __m128i wanted = _mm_set1_epi8(c);
   const __m128i space = _mm_set1_epi8(' ');
   for (; end - begin >= 16; begin += 16) {
@@ -64,7 +66,7 @@ inline const char* FindBlankOr(const char* begin, const char* end, char c) {
 
 /// The first character of code above 32 in [begin, end); `end` when none is.
 inline const char* FindNonBlank(const char* begin, const char* end) {
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(AQUAVEX_SSE2)
   const __m128i space = _mm_set1_epi8(' ');
   for (; end - begin >= 16; begin += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
@@ -86,7 +88,7 @@ inline const char* FindNonBlank(const char* begin, const char* end) {
 /// sixteen bytes instead of a search and two trimming loops, for the fields of a template line.
 inline bool FindShortField(const char* begin, const char* end, char c, const char*& close, const char*& first,
                            const char*& last) {
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(AQUAVEX_SSE2)
   if (end - begin < 16) return false;
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(begin));
   const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
@@ -104,7 +106,16 @@ inline bool FindShortField(const char* begin, const char* end, char c, const cha
   }
   return true;
 #else
-  (void)begin, (void)end, (void)c, (void)close, (void)first, (void)last;
+  if (end - begin < 16) return false;
+  for (const char* p = begin; p < begin + 16; ++p) {
+    if (*p != c) continue;
+    close = p;
+    first = begin;
+    last = p;
+    while (first < last && static_cast<unsigned char>(*first) <= 32) ++first;
+    while (last > first && static_cast<unsigned char>(last[-1]) <= 32) --last;
+    return true;
+  }
   return false;
 #endif
 }

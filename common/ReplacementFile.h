@@ -9,8 +9,13 @@
 namespace common {
 
 /// The new text of a file, written to a temporary file in the same folder and put in the
-/// file's place by one rename at Commit: the file holds at every moment either its old text or
-/// the whole new one, also when the run is killed or runs beside another run on the same name.
+/// file's place by one rename at Commit. While the system runs, the file holds at every moment
+/// either its old text or the whole new one, also when the run is killed (by any signal,
+/// SIGKILL too) or runs beside another run on the same name. The new text is not forced to
+/// disk, neither before the rename nor by it, which would cost more than the writing: after a
+/// power loss or a crash of the system the file can hold its old text, the new one, or the new
+/// one cut short or empty, as far as the system had written it back, and the old text can be
+/// left under a temporary name, which the next run removes.
 /// A name that exists and is not a regular file (a device, a pipe) is written directly.
 class TReplacementFile {
  public:

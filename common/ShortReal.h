@@ -1,12 +1,14 @@
 #pragma once
 
+#include "common/Simd.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "common/PowersOfTen.h"
 
-#if (defined(__SSE2__) || defined(_M_X64)) && (defined(__x86_64__) || defined(_M_X64))
+#if defined(AQUAVEX_SSE2) && (defined(__x86_64__) || defined(_M_X64))
 #include <emmintrin.h>
 #endif
 
@@ -59,7 +61,7 @@ inline bool AddExponent(const char* text, std::size_t at, std::size_t size, std:
   return true;
 }
 
-#if (defined(__SSE2__) || defined(_M_X64)) && (defined(__x86_64__) || defined(_M_X64))
+#if defined(AQUAVEX_SSE2) && (defined(__x86_64__) || defined(_M_X64))
 // 16 bytes of 0xFF, then 16 of zero: the 16 bytes from 16 - k on are a mask of the first k bytes.
 alignas(64) inline constexpr unsigned char kFirstBytesMask[32] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
@@ -85,6 +87,15 @@ inline std::uint64_t FifteenDigitsAroundPoint(const char* text, std::size_t inte
   const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
   const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(eights, eights)));
   return high * 100000000 + low;
+}
+#else
+// The same, one digit after the other, for targets without SSE2.
+inline std::uint64_t FifteenDigitsAroundPoint(const char* text, std::size_t integer_count, std::size_t count) {
+  std::uint64_t number = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    number = number * 10 + static_cast<std::uint64_t>(text[i < integer_count ? i : i + 1] - '0');
+  }
+  return number * kWholePowersOfTen[15 - count];
 }
 #endif
 
@@ -122,16 +133,25 @@ inline bool ReadRealWithExponent(const char* text, std::size_t size, std::uint32
 }  // namespace short_real_detail
 
 inline bool ReadShortReal(const char* text, std::size_t size, double& value) {
-#if (defined(__SSE2__) || defined(_M_X64)) && (defined(__x86_64__) || defined(_M_X64))
   using namespace short_real_detail;
   if (std::endian::native != std::endian::little || size == 0 || size > 16) return false;
-  const __m128i block = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), _mm_set1_epi8('0'));
   const std::uint32_t in_text = (std::uint32_t{1} << size) - 1;
+  // Bit i tells whether character i is a digit, and whether it is a point.
+#if defined(AQUAVEX_SSE2) && (defined(__x86_64__) || defined(_M_X64))
+  const __m128i block = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), _mm_set1_epi8('0'));
   const std::uint32_t digits =
       static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(9)), block))) &
       in_text;
   const std::uint32_t points =
       static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('.' - '0')))) & in_text;
+#else
+  std::uint32_t digits = 0;
+  std::uint32_t points = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (text[i] >= '0' && text[i] <= '9') digits |= std::uint32_t{1} << i;
+    if (text[i] == '.') points |= std::uint32_t{1} << i;
+  }
+#endif
   const bool negative = text[0] == '-';
   const std::size_t start = (negative || text[0] == '+') ? 1 : 0;
   // The common case at once: after the sign, digits and at most one point.
@@ -150,10 +170,6 @@ inline bool ReadShortReal(const char* text, std::size_t size, double& value) {
   if (digit_count > 15) return ReadRealWithExponent(text, size, digits, points, start, negative, value);
   return Scaled(FifteenDigitsAroundPoint(text + start, integer_count, digit_count),
                 static_cast<int>(integer_count) - 15, negative, value);
-#else
-  (void)text, (void)size, (void)value;
-  return false;
-#endif
 }
 
 }  // namespace common

@@ -4,13 +4,15 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "quillet/QuilletErrors.h"
+
 namespace quillet {
 
 /// A failed input check of the observation extractor. The message is the check's text (or
 /// "Assertion failed") followed by " (<module>, line <N>)", N being the check's own number.
-class ECheckFailure : public std::runtime_error {
+class ECheckFailure : public EQuilletError {
  public:
-  using std::runtime_error::runtime_error;
+  using EQuilletError::EQuilletError;
 };
 
 /// One check: the module that makes it and its number. The number is fixed in the table of

@@ -7,15 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "quillet/QuilletErrors.h"
+
 namespace quillet {
 
 /// Takes one line of a description.
 using TDescriptionSink = std::function<void(std::string_view line)>;
 
 /// A model output file that cannot be described: it fits no kind, or not the kind named.
-class EDescribeError : public std::runtime_error {
+class EDescribeError : public EQuilletError {
  public:
-  using std::runtime_error::runtime_error;
+  using EQuilletError::EQuilletError;
 };
 
 /// The readers whose files can be described.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quillet/LineList.h"
+#include "quillet/QuilletErrors.h"
 
 namespace quillet {
 
@@ -14,9 +15,9 @@ class TObservationDataRows;
 
 /// The parameter-estimation program's control file cannot be formed or written; the message is
 /// the whole text.
-class EEstimatorFileError : public std::runtime_error {
+class EEstimatorFileError : public EQuilletError {
  public:
-  using std::runtime_error::runtime_error;
+  using EQuilletError::EQuilletError;
 };
 
 /// The parameters of the control file: the names of a PVAL template's placeholders with their

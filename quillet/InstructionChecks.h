@@ -7,14 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "quillet/QuilletErrors.h"
 #include "quillet/ReadNameFile.h"
 
 namespace quillet {
 
 /// An error of an instruction or observation file whose message is the whole text.
-class EInstructionError : public std::runtime_error {
+class EInstructionError : public EQuilletError {
  public:
-  using std::runtime_error::runtime_error;
+  using EQuilletError::EQuilletError;
 };
 
 /// A token as a real number; fails with ""<token>" is an invalid float".

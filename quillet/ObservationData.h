@@ -4,6 +4,7 @@
 #include <string>
 
 #include "quillet/LineList.h"
+#include "quillet/QuilletErrors.h"
 #include "quillet/ReadNameFile.h"
 
 namespace quillet {
@@ -11,9 +12,9 @@ namespace quillet {
 class TObsProcessor;
 
 /// The observation data rows cannot be formed or written; the message is the whole text.
-class EObservationDataError : public std::runtime_error {
+class EObservationDataError : public EQuilletError {
  public:
-  using std::runtime_error::runtime_error;
+  using EQuilletError::EQuilletError;
 };
 
 /// The group of the observations of an input file: its keyword in lower case (hob, drob,

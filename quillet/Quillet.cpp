@@ -17,6 +17,7 @@
 #include "quillet/EstimatorFile.h"
 #include "quillet/EstimatorMessages.h"
 #include "quillet/ObservationData.h"
+#include "quillet/QuilletErrors.h"
 #include "quillet/QuilletMessages.h"
 #include "quillet/ReadNameFile.h"
 
@@ -25,12 +26,6 @@ namespace {
 
 using namespace messages;
 using common::Format;
-
-/// A failure that the report names as the general kind.
-class EQuilletError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct THelpLine {
   std::string_view option;

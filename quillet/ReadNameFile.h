@@ -13,6 +13,7 @@
 #include "quillet/LineList.h"
 #include "quillet/MissingValueWarnings.h"
 #include "quillet/ObExtractorTypes.h"
+#include "quillet/QuilletErrors.h"
 
 namespace quillet {
 
@@ -20,9 +21,9 @@ class TObsProcessor;
 
 /// A control file that is not whole: cut before the end of its INPUT_FILES block, or naming
 /// no input file.
-class EControlFileError : public std::runtime_error {
+class EControlFileError : public EQuilletError {
  public:
-  using std::runtime_error::runtime_error;
+  using EQuilletError::EQuilletError;
 };
 
 /// The kind of an input file of the control file.

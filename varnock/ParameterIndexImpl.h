@@ -1,12 +1,14 @@
 #pragma once
 
+#include "common/Simd.h"
+
 // Inline bodies of the parameter index, which the line loops call for every parameter and
 // placeholder; included by ParameterIndex.h only.
 
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(AQUAVEX_SSE2)
 #include <emmintrin.h>
 #endif
 
@@ -28,7 +30,7 @@ inline std::uint64_t UpperCaseWord(std::uint64_t word) {
   return word ^ (lower >> 2);
 }
 
-#if (defined(__SSE2__) || defined(_M_X64)) && (defined(__x86_64__) || defined(_M_X64))
+#if defined(AQUAVEX_SSE2) && (defined(__x86_64__) || defined(_M_X64))
 // For a length of 0 to 15, the bytes of a name of that length in 16 bytes read from memory.
 struct TNameMasks {
   alignas(16) unsigned char bytes[16][16];
@@ -47,7 +49,7 @@ inline constexpr TNameMasks kNameMasks;
 inline void NameWords(const char* name, std::size_t size, std::size_t readable, std::uint64_t written[2],
                       std::uint64_t upper[2]) {
   const std::uint64_t length = static_cast<std::uint64_t>(size) << 56;
-#if (defined(__SSE2__) || defined(_M_X64)) && (defined(__x86_64__) || defined(_M_X64))
+#if defined(AQUAVEX_SSE2) && (defined(__x86_64__) || defined(_M_X64))
   if (readable >= 16) {
     const __m128i text = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(name)),
                                        _mm_load_si128(reinterpret_cast<const __m128i*>(kNameMasks.bytes[size])));
@@ -89,7 +91,7 @@ using common::Prefetch;
 // Writes a word of a record past the cache: the records of a PVAL file are written one after
 // the other and read again only later (if at all), so their lines are not read in first.
 inline void StreamWord(std::uint64_t* to, std::uint64_t word) {
-#if defined(__x86_64__) || defined(_M_X64)
+#if defined(AQUAVEX_SSE2) && (defined(__x86_64__) || defined(_M_X64))
   _mm_stream_si64(reinterpret_cast<long long*>(to), static_cast<long long>(word));
 #else
   *to = word;
@@ -117,7 +119,7 @@ namespace index_detail {
 // A bit for each of the 16 entries at `entries` (on a cache line) that are `wanted` in the bits
 // of `mask`: four comparisons of four entries each, packed into a byte per entry.
 inline unsigned MatchEntries(const std::uint32_t* entries, std::uint32_t wanted, std::uint32_t mask) {
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(AQUAVEX_SSE2)
   const __m128i wanted_bits = _mm_set1_epi32(static_cast<int>(wanted));
   const __m128i mask_bits = _mm_set1_epi32(static_cast<int>(mask));
   __m128i equal[4];

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "common/Simd.h"
+
 // Bodies of ForEachValue and SplitPlainPair, which the line loops inline; included by
 // SplitValues.h only.
 
 #include <bit>
 #include <cstdint>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(AQUAVEX_SSE2)
 #include <emmintrin.h>
 #endif
 
@@ -53,9 +55,9 @@ void ForEachValue(std::string_view line, std::string& scratch, OnValue&& on_valu
   }
 }
 
-#if defined(__SSE2__) || defined(_M_X64)
 namespace split_detail {
 
+#if defined(AQUAVEX_SSE2)
 // Bits for the 16 characters at `text`: those of code 32 or less, and the line ends (LF, CR).
 inline unsigned BlankBits(__m128i block) {
   return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(block, _mm_set1_epi8(' ')), block)));
@@ -72,6 +74,30 @@ inline int ValueLength(const char* text) {
       BlankBits(block) | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(','))));
   return std::countr_zero(stops | 0x10000u);
 }
+// The number of blanks at `text`, none of them a line end; 16 when they run 16 characters or
+// hold a line end.
+inline int GapLength(const char* text) {
+  const __m128i gap = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const int size = std::countr_zero(~BlankBits(gap));
+  if (size == 16 || (LineEndBits(gap) & ((1u << size) - 1)) != 0) return 16;
+  return size;
+}
+#else
+// The same, one character after the other, for targets without SSE2.
+inline int ValueLength(const char* text) {
+  for (int i = 0; i < 16; ++i) {
+    if (static_cast<unsigned char>(text[i]) <= 32 || text[i] == ',') return i;
+  }
+  return 16;
+}
+inline int GapLength(const char* text) {
+  for (int i = 0; i < 16; ++i) {
+    if (text[i] == '\n' || text[i] == '\r') return 16;
+    if (static_cast<unsigned char>(text[i]) > 32) return i;
+  }
+  return 16;
+}
+#endif
 
 }  // namespace split_detail
 
@@ -84,11 +110,9 @@ inline bool SplitPlainPair(const char* text, std::string_view& first, std::strin
   const int first_size = ValueLength(text);
   if (first_size == 0 || first_size == 16) return false;
   const char* const after_first = text + first_size;
-  const __m128i gap = _mm_loadu_si128(reinterpret_cast<const __m128i*>(after_first));
-  const unsigned gap_blanks = BlankBits(gap);
-  const int gap_size = std::countr_zero(~gap_blanks);
   // Blanks alone, none of them a line end, up to the second value.
-  if (gap_size == 16 || (LineEndBits(gap) & ((1u << gap_size) - 1)) != 0) return false;
+  const int gap_size = GapLength(after_first);
+  if (gap_size == 16) return false;
   const char* const second_start = after_first + gap_size;
   if (*second_start == '"' || *second_start == ',') return false;
   const int second_size = ValueLength(second_start);
@@ -101,8 +125,5 @@ inline bool SplitPlainPair(const char* text, std::string_view& first, std::strin
   if (*line_end == '\r' && *next == '\n') ++next;
   return true;
 }
-#else
-inline bool SplitPlainPair(const char*, std::string_view&, std::string_view&, const char*&) { return false; }
-#endif
 
 }  // namespace varnock

@@ -8,25 +8,27 @@
 #include <string_view>
 #include <vector>
 
+#include "quillet/QuilletErrors.h"
+
 namespace quillet {
 
 /// A binary array file whose first record reads as a known label in both widths or in neither.
-class EPrecisionReadError : public std::runtime_error {
+class EPrecisionReadError : public EQuilletError {
  public:
-  using std::runtime_error::runtime_error;
+  using EQuilletError::EQuilletError;
 };
 
 /// A binary array file that ends inside the header of a record.
-class EEndOfAquavexFileError : public std::runtime_error {
+class EEndOfAquavexFileError : public EQuilletError {
  public:
-  using std::runtime_error::runtime_error;
+  using EQuilletError::EQuilletError;
 };
 
 /// A record header whose column or row count cannot describe an array of the file, or a
 /// record-length marker that does not fit its record.
-class EAquavexRecordError : public std::runtime_error {
+class EAquavexRecordError : public EQuilletError {
  public:
-  using std::runtime_error::runtime_error;
+  using EQuilletError::EQuilletError;
 };
 
 /// The width of the reals of a binary array file.

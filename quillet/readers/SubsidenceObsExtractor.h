@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quillet/ObExtractorTypes.h"
+#include "quillet/QuilletErrors.h"
 
 namespace quillet {
 
@@ -13,9 +14,9 @@ namespace quillet {
 const std::vector<std::string>& SubsidenceObsTypes();
 
 /// An error of a subsidence output file or observation; the message is the complete text.
-class ESubsidenceError : public std::runtime_error {
+class ESubsidenceError : public EQuilletError {
  public:
-  using std::runtime_error::runtime_error;
+  using EQuilletError::EQuilletError;
 };
 
 /// One cell of a subsidence observation, 1-based, with its weight.

@@ -7,15 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "quillet/QuilletErrors.h"
 #include "quillet/RealListUnit.h"
 
 namespace quillet {
 
 /// A binary SWI observation file whose size or markers do not fit its records; the message
 /// names it.
-class ESwiFileError : public std::runtime_error {
+class ESwiFileError : public EQuilletError {
  public:
-  using std::runtime_error::runtime_error;
+  using EQuilletError::EQuilletError;
 };
 
 class TBinaryFileStream;

@@ -7,20 +7,21 @@
 #include <vector>
 
 #include "quillet/ObExtractorTypes.h"
+#include "quillet/QuilletErrors.h"
 #include "quillet/readers/TimeWindowInterpolation.h"
 
 namespace quillet {
 
 /// A gage or multi-node well file that cannot be read as such; the message names the file.
-class EModelOutputFileError : public std::runtime_error {
+class EModelOutputFileError : public EQuilletError {
  public:
-  using std::runtime_error::runtime_error;
+  using EQuilletError::EQuilletError;
 };
 
 /// A token of a model output file that is not a number: ""<token>" is an invalid float".
-class EInvalidFloatError : public std::runtime_error {
+class EInvalidFloatError : public EQuilletError {
  public:
-  using std::runtime_error::runtime_error;
+  using EQuilletError::EQuilletError;
 };
 
 /// Walks the tokens of one line: blanks and other characters of code 32 or less separate
