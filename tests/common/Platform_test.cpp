@@ -1,3 +1,4 @@
+#include "tests/support/TemporaryFolder.h"
 #include "common/Platform.h"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ std::string Utf8(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
-std::filesystem::path PathOf(const std::string& utf8) { return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())); }
+std::filesystem::path Utf8Path(const std::string& utf8) { return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())); }
 
 struct ExpandCase {
   const char* name;
@@ -99,22 +100,11 @@ TEST(ExpandFileName, RelativeNamesStartAtTheCurrentFolder) {
 #endif
 }
 
-class PlatformFiles : public ::testing::Test {
+class PlatformFiles : public test_support::TemporaryFolderTest {
  protected:
-  void SetUp() override {
-    // A number drawn once per test process keeps runs from several build folders apart.
-    static const std::string run = std::to_string(std::random_device{}());
-    dir_ = std::filesystem::temp_directory_path() /
-           ("platform_" + run + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  PlatformFiles() : TemporaryFolderTest("platform") {}
   /// The UTF-8 name of a file in the scratch folder.
-  std::string NameOf(const std::string& utf8_name) const { return Utf8(dir_ / PathOf(utf8_name)); }
+  std::string NameOf(const std::string& utf8_name) const { return Utf8(folder_ / Utf8Path(utf8_name)); }
 
   struct Closer {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -128,7 +118,6 @@ class PlatformFiles : public ::testing::Test {
     file.Commit();
   }
 
-  std::filesystem::path dir_;
 };
 
 TEST_F(PlatformFiles, NamesBeyondAsciiAreTheSystemsOwn) {
@@ -136,7 +125,7 @@ TEST_F(PlatformFiles, NamesBeyondAsciiAreTheSystemsOwn) {
   const std::string name = NameOf("Grundwasser \xC3\x96l \xC3\x84rger \xCE\x94.txt");
   Write(name, "head\r\n");
   EXPECT_TRUE(FileExists(name));
-  EXPECT_TRUE(std::filesystem::exists(PathOf(name)));
+  EXPECT_TRUE(std::filesystem::exists(Utf8Path(name)));
   File file(OpenForSharedReading(name));
   char text[8] = {};
   EXPECT_EQ(6u, std::fread(text, 1, sizeof text, file.get()));
@@ -237,7 +226,7 @@ TEST_F(PlatformFiles, SameFileByAnyNameOrLink) {
   const std::string copy = NameOf("b.txt");
   for (const std::string& name : {file, copy}) Write(name, "");
   const std::string hard_link = NameOf("hard");
-  std::filesystem::create_hard_link(PathOf(file), PathOf(hard_link));
+  std::filesystem::create_hard_link(Utf8Path(file), Utf8Path(hard_link));
   EXPECT_TRUE(IsSameFile(file, file));
   EXPECT_TRUE(IsSameFile(file, NameOf("./a.txt")));
   EXPECT_TRUE(IsSameFile(hard_link, file));
@@ -253,7 +242,7 @@ TEST_F(PlatformFiles, SameFileByAnyNameOrLink) {
 #else
   // Symbolic links are made only with rights that Windows gives to few accounts.
   const std::string symbolic_link = NameOf("symbolic");
-  std::filesystem::create_symlink(PathOf(file), PathOf(symbolic_link));
+  std::filesystem::create_symlink(Utf8Path(file), Utf8Path(symbolic_link));
   EXPECT_TRUE(IsSameFile(symbolic_link, file));
 #endif
 }

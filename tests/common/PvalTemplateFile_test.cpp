@@ -1,3 +1,4 @@
+#include "tests/support/TemporaryFolder.h"
 #include "common/PvalTemplateFile.h"
 
 #include <gtest/gtest.h>
@@ -9,19 +10,10 @@
 namespace common {
 namespace {
 
-class PvalTemplateFile : public ::testing::Test {
+class PvalTemplateFile : public test_support::TemporaryFolderTest {
  protected:
-  void SetUp() override {
-    file_ = std::filesystem::temp_directory_path() /
-            ("pval_template_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".tpl");
-  }
-  void TearDown() override { std::filesystem::remove(file_); }
-  std::optional<TPvalTemplate> Read(const std::string& text) {
-    std::ofstream(file_, std::ios::binary) << text;
-    return ReadPvalTemplate(file_.string());
-  }
-  std::filesystem::path file_;
+  PvalTemplateFile() : TemporaryFolderTest("pval_template") {}
+  std::optional<TPvalTemplate> Read(const std::string& text) { return ReadPvalTemplate(WriteFile("model.pval.tpl", text)); }
 };
 
 TEST_F(PvalTemplateFile, ThePlaceholderNamesInOrder) {
@@ -57,8 +49,8 @@ TEST_F(PvalTemplateFile, OtherFilesAreNone) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(Read(text).has_value());
   }
-  EXPECT_FALSE(ReadPvalTemplate((file_.parent_path() / "no such file.tpl").string()).has_value());
-  EXPECT_FALSE(ReadPvalTemplate(file_.parent_path().string()).has_value());
+  EXPECT_FALSE(ReadPvalTemplate(PathOf("no such file.tpl")).has_value());
+  EXPECT_FALSE(ReadPvalTemplate(folder_.string()).has_value());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "tests/support/TemporaryFolder.h"
 #include "common/ReplacementFile.h"
 
 #include <gtest/gtest.h>
@@ -27,19 +28,12 @@ namespace {
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
-class ReplacementFile : public ::testing::Test {
+class ReplacementFile : public test_support::TemporaryFolderTest {
  protected:
+  ReplacementFile() : TemporaryFolderTest("replace") {}
   void SetUp() override {
-    static const std::string run = std::to_string(std::random_device{}());
-    dir_ = fs::temp_directory_path() /
-           ("replace_" + run + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    name_ = (dir_ / "model.out").string();
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
+    TemporaryFolderTest::SetUp();
+    name_ = PathOf("model.out");
   }
 
   static void Put(const std::string& name, std::string_view text) {
@@ -53,15 +47,7 @@ class ReplacementFile : public ::testing::Test {
     ASSERT_EQ(text.size(), std::fwrite(text.data(), 1, text.size(), file.File()));
     ASSERT_EQ(0, std::fflush(file.File()));
   }
-  /// The names in the folder, sorted.
-  std::vector<std::string> FolderNames() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 
-  fs::path dir_;
   std::string name_;
 };
 
@@ -124,14 +110,14 @@ TEST_F(ReplacementFile, TwoTextsOfOneNameLeaveTheLastWhole) {
 }
 
 TEST_F(ReplacementFile, CreateErrorsNameTheFile) {
-  const std::string nowhere = (dir_ / "no" / "model.out").string();
+  const std::string nowhere = (folder_ / "no" / "model.out").string();
   struct Case {
     std::string name;
     std::string message;
   };
   const Case cases[] = {
       {nowhere, "Unable to create file \"" + nowhere + "\": No such file or directory"},
-      {dir_.string(), "Unable to create file \"" + dir_.string() + "\": Is a directory"},
+      {folder_.string(), "Unable to create file \"" + folder_.string() + "\": Is a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,7 +173,7 @@ TEST_F(ReplacementFile, AFileHeldOpenByAnotherProgramIsAClearError) {
 TEST_F(ReplacementFile, PermissionsLinksAndDevicesStay) {
   Put(name_, "old");
   ASSERT_EQ(0, ::chmod(name_.c_str(), 0640));
-  const std::string link = (dir_ / "link.out").string();
+  const std::string link = (folder_ / "link.out").string();
   fs::create_symlink("model.out", link);
   TReplacementFile file(link);
   Write(file, "new");
@@ -211,30 +197,30 @@ TEST_F(ReplacementFile, PermissionsLinksAndDevicesStay) {
 // and relative to each link's folder, and the link stays. Links that name each other are an
 // error naming the file.
 TEST_F(ReplacementFile, ALinkWhoseFileIsMissingGetsItsFile) {
-  fs::create_directories(dir_ / "runs");
-  fs::create_symlink("runs/model.out", dir_ / "link.out");
-  fs::create_symlink("../link.out", dir_ / "runs" / "chain.out");
+  fs::create_directories(folder_ / "runs");
+  fs::create_symlink("runs/model.out", folder_ / "link.out");
+  fs::create_symlink("../link.out", folder_ / "runs" / "chain.out");
   for (const std::string name : {"link.out", "runs/chain.out"}) {
     SCOPED_TRACE(name);
     std::error_code ignored;
-    fs::remove(dir_ / "runs" / "model.out", ignored);
-    TReplacementFile file((dir_ / name).string());
+    fs::remove(folder_ / "runs" / "model.out", ignored);
+    TReplacementFile file((folder_ / name).string());
     Write(file, "new " + name);
     file.Commit();
-    EXPECT_TRUE(fs::is_symlink(dir_ / name));
-    EXPECT_EQ("new " + name, Contents((dir_ / "runs" / "model.out").string()));
+    EXPECT_TRUE(fs::is_symlink(folder_ / name));
+    EXPECT_EQ("new " + name, Contents((folder_ / "runs" / "model.out").string()));
     EXPECT_EQ((Names{"link.out", "runs"}), FolderNames());
   }
-  fs::create_symlink("loop2", dir_ / "loop1");
-  fs::create_symlink("loop1", dir_ / "loop2");
-  const std::string loop = (dir_ / "loop1").string();
+  fs::create_symlink("loop2", folder_ / "loop1");
+  fs::create_symlink("loop1", folder_ / "loop2");
+  const std::string loop = (folder_ / "loop1").string();
   try {
     TReplacementFile file(loop);
     ADD_FAILURE() << "no error";
   } catch (const EFileError& error) {
     EXPECT_EQ("Unable to create file \"" + loop + "\": Too many levels of symbolic links", std::string(error.what()));
   }
-  EXPECT_TRUE(fs::is_symlink(dir_ / "loop1"));
+  EXPECT_TRUE(fs::is_symlink(folder_ / "loop1"));
 }
 
 // A file the user may not write is not replaced, even where the folder would allow it.
@@ -295,7 +281,7 @@ TEST_F(ReplacementFile, AStoppedProcessLeavesTheOldTextAndNoTemporaryFile) {
       if (name != "model.out" && name.ends_with(".tmp")) name = "temporary";
     }
     EXPECT_EQ(c.left, left);
-    for (const auto& entry : fs::directory_iterator(dir_)) {
+    for (const auto& entry : fs::directory_iterator(folder_)) {
       if (entry.path().filename() != "model.out") fs::remove(entry.path());
     }
   }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/TemporaryFolder.h"
 #include "common/FileErrors.h"
 #include "common/SimpleStreamReader.h"
 #include "common/SimpleTextWriter.h"
@@ -17,17 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SimpleStreams : public ::testing::Test {
+class SimpleStreams : public test_support::TemporaryFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("streams_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  SimpleStreams() : TemporaryFolderTest("streams") {}
 
   std::string Write(const std::string& content) {
-    std::string name = (dir_ / "file.txt").string();
+    std::string name = (folder_ / "file.txt").string();
     std::ofstream(name, std::ios::binary) << content;
     return name;
   }
@@ -45,7 +41,6 @@ class SimpleStreams : public ::testing::Test {
     return lines;
   }
 
-  fs::path dir_;
 };
 
 TEST_F(SimpleStreams, EveryLineEndAndALastLineWithoutOne) {
@@ -87,7 +82,7 @@ TEST_F(SimpleStreams, ACutLastLineIsRefusedWhenAsked) {
       EXPECT_EQ(kNone, c.whole_lines);
     } catch (const EFileError& error) {
       EXPECT_EQ(c.whole_lines, given);
-      EXPECT_EQ("\"" + (dir_ / "file.txt").string() + "\" ends inside a line (line " + std::to_string(given + 1) +
+      EXPECT_EQ("\"" + (folder_ / "file.txt").string() + "\" ends inside a line (line " + std::to_string(given + 1) +
                     "); the model may have stopped while writing it.",
                 error.what());
     }
@@ -257,7 +252,7 @@ TEST_F(SimpleStreams, EndOfStreamSkipsAPendingLineFeed) {
 }
 
 TEST_F(SimpleStreams, OpenErrorsNameTheFile) {
-  std::string missing = (dir_ / "missing.txt").string();
+  std::string missing = (folder_ / "missing.txt").string();
   try {
     TSimpleStreamReader reader(missing);
     FAIL();
@@ -265,12 +260,12 @@ TEST_F(SimpleStreams, OpenErrorsNameTheFile) {
     EXPECT_EQ("Unable to open file \"" + missing + "\": No such file or directory", std::string(error.what()));
   }
   try {
-    TSimpleStreamReader reader(dir_.string());
+    TSimpleStreamReader reader(folder_.string());
     FAIL();
   } catch (const EFileError& error) {
-    EXPECT_EQ("Unable to open file \"" + dir_.string() + "\": Is a directory", std::string(error.what()));
+    EXPECT_EQ("Unable to open file \"" + folder_.string() + "\": Is a directory", std::string(error.what()));
   }
-  std::string nowhere = (dir_ / "no" / "such.txt").string();
+  std::string nowhere = (folder_ / "no" / "such.txt").string();
   try {
     TSimpleStreamWriter writer(nowhere);
     FAIL();
@@ -312,7 +307,7 @@ TEST_F(SimpleStreams, LinesAndFilesHeldWholeHaveALimit) {
 }
 
 TEST_F(SimpleStreams, WriterEndsEveryLineWithCrLf) {
-  std::string name = (dir_ / "out.txt").string();
+  std::string name = (folder_ / "out.txt").string();
   {
     TSimpleStreamWriter writer(name);
     writer.WriteLine("one");
@@ -329,7 +324,7 @@ TEST_F(SimpleStreams, WriterKeepsLinesAcrossItsBlocks) {
   std::string expected;
   for (const bool close : {true, false}) {
     SCOPED_TRACE(close);
-    const std::string name = (dir_ / "blocks.txt").string();
+    const std::string name = (folder_ / "blocks.txt").string();
     expected.clear();
     {
       TSimpleStreamWriter writer(name);
@@ -369,7 +364,7 @@ TEST_F(SimpleStreams, WriterReplacesTheFileOfAnEarlierRun) {
       const std::string& expected = end == End::kDiscard ? old_text : new_text;
       EXPECT_EQ(expected.size(), content.size());
       EXPECT_TRUE(expected == content);
-      EXPECT_EQ(1, std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+      EXPECT_EQ(1, std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
     }
   }
 }
@@ -377,7 +372,7 @@ TEST_F(SimpleStreams, WriterReplacesTheFileOfAnEarlierRun) {
 // A line changed in place where it is written, and a line taken back, between plain lines and
 // across the blocks handed to the system.
 TEST_F(SimpleStreams, WriterLinesChangedInPlaceOrTakenBack) {
-  const std::string name = (dir_ / "edited.txt").string();
+  const std::string name = (folder_ / "edited.txt").string();
   std::string expected;
   {
     TSimpleStreamWriter writer(name);

@@ -1,3 +1,4 @@
+#include "tests/support/TemporaryFolder.h"
 #include "common/TemporaryFiles.h"
 
 #include <gtest/gtest.h>
@@ -31,29 +32,12 @@ unsigned long OwnProcess() { return GetCurrentProcessId(); }
 unsigned long OwnProcess() { return static_cast<unsigned long>(::getpid()); }
 #endif
 
-class TemporaryFiles : public ::testing::Test {
+class TemporaryFiles : public test_support::TemporaryFolderTest {
  protected:
-  void SetUp() override {
-    static const std::string run = std::to_string(std::random_device{}());
-    dir_ = fs::temp_directory_path() / ("temporary_" + run + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  TNativeName Native(const std::string& name) const { return (dir_ / name).native(); }
-  void Put(const std::string& name) const { std::ofstream(dir_ / name, std::ios::binary) << "left"; }
-  Names FolderNames() const {
-    Names names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  TemporaryFiles() : TemporaryFolderTest("temporary") {}
+  TNativeName Native(const std::string& name) const { return (folder_ / name).native(); }
+  void Put(const std::string& name) const { std::ofstream(folder_ / name, std::ios::binary) << "left"; }
   static std::string NameOf(const TNativeName& path) { return fs::path(path).filename().string(); }
-
-  fs::path dir_;
 };
 
 // The suffix has one length; a name too long for it is cut to leave room, so that the longest
@@ -71,11 +55,11 @@ TEST_F(TemporaryFiles, NamesHaveAFixedSuffixWithinTheLongestName) {
     EXPECT_TRUE(name.starts_with(own.substr(0, std::min(length, std::size_t{230})))) << name;
     EXPECT_EQ(OwnProcess(), TemporaryNameProcess(name, "test").value_or(0)) << name;
 
-    TReplacementFile file((dir_ / own).string());
+    TReplacementFile file((folder_ / own).string());
     std::fputs("new", file.File());
     file.Commit();
     EXPECT_EQ((Names{own}), FolderNames());
-    fs::remove(dir_ / own);
+    fs::remove(folder_ / own);
   }
   TagTemporaryFiles("run");
 }
@@ -137,12 +121,12 @@ TEST_F(TemporaryFiles, StaleFilesOfEndedProcessesAreRemoved) {
     Put(name);
   }
   // A process that holds the file locked (on a machine that shares the folder, say) is running.
-  const int held = ::open((dir_ / locked).c_str(), O_RDONLY | O_CLOEXEC);
+  const int held = ::open((folder_ / locked).c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_LE(0, held);
   ASSERT_EQ(0, ::flock(held, LOCK_EX));
   const pid_t holder = ::fork();
   if (holder == 0) {
-    const std::string out = (dir_ / "model.out").string();
+    const std::string out = (folder_ / "model.out").string();
     RemoveStaleTemporaryFiles(out);
     ::_exit(0);
   }
@@ -154,18 +138,18 @@ TEST_F(TemporaryFiles, StaleFilesOfEndedProcessesAreRemoved) {
   ::close(held);
 
   // Once per folder in a process: a file left later waits for the next run.
-  RemoveStaleTemporaryFiles((dir_ / "model.out").string());
-  EXPECT_FALSE(fs::exists(dir_ / locked));
+  RemoveStaleTemporaryFiles((folder_ / "model.out").string());
+  EXPECT_FALSE(fs::exists(folder_ / locked));
   Put(stale);
-  RemoveStaleTemporaryFiles((dir_ / "other.out").string());
-  EXPECT_TRUE(fs::exists(dir_ / stale));
+  RemoveStaleTemporaryFiles((folder_ / "other.out").string());
+  EXPECT_TRUE(fs::exists(folder_ / stale));
   TagTemporaryFiles("run");
 }
 
 // A new text in the making is held locked, also once closed and until it is in place: a run
 // beside it, in a process that cannot see this one, leaves it.
 TEST_F(TemporaryFiles, ANewTextIsHeldUntilItIsInPlace) {
-  TReplacementFile file((dir_ / "model.out").string());
+  TReplacementFile file((folder_ / "model.out").string());
   std::fputs("new", file.File());
   const TNativeName temporary = file.TemporaryName();
   for (const bool closed : {false, true}) {
@@ -191,7 +175,7 @@ TEST_F(TemporaryFiles, StaleFilesThatNoProcessHoldsAreRemoved) {
   const HANDLE handle = CreateFileW(Native(held).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(INVALID_HANDLE_VALUE, handle);
-  RemoveStaleTemporaryFiles((dir_ / "model.out").native());
+  RemoveStaleTemporaryFiles((folder_ / "model.out").native());
   EXPECT_EQ((Names{held}), FolderNames());
   CloseHandle(handle);
   TagTemporaryFiles("run");

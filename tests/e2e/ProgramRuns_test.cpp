@@ -20,6 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/TemporaryFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,33 +39,20 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-class ProgramRuns : public ::testing::Test {
+class ProgramRuns : public test_support::TemporaryFolderTest {
  protected:
+  ProgramRuns() : TemporaryFolderTest("runs") {}
   void SetUp() override {
     // A reader that goes away must not stop the test that feeds it.
     std::signal(SIGPIPE, SIG_IGN);
-    static const std::string run = std::to_string(std::random_device{}());
-    dir_ = fs::temp_directory_path() / ("runs_" + run + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    TemporaryFolderTest::SetUp();
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
   void Put(const std::string& name, const std::string& text) const {
     std::ofstream(PathOf(name), std::ios::binary) << text;
   }
   std::string Contents(const std::string& name) const {
     std::ifstream in(PathOf(name), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  Names FolderNames() const {
-    std::set<std::string> sorted;
-    for (const auto& entry : fs::directory_iterator(dir_)) sorted.insert(entry.path().filename().string());
-    return Names(sorted.begin(), sorted.end());
   }
   /// The temporary files in the folder (names ending in ".tmp").
   Names TemporaryFiles() const {
@@ -81,7 +70,7 @@ class ProgramRuns : public ::testing::Test {
     const std::string out = PathOf(stdout_name);
     const pid_t child = ::fork();
     if (child != 0) return child;
-    if (::chdir(dir_.c_str()) != 0) ::_exit(120);
+    if (::chdir(folder_.c_str()) != 0) ::_exit(120);
     // A run starts as a run manager starts it: every signal at its default, no core files.
     std::signal(SIGPIPE, SIG_DFL);
     const rlimit no_core{0, 0};
@@ -109,14 +98,13 @@ class ProgramRuns : public ::testing::Test {
     for (int i = 0; i < 3000; ++i) {
       for (const std::string& name : TemporaryFiles()) {
         std::error_code error;
-        if (fs::file_size(dir_ / name, error) > 0 && !error) return true;
+        if (fs::file_size(folder_ / name, error) > 0 && !error) return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
   }
 
-  fs::path dir_;
 };
 
 std::string Lines(const std::string& prefix, int count, const std::string& line_end) {
@@ -148,13 +136,13 @@ TEST_F(ProgramRuns, AStoppedVarnockRunLeavesTheEarlierModelFile) {
     }
     EXPECT_TRUE(earlier == Contents("model"));
     EXPECT_EQ(signal_number == SIGKILL ? 1u : 0u, TemporaryFiles().size());
-    fs::remove(dir_ / "model.tpl");
+    fs::remove(folder_ / "model.tpl");
     Put("model.tpl", "etf %\nnext run\n");
     const int status = Wait(Start(VARNOCK_PROGRAM, {"model.tpl"}));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ("next run\r\n", Contents("model"));
     EXPECT_EQ(Names{}, TemporaryFiles());
-    fs::remove(dir_ / "model.tpl");
+    fs::remove(folder_ / "model.tpl");
   }
 }
 
@@ -180,13 +168,13 @@ TEST_F(ProgramRuns, AStoppedQuilletRunLeavesTheEarlierOutputFiles) {
     EXPECT_EQ("earlier observations\n", Contents("run.obs"));
     EXPECT_EQ("earlier listing\n", Contents("run.lst"));
     EXPECT_EQ(signal_number == SIGKILL ? 2u : 0u, TemporaryFiles().size());
-    fs::remove(dir_ / "later.hob");
+    fs::remove(folder_ / "later.hob");
     // The next run removes what a killed one left.
     Put("later.hob", "\"SIMULATED EQUIVALENT\" \"OBSERVED VALUE\" \"OBSERVATION NAME\"\n2.5 3 LATER\n");
     const int next = Wait(Start(QUILLET_PROGRAM, {"run.nam"}));
     EXPECT_TRUE(WIFEXITED(next) && WEXITSTATUS(next) == 0);
     EXPECT_EQ(Names{}, TemporaryFiles());
-    fs::remove(dir_ / "later.hob");
+    fs::remove(folder_ / "later.hob");
   }
 }
 
@@ -205,7 +193,7 @@ TEST_F(ProgramRuns, QuilletReplacesTheListingFirstAndTheObservationsFileLast) {
     }
     const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_LE(0, watch);
-    ASSERT_LE(0, ::inotify_add_watch(watch, dir_.c_str(), IN_MOVED_TO));
+    ASSERT_LE(0, ::inotify_add_watch(watch, folder_.c_str(), IN_MOVED_TO));
     const int status = Wait(Start(QUILLET_PROGRAM, {"run.nam"}));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::vector<std::string> placed;
@@ -234,8 +222,8 @@ TEST_F(ProgramRuns, TheLongestOutputNamesAreWritten) {
     const int status = Wait(Start(VARNOCK_PROGRAM, {model + ".tpl"}));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Contents("stdout.txt");
     EXPECT_EQ("line\r\n", Contents(model));
-    fs::remove(dir_ / model);
-    fs::remove(dir_ / (model + ".tpl"));
+    fs::remove(folder_ / model);
+    fs::remove(folder_ / (model + ".tpl"));
   }
   const std::string listing(255, 'l');
   const std::string observations(255, 'o');
@@ -252,12 +240,12 @@ TEST_F(ProgramRuns, TheLongestOutputNamesAreWritten) {
 // An output that is a link whose file does not exist yet is written where the link points, and
 // the link stays a link.
 TEST_F(ProgramRuns, AnOutputLinkWhoseFileIsMissingGetsItsFile) {
-  fs::create_directories(dir_ / "runs");
-  fs::create_symlink("runs/model.txt", dir_ / "model");
+  fs::create_directories(folder_ / "runs");
+  fs::create_symlink("runs/model.txt", folder_ / "model");
   Put("model.tpl", "etf %\nthrough the link\n");
   const int status = Wait(Start(VARNOCK_PROGRAM, {"model.tpl"}));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Contents("stdout.txt");
-  EXPECT_TRUE(fs::is_symlink(dir_ / "model"));
+  EXPECT_TRUE(fs::is_symlink(folder_ / "model"));
   EXPECT_EQ("through the link\r\n", Contents("runs/model.txt"));
 }
 
@@ -361,7 +349,7 @@ TEST_F(ProgramRuns, RunningOutOfMemoryNamesTheFileAndWhatWasHeld) {
   constexpr rlim_t kLimit = rlim_t{64} << 20;
   // A sparse file of one line: the file streams by, and its one line does not fit.
   Put("big.hob", "");
-  fs::resize_file(dir_ / "big.hob", std::uintmax_t{512} << 20);
+  fs::resize_file(folder_ / "big.hob", std::uintmax_t{512} << 20);
   Put("run.nam", "BEGIN OUTPUT_FILES\n LIST run.lst\n OBSERVATIONS_FILE run.obs\nEND OUTPUT_FILES\n"
                  "BEGIN INPUT_FILES\n HOB big.hob\nEND INPUT_FILES\n");
   int status = Wait(Start(QUILLET_PROGRAM, {"run.nam"}, "stdout.txt", kLimit));

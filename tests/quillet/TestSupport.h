@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/TemporaryFolder.h"
+
 namespace quillet::testing {
 
 /// The text of a check failure without its location suffix " (<module>, line <N>)"; fails
@@ -27,44 +29,9 @@ inline std::string WithoutLocation(const std::string& message, std::string_view 
 
 /// A scratch folder of its own for one test, removed afterwards. While the test runs it is
 /// the current folder, so files are named as a run names them.
-class ScratchFolder : public ::testing::Test {
+class ScratchFolder : public test_support::TemporaryFolderTest {
  protected:
-  void SetUp() override {
-    // A number drawn once per test process keeps runs from several build folders apart.
-    static const std::string run = std::to_string(std::random_device{}());
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("quillet_tests_" + run + "_" + std::string(info->test_suite_name()) + "_" + info->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    previous_folder_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_folder_, ignored);
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
-  /// The absolute name of a file of the folder.
-  std::string PathOf(std::string_view name) const { return (folder_ / name).string(); }
-
-  /// Writes a file of the folder byte for byte and returns its absolute name.
-  std::string WriteFile(std::string_view name, std::string_view content) const {
-    const std::string path = PathOf(name);
-    std::ofstream out(path, std::ios::binary);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    return path;
-  }
-
-  /// The bytes of a file of the folder.
-  std::string ReadFile(std::string_view name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  std::filesystem::path folder_;
-  std::filesystem::path previous_folder_;
+  ScratchFolder() : TemporaryFolderTest("quillet_tests", true) {}
 };
 
 }  // namespace quillet::testing

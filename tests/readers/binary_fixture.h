@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/TemporaryFolder.h"
+
 namespace quillet::fixture {
 
 /// Appends little-endian values to a byte string.
@@ -148,32 +150,12 @@ inline std::string RandomBytes(std::size_t length, unsigned seed) {
   return bytes;
 }
 
-/// A scratch folder of its own for each test, removed afterwards. The name carries a number drawn
-/// once per test process, so that runs of the suite from several build folders at once do not
-/// share folders.
-class ScratchFolder : public ::testing::Test {
+/// A scratch folder of its own for each test, removed afterwards.
+class ScratchFolder : public test_support::TemporaryFolderTest {
  protected:
-  void SetUp() override {
-    static const std::string run = std::to_string(std::random_device{}());
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("quillet_readers_" + run + "_" + std::string(info->test_suite_name()) + "_" + info->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  ScratchFolder() : TemporaryFolderTest("quillet_readers") {}
   /// Writes the bytes to a file of the folder and returns its path.
-  std::string Write(const std::string& name, std::string_view bytes) const {
-    const std::string path = (folder_ / name).string();
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-
-  std::filesystem::path folder_;
+  std::string Write(const std::string& name, std::string_view bytes) const { return WriteFile(name, bytes); }
 };
 
 /// The message of the exception that `action` throws, or "" when it throws none.

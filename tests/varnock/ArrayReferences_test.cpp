@@ -34,7 +34,7 @@ class ArrayReferences : public VarnockTest {
     return message;
   }
   std::string Output() {
-    std::ifstream in(dir_ / "model", std::ios::binary);
+    std::ifstream in(folder_ / "model", std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
@@ -178,10 +178,10 @@ TEST_F(ArrayReferences, DirectiveErrors) {
       EXPECT_FALSE(message.empty());
     }
   }
-  EXPECT_EQ("The array name \"k1\" read from \"" + (dir_ / "dup.arr").string() +
+  EXPECT_EQ("The array name \"k1\" read from \"" + (folder_ / "dup.arr").string() +
                 "\" has already been used for another array.",
             RunOn("%readarrays(dup.arr)%\n"));
-  EXPECT_EQ("Unable to open file \"" + (dir_ / "none.arr").string() + "\": No such file or directory",
+  EXPECT_EQ("Unable to open file \"" + (folder_ / "none.arr").string() + "\": No such file or directory",
             RunOn("%ReadArrays(none.arr)\n"));
 }
 

@@ -79,7 +79,7 @@ TEST_F(ArraysFile, DefinitionErrors) {
     SCOPED_TRACE(c.line);
     std::string message = Read("!\n" + c.line + "\n");
     std::string expected = c.message;
-    for (auto [mark, text] : {std::pair<std::string, std::string>{"<arr>", arrays_file_}, {"<missing>", (dir_ / "nope.txt").string()}}) {
+    for (auto [mark, text] : {std::pair<std::string, std::string>{"<arr>", arrays_file_}, {"<missing>", (folder_ / "nope.txt").string()}}) {
       for (auto at = expected.find(mark); at != std::string::npos; at = expected.find(mark)) expected.replace(at, mark.size(), text);
     }
     EXPECT_EQ(expected, message);

@@ -23,7 +23,7 @@ class LinesInPlace : public VarnockTest {
     std::size_t in_place = 0;
   };
   TRunLeft RunWith(bool in_place) {
-    std::filesystem::remove(dir_ / "model");
+    std::filesystem::remove(folder_ / "model");
     TRunLeft left;
     {
       ::testing::internal::CaptureStdout();  // the release notice
@@ -34,7 +34,7 @@ class LinesInPlace : public VarnockTest {
       left.in_place = processor.LinesSubstitutedInPlace();
       ::testing::internal::GetCapturedStdout();
     }
-    std::ifstream in(dir_ / "model", std::ios::binary);
+    std::ifstream in(folder_ / "model", std::ios::binary);
     left.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return left;
   }

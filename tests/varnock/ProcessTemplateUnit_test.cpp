@@ -30,7 +30,7 @@ class TemplateRun : public VarnockTest {
     return message;
   }
   std::string Output() {
-    std::ifstream in(dir_ / "model", std::ios::binary);
+    std::ifstream in(folder_ / "model", std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
@@ -166,7 +166,7 @@ TEST_F(TemplateRun, OutputKeepsTheLinesBeforeAnError) {
 TEST_F(TemplateRun, DirectiveAfterParameterLinesComesAfterTheirOutput) {
   // The lines before a directive are written before it is carried out, as are those before
   // an error on the last line.
-  EXPECT_EQ("Unable to open file \"" + (dir_ / "absent.arr").string() + "\": No such file or directory",
+  EXPECT_EQ("Unable to open file \"" + (folder_ / "absent.arr").string() + "\": No such file or directory",
             RunOn("ptf $\netf %\nline 1 $ K1 $\nline 2 $ b $\n%READARRAYS(\"absent.arr\")%\nline 3 $ K1 $\n", kPval));
   EXPECT_EQ("line 1    1.5\r\nline 2 1.2E5\r\n", Output());
   EXPECT_EQ("No parameter named X was defined in the PVAL file.", RunOn("ptf $\netf %\n$ K1  $\n$ X $\n", kPval));
@@ -291,16 +291,16 @@ class InputIsOutput : public TemplateRun {
   // Runs with an output of an earlier run in place, and with "linked" a hard link to it.
   void ExpectRefusedAndOutputKept(const InputCase& c);
   std::string Refusal(const std::string& kind, const std::string& input) const {
-    return "The " + kind + " \"" + (dir_ / input).string() + "\" is the same file as the output file \"" +
-           (dir_ / "model").string() + "\"; varnock cannot read the file that it writes.";
+    return "The " + kind + " \"" + (folder_ / input).string() + "\" is the same file as the output file \"" +
+           (folder_ / "model").string() + "\"; varnock cannot read the file that it writes.";
   }
 };
 
 void InputIsOutput::ExpectRefusedAndOutputKept(const InputCase& c) {
   SCOPED_TRACE(c.input + std::string(" as ") + c.kind);
-  std::filesystem::remove(dir_ / "linked");
+  std::filesystem::remove(folder_ / "linked");
   Write("model", "earlier run\r\n");
-  std::filesystem::create_hard_link(dir_ / "model", dir_ / "linked");
+  std::filesystem::create_hard_link(folder_ / "model", folder_ / "linked");
   Write("model.tpl", std::string("etf %\n") + c.template_body);
   Write("p.pval", "0\n");
   Write("a.arr", c.arrays_file);
@@ -332,13 +332,13 @@ TEST_F(InputIsOutput, InputsMetWhileTheOutputIsWritten) {
 TEST_F(InputIsOutput, TemplateThatIsTheOutputByALink) {
   const std::string template_text = "etf %\nline\n";
   Write("model.tpl", template_text);
-  std::filesystem::create_hard_link(dir_ / "model.tpl", dir_ / "model");
+  std::filesystem::create_hard_link(folder_ / "model.tpl", folder_ / "model");
   EXPECT_EQ(Refusal("template", "model.tpl"), RunWith({"model.tpl"}));
   EXPECT_EQ(template_text, Output());
 #ifndef _WIN32
   // Symbolic links are made only with rights that Windows gives to few accounts.
-  std::filesystem::remove(dir_ / "model");
-  std::filesystem::create_symlink("model.tpl", dir_ / "model");
+  std::filesystem::remove(folder_ / "model");
+  std::filesystem::create_symlink("model.tpl", folder_ / "model");
   EXPECT_EQ(Refusal("template", "model.tpl"), RunWith({"model.tpl"}));
   EXPECT_EQ(template_text, Output());
 #endif
@@ -348,7 +348,7 @@ TEST_F(InputIsOutput, NameOfTheOutputBeforeTheOutputExists) {
   Write("model.tpl", "etf %\nline\n");
   Write("p.pval", "0\n");
   EXPECT_EQ(Refusal("arrays file", "model"), RunWith({"model.tpl", "p.pval", "model"}));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "model"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "model"));
 }
 
 TEST_F(InputIsOutput, OtherFilesOfTheSameContentAreRead) {
@@ -377,7 +377,7 @@ class ErrorLine : public VarnockTest {
   };
   void Expect(const Case& c) {
     SCOPED_TRACE(c.message);
-    std::filesystem::create_directories(dir_ / "data");
+    std::filesystem::create_directories(folder_ / "data");
     for (const File& file : c.files) Write(file.name, file.content);
     std::vector<std::string> arguments = {"varnock"};
     arguments.insert(arguments.end(), c.names.begin(), c.names.end());

@@ -18,7 +18,7 @@ namespace {
 class PvalTemplate : public VarnockTest {
  protected:
   std::string Contents(const std::string& name) {
-    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ifstream in(folder_ / name, std::ios::binary);
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
@@ -41,7 +41,7 @@ TEST_F(PvalTemplate, WrittenFromTheParametersOfTheTemplate) {
   EXPECT_EQ(0, run.status);
   EXPECT_EQ("Normal termination\n", run.screen);
   EXPECT_EQ(kPvalTemplate, Contents("model.pval.tpl"));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "model"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "model"));
 }
 
 // With the PVAL file, standard output carries the parameter data rows alone; the messages go
@@ -56,7 +56,7 @@ TEST_F(PvalTemplate, WithThePvalFileTheParameterDataRows) {
   for (const auto& arguments : {std::vector<std::string>{"--pval-template", "model.tpl", "p.tpl", "--pval", "model.pval"},
                                 std::vector<std::string>{"--pval-template", "--pval", "model.pval", "model.tpl", "-o", "p.tpl"}}) {
     SCOPED_TRACE(::testing::PrintToString(arguments));
-    std::filesystem::remove(dir_ / "p.tpl");
+    std::filesystem::remove(folder_ / "p.tpl");
     ::testing::internal::CaptureStderr();
     const TScreenOfRun run = RunProgram(arguments);
     const std::string messages = ::testing::internal::GetCapturedStderr();
@@ -131,7 +131,7 @@ TEST_F(PvalTemplate, AnOutputThatIsNoPvalTemplateIsKept) {
               run.screen);
     EXPECT_EQ(output, Contents("kept.txt"));
   }
-  std::filesystem::create_directory(dir_ / "folder");
+  std::filesystem::create_directory(folder_ / "folder");
   EXPECT_EQ(1, RunProgram({"--pval-template", "aqx.lpf.tpl", "-o", "folder"}).status);
 }
 

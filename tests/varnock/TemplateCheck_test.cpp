@@ -28,15 +28,15 @@ class TemplateCheck : public VarnockTest {
   };
   void Expect(const Case& c) {
     SCOPED_TRACE(c.what);
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) std::filesystem::remove_all(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) std::filesystem::remove_all(entry.path());
     for (const File& file : c.files) {
-      std::filesystem::create_directories((dir_ / file.name).parent_path());
+      std::filesystem::create_directories((folder_ / file.name).parent_path());
       Write(file.name, file.content);
     }
     const TScreenOfRun run = RunProgram(c.arguments);
     EXPECT_EQ(c.status, run.status);
     EXPECT_EQ(c.screen, run.screen);
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "model"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "model"));
   }
 };
 

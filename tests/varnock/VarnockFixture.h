@@ -9,35 +9,18 @@
 #include <random>
 #include <string>
 
+#include "tests/support/TemporaryFolder.h"
 #include "varnock/ProcessTemplateUnit.h"
 
 namespace varnock {
 
 /// A scratch folder for the files of one test, and the message of an expected error.
-class VarnockTest : public ::testing::Test {
+class VarnockTest : public test_support::TemporaryFolderTest {
  protected:
-  void SetUp() override {
-    // A number drawn once per test process keeps runs from several build folders apart.
-    static const std::string run = std::to_string(std::random_device{}());
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("varnock_" + run + "_" + info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-  }
+  VarnockTest() : TemporaryFolderTest("varnock", true) {}
 
   /// Writes a file in the scratch folder and returns its absolute name.
-  std::string Write(const std::string& name, const std::string& content) {
-    std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
+  std::string Write(const std::string& name, const std::string& content) { return WriteFile(name, content); }
 
   /// The message of the error that `action` throws, or "" when it throws none.
   static std::string ErrorOf(const std::function<void()>& action) {
@@ -48,9 +31,6 @@ class VarnockTest : public ::testing::Test {
     }
     return "";
   }
-
-  std::filesystem::path dir_;
-  std::filesystem::path previous_;
 };
 
 /// A scratch folder and one processor at a time. Windows refuses to replace or delete a file
