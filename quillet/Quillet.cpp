@@ -37,6 +37,12 @@ constexpr THelpLine kHelpLines[] = {
     {" -f <filename>", " processes the filename indicated by <filename>"},
     {" --file=<filename>", " processes the filename indicated by <filename>"},
     {" <filename>", " processes the filename indicated by <filename>"},
+    // One line for every option: an option is added here.
+    {" --check <filename>", " checks the control file and its instruction files and writes no file"},
+    {" --observation-data <filename> [<rows file>]",
+     " runs the control file and writes the observation data rows of its observations"},
+    {" --describe <model output file> [<kind>]", " writes what a model output file holds, with its times"},
+    {" -v, --version", " displays the version line"},
 };
 
 constexpr std::size_t kMaxReportLength = 255;

@@ -16,15 +16,28 @@ namespace msg = messages;
 
 namespace {
 
+constexpr std::string_view kUsageLines[] = {
+    "Usage",
+    "  Varnock <template file name>",
+    "  Varnock <template file name> <PVAL file name>",
+    "  Varnock <template file name> <PVAL file name> <Arrays file name>",
+    "A PVAL file is not required if formulas do not require parameter value substitution.",
+    "An Arrays file is not required if formulas do not require array value substitution.",
+    "File names that include white space must be enclosed in quotation marks",
+};
+
+// One line for every option, written after the usage lines: an option is added here.
+constexpr std::string_view kOptionLines[] = {
+    "  Varnock --check <template file name> [<PVAL file name> [<Arrays file name>]]: checks the "
+    "template and its files and writes no model input file",
+    "  Varnock --pval-template <template file name> [<output file name>] [--pval <PVAL file name>]: "
+    "writes a template of a PVAL file for the parameters of the template",
+    "  Varnock -v, --version: writes the version line",
+};
+
 void WriteUsage() {
-  for (std::string_view line :
-       {"Usage", "  Varnock <template file name>", "  Varnock <template file name> <PVAL file name>",
-        "  Varnock <template file name> <PVAL file name> <Arrays file name>",
-        "A PVAL file is not required if formulas do not require parameter value substitution.",
-        "An Arrays file is not required if formulas do not require array value substitution.",
-        "File names that include white space must be enclosed in quotation marks"}) {
-    common::WriteConsoleLine(line);
-  }
+  for (std::string_view line : kUsageLines) common::WriteConsoleLine(line);
+  for (std::string_view line : kOptionLines) common::WriteConsoleLine(line);
 }
 
 }  // namespace
@@ -52,6 +65,7 @@ bool TParameterProcessor::Run(const std::vector<std::string>& arguments) {
   }
   if (count <= 3 && (first == "-v" || first == "--version")) {
     common::WriteConsoleLine(Format(msg::strversion, {common::ProgramVersion()}));
+    closing_line_owed_ = false;
     return true;
   }
   if (first == "--check") return RunCheck(arguments);

@@ -32,6 +32,9 @@ class TParameterProcessor {
   /// first error. Returns false when the usage text was written without being asked for (no
   /// argument, or too many).
   bool Run(const std::vector<std::string>& arguments);
+  /// Whether the run ends with the closing line: every run but the version's, whose one line
+  /// is its whole answer.
+  bool ClosingLineOwed() const { return closing_line_owed_; }
 
   /// Reads the PVAL file into Parameters; does nothing without one.
   void ReadPvalFile() { pval_.Read(); }
@@ -121,6 +124,8 @@ class TParameterProcessor {
   std::unique_ptr<common::TSimpleStreamWriter> output_writer_;
   // Whether values written with fewer digits than they need fail the run.
   bool strict_ = false;
+  // Whether the run ends with the closing line (the version run does not).
+  bool closing_line_owed_ = true;
   TErrorPlace errors_;
   TPvalReader pval_;
   TArraysReader arrays_;

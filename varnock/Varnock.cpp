@@ -15,11 +15,13 @@ namespace varnock {
 namespace {
 
 // The run step: one processor, one run; any error becomes one line of output.
-int RunStep(const std::vector<std::string>& arguments) {
+int RunStep(const std::vector<std::string>& arguments, bool& closing_line_owed) {
   try {
     auto processor = std::make_unique<TParameterProcessor>();
     try {
-      return processor->Run(arguments) ? 0 : 1;
+      const bool succeeded = processor->Run(arguments);
+      closing_line_owed = processor->ClosingLineOwed();
+      return succeeded ? 0 : 1;
     } catch (const std::exception& error) {
       // The processor closes every file before the message is written.
       const std::string where = processor->ErrorLine();
@@ -47,9 +49,12 @@ int RunVarnock(const std::vector<std::string>& arguments) {
   const auto start = std::chrono::steady_clock::now();
   common::TagTemporaryFiles("varnock");
   if (RowsToStandardOutput(arguments)) common::SendMessagesToStandardError();
-  const int status = RunStep(arguments);
+  bool closing_line_owed = true;
+  const int status = RunStep(arguments, closing_line_owed);
   // The closing line says what the exit status says, for the modeller who reads the screen.
-  common::WriteConsoleLine(status == 0 ? messages::strnormaltermination : messages::strterminatedwithanerror);
+  if (closing_line_owed) {
+    common::WriteConsoleLine(status == 0 ? messages::strnormaltermination : messages::strterminatedwithanerror);
+  }
   common::WriteConsoleLine(common::ElapsedTimeLine(start));
   common::SendMessagesToStandardError(false);
   return status;

@@ -42,16 +42,18 @@ TEST_F(ProgramFrame, ExitStatusAndClosingLine) {
   struct Case {
     std::vector<std::string> arguments;
     int status;
-    std::string_view closing_line;
+    std::string closing_line;  // the line before the elapsed time
     std::string_view shown;  // a text standard output holds
   };
+  // The version run's one line is its whole answer: no closing line follows it.
+  const std::string version_line = "Varnock " + std::string(common::ProgramVersion());
   const Case cases[] = {
       {{"model.tpl"}, 0, "Normal termination", ""},
       {{"?"}, 0, "Normal termination", "Usage"},
       {{"-h"}, 0, "Normal termination", "Usage"},
       {{"--help", "x.tpl"}, 0, "Normal termination", "Usage"},
-      {{"-v"}, 0, "Normal termination", "Varnock "},
-      {{"--version"}, 0, "Normal termination", "Varnock "},
+      {{"-v"}, 0, version_line, "Varnock "},
+      {{"--version"}, 0, version_line, "Varnock "},
       // Usage that was not asked for: nothing named, or too many names.
       {{}, 1, "Terminated with an error", "Usage"},
       {{"a", "b", "c", "d"}, 1, "Terminated with an error", "File names on the command line"},
