@@ -32,6 +32,10 @@ inline std::string_view TakeLine(const char*& p, const char* end) {
   return line;
 }
 
+/// A count and its word in the number that fits it: `one` follows the count 1, `many` every
+/// other count ("1 value was", "3 values were", "0 values were").
+std::string CountOf(std::int64_t count, std::string_view one, std::string_view many);
+
 /// The character upper-cased (ASCII only).
 constexpr char UpCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 

@@ -19,7 +19,8 @@ void TMissingValueWarnings::Add(std::string_view name, std::string_view reason, 
 
 void TMissingValueWarnings::WriteSummary() const {
   const std::size_t warnings = Count() - errors_;
-  if (warnings > 0) common::WriteConsoleLine(common::Format(reasons::strnosimulatedvalues, {warnings}));
+  if (warnings == 1) common::WriteConsoleLine(reasons::strnosimulatedvalue1);
+  if (warnings > 1) common::WriteConsoleLine(common::Format(reasons::strnosimulatedvalues, {warnings}));
 }
 
 void TMissingValueWarnings::WriteErrors() const {

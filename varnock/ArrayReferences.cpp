@@ -86,7 +86,7 @@ std::string TTemplateSubstituter::ArrayReferenceText(std::string_view line, std:
   if (fitted.lost_precision) precision_.Note(msg::strfewerdigitsarray, reference, place_, element, fitted.text);
   // A run writes it whole; a check reports it, since the rest of the line moves.
   if (check_.checking && fitted.text.size() > width) {
-    ReportLineProblem(Format(msg::rsreferencetoonarrow, {fitted.text, reference, width, line}));
+    ReportLineProblem(Format(msg::rsreferencetoonarrow, {fitted.text, reference, common::CountOf(static_cast<std::int64_t>(width), "character", "characters"), line}));
   } else if (check_.checking) {
     JudgeField(msg::strfewerdigitsarray, reference, element, width);
   }

@@ -17,6 +17,7 @@ void TPrecisionNotes::Note(std::string_view what, std::string_view name, const T
 
 std::string TPrecisionNotes::Loss() const {
   if (count_ == 0) return std::string();
+  if (count_ == 1) return Format(msg::strfewerdigitsone, {first_});
   return Format(msg::strfewerdigits, {count_, first_});
 }
 

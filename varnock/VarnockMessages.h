@@ -82,6 +82,8 @@ inline constexpr std::string_view strconversionproblem =
 inline constexpr std::string_view strwarning = "WARNING: %s";
 inline constexpr std::string_view strfewerdigits =
     "%0:d values were written with fewer digits than they need; the first is %1:s. Widen their fields.";
+inline constexpr std::string_view strfewerdigitsone =
+    "1 value was written with fewer digits than it needs; it is %0:s. Widen its field.";
 inline constexpr std::string_view strfewerdigitsfirst = "%0:s in line %1:d of %2:s: %3:g written as %4:s";
 inline constexpr std::string_view strfewerdigitsparameter = "parameter \"%s\"";
 inline constexpr std::string_view strfewerdigitsformula = "the formula \"%s\"";
@@ -135,7 +137,7 @@ inline constexpr std::string_view rsnoarraysfilename = "No arrays file is named 
 
 // Array references.
 inline constexpr std::string_view rsreferencetoonarrow =
-    "The value %0:s of the array reference \"%1:s\" is wider than the %2:d characters before its name in "
+    "The value %0:s of the array reference \"%1:s\" is wider than the %2:s before its name in "
     "\"%3:s\"; a run writes it whole and moves the rest of the line to the right.";
 inline constexpr std::string_view rsunmatchedarr = "Unmatched array delimiters in \"%0:s\".";
 inline constexpr std::string_view rsmissingarray = "missing array between array delimiters in \"%0:s\".";

@@ -199,13 +199,17 @@ class TTreeBuilder {
     }
     if (optional < 0) {
       if (count < declared - 1) {
-        Raise(common::Format(messages::kTooFewArguments, {node.Name(), declared - 1, count}));
+        Raise(common::Format(messages::kTooFewArguments,
+                             {node.Name(), ArgumentCount(declared - 1), SuppliedCount(count)}));
       }
       node.SetArgumentCount(count);
     } else {
-      if (count > declared) Raise(common::Format(messages::kTooManyArguments, {node.Name(), declared, count}));
+      if (count > declared) {
+        Raise(common::Format(messages::kTooManyArguments, {node.Name(), ArgumentCount(declared), SuppliedCount(count)}));
+      }
       if (count < declared - optional) {
-        Raise(common::Format(messages::kTooFewArguments, {node.Name(), declared - optional, count}));
+        Raise(common::Format(messages::kTooFewArguments,
+                             {node.Name(), ArgumentCount(declared - optional), SuppliedCount(count)}));
       }
     }
     for (int j = 0; j < count; ++j) node.SetArgument(j, Fold(std::move((*values)[static_cast<std::size_t>(j)])));

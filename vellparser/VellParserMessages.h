@@ -23,13 +23,13 @@ constexpr std::string_view kUnableToEvaluate = "Unable to evaluate \"%0:s\". The
 
 // Tree building.
 constexpr std::string_view kNoArgumentsSupplied =
-    "Error: the %0:s function requires %1:d arguments but none were supplied.";
+    "Error: the %0:s function requires %1:s but none were supplied.";
 constexpr std::string_view kNoArgumentsSuppliedBetween =
     "Error: the %0:s function requires between %1:d and %2:d arguments but none were supplied.";
 constexpr std::string_view kTooFewArguments =
-    "Error: the %0:s function requires at least %1:d arguments but %2:d were supplied.";
+    "Error: the %0:s function requires at least %1:s but %2:s supplied.";
 constexpr std::string_view kTooManyArguments =
-    "Error: the %s function requires at most %1:d arguments but %2:d were supplied.";
+    "Error: the %0:s function requires at most %1:s but %2:s supplied.";
 constexpr std::string_view kParsingError =
     "Parsing Error; Check that no function or variable names have been misspelled.";
 constexpr std::string_view kUnableToEvaluateFormula = "Unable to evaluate formula";

@@ -32,8 +32,12 @@ void AppendTabs(std::string& line, int level) { line.append(static_cast<std::siz
 
 }  // namespace
 
+std::string ArgumentCount(int count) { return common::CountOf(count, "argument", "arguments"); }
+
+std::string SuppliedCount(int count) { return common::CountOf(count, "was", "were"); }
+
 std::string EmptyArgumentListMessage(std::string_view name, int declared, std::int32_t optional) {
-  if (optional == 0) return common::Format(messages::kNoArgumentsSupplied, {name, declared});
+  if (optional == 0) return common::Format(messages::kNoArgumentsSupplied, {name, ArgumentCount(declared)});
   // A variable count needs at least all but the last declared argument.
   const int minimum = optional < 0 ? declared - 1 : declared - optional;
   return common::Format(messages::kNoArgumentsSuppliedBetween, {name, minimum, declared});

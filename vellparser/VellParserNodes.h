@@ -178,6 +178,10 @@ class TVariableExpression : public TExpression {
   const TCustomValue& variable_;
 };
 
+/// "1 argument", "2 arguments": a count of arguments in a message.
+std::string ArgumentCount(int count);
+/// "1 was", "2 were": a count of arguments supplied in a message.
+std::string SuppliedCount(int count);
 /// The error for a call of a function that declares arguments but was given none.
 std::string EmptyArgumentListMessage(std::string_view name, int declared, std::int32_t optional);
 

@@ -20,6 +20,8 @@ inline constexpr std::string_view strnosimulatedvalueerror = "ERROR: \"%0:s\" ha
 inline constexpr std::string_view strerrorprefix = "ERROR: ";
 inline constexpr std::string_view strnosimulatedvalues =
     "WARNING: %d observations have no simulated value (-1E31); the listing names them.";
+inline constexpr std::string_view strnosimulatedvalue1 =
+    "WARNING: 1 observation has no simulated value (-1E31); the listing names it.";
 
 // Why a value is missing.
 inline constexpr std::string_view strafterlastrow =

@@ -8,6 +8,7 @@
 #include "common/FileErrors.h"
 #include "common/Format.h"
 #include "common/Platform.h"
+#include "common/Text.h"
 
 namespace quillet {
 namespace {
@@ -19,11 +20,11 @@ constexpr std::string_view strprematureend =
     "The AQUAVEX results file terminated prematurely. You may have run out of disk space or "
     "AQUAVEX may have stopped prematurely for some other reason.";
 constexpr std::string_view strbadarraycounts =
-    "Record %0:d of \"%1:s\" (label \"%2:s\", time %3:g) has %4:d columns and %5:d rows; an "
+    "Record %0:d of \"%1:s\" (label \"%2:s\", time %3:g) has %4:s and %5:s; an "
     "array needs at least one of each.";
 constexpr std::string_view strarraypastend =
-    "Record %0:d of \"%1:s\" (label \"%2:s\", time %3:g) has %4:d columns and %5:d rows, more "
-    "values than the %6:d bytes left in the file after its header hold.";
+    "Record %0:d of \"%1:s\" (label \"%2:s\", time %3:g) has %4:s and %5:s, more "
+    "values than the %6:s left in the file after its header hold.";
 constexpr std::string_view strunabletoread = "Unable to read file \"%s\": %s";
 constexpr std::string_view strframedprematureend =
     "The AQUAVEX results file \"%0:s\" terminated prematurely inside record %1:d. You may have "
@@ -35,7 +36,7 @@ constexpr std::string_view strheaderendmarker =
     "The header of record %0:d of \"%1:s\" ends with the record-length marker %2:d; a header "
     "takes %3:d bytes.";
 constexpr std::string_view strvaluesmarker =
-    "Record %0:d of \"%1:s\" (label \"%2:s\", time %3:g) has %4:d columns and %5:d rows, %6:g "
+    "Record %0:d of \"%1:s\" (label \"%2:s\", time %3:g) has %4:s and %5:s, %6:g "
     "bytes of values, but the record-length marker before its values is %7:d.";
 constexpr std::string_view strvaluesendmarker =
     "Record %0:d of \"%1:s\" (label \"%2:s\", time %3:g) has the record-length marker %4:d "
@@ -86,11 +87,17 @@ std::string ShownLabel(std::string_view label) {
   return shown;
 }
 
+std::string Columns(const TAquavexArrayHeader& header) {
+  return common::CountOf(header.ColumnCount, "column", "columns");
+}
+
+std::string Rows(const TAquavexArrayHeader& header) { return common::CountOf(header.RowCount, "row", "rows"); }
+
 [[noreturn]] void ThrowCountsError(const TBinaryFileStream& stream, const TAquavexArrayHeader& header,
                                    std::string_view text) {
   throw EAquavexRecordError(common::Format(text, {header.RecordNumber, stream.FileName(), ShownLabel(header.Label()),
-                                                  header.TotalTime, header.ColumnCount, header.RowCount,
-                                                  stream.Remaining()}));
+                                                  header.TotalTime, Columns(header), Rows(header),
+                                                  common::CountOf(stream.Remaining(), "byte", "bytes")}));
 }
 
 void CheckArrayCounts(const TBinaryFileStream& stream, const TAquavexArrayHeader& header) {
@@ -168,7 +175,7 @@ double ValueBytes(TArrayPrecision precision, const TAquavexArrayHeader& header) 
                                          const TAquavexArrayHeader& header, std::int32_t marker) {
   throw EAquavexRecordError(common::Format(
       strvaluesmarker, {header.RecordNumber, stream.FileName(), ShownLabel(header.Label()), header.TotalTime,
-                        header.ColumnCount, header.RowCount, ValueBytes(layout.Precision, header), marker}));
+                        Columns(header), Rows(header), ValueBytes(layout.Precision, header), marker}));
 }
 
 // Reads the marker that closes the values of a framed record.

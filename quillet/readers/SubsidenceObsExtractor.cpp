@@ -23,7 +23,7 @@ constexpr std::string_view strnocells = "No cells specified for the subsidence o
 constexpr std::string_view strsubsidencefileempty = "The subsidence file \"%s\" is empty";
 constexpr std::string_view strcelloutsidearray =
     "The cell (layer %1:d, row %2:d, column %3:d) of the subsidence observation \"%0:s\" lies "
-    "outside the %4:d rows and %5:d columns of record %6:d (label \"%7:s\") of \"%8:s\".";
+    "outside the %4:s and %5:s of record %6:d (label \"%7:s\") of \"%8:s\".";
 constexpr std::string_view strzeroweights =
     "The weights of the cells with values of the subsidence observation \"%s\" add up to zero.";
 constexpr std::string_view strrecordtimenotanumber =
@@ -85,8 +85,8 @@ void CheckCellsInside(const TSubsidenceObsValue& observation, const TAquavexArra
   for (const TCellID& cell : observation.Cells) {
     if (cell.Row >= 1 && cell.Row <= header.RowCount && cell.Column >= 1 && cell.Column <= header.ColumnCount) continue;
     throw ESubsidenceError(common::Format(
-        strcelloutsidearray, {observation.ObsName, cell.Layer, cell.Row, cell.Column, header.RowCount,
-                              header.ColumnCount, header.RecordNumber, ShownLabel(header.Label()), file_name}));
+        strcelloutsidearray, {observation.ObsName, cell.Layer, cell.Row, cell.Column, common::CountOf(header.RowCount, "row", "rows"),
+                              common::CountOf(header.ColumnCount, "column", "columns"), header.RecordNumber, ShownLabel(header.Label()), file_name}));
   }
 }
 

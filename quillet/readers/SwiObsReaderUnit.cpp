@@ -22,17 +22,17 @@ constexpr std::string_view strswiconvert = "Error converting \"%s\" to a real nu
 constexpr std::string_view strswinocolumns =
     "The header of the SWI observation file \"%s\" names no value columns after the time column.";
 constexpr std::string_view strswitokencount =
-    "Line %0:d of the SWI observation file \"%1:s\" holds %2:d numbers; its header names %3:d "
+    "Line %0:d of the SWI observation file \"%1:s\" holds %2:s; its header names %3:d "
     "columns, the time included.";
 constexpr std::string_view strswinovalues =
     "TOTAL_NUMBER_OF_OBSERVATIONS is %0:d, but each time of the binary SWI observation file "
     "\"%1:s\" needs at least one value.";
 constexpr std::string_view strswiendsinrecord =
     "The binary SWI observation file \"%0:s\" ends inside a record: each time takes %1:d bytes "
-    "(the time and %2:d values), and only %3:d bytes are left for time number %4:d.";
+    "(the time and %2:s), and only %3:s left for time number %4:d.";
 constexpr std::string_view strswiframedendsinrecord =
     "The binary SWI observation file \"%0:s\" ends inside a record: each time takes %1:d bytes "
-    "(the time and %2:d values, each between record-length markers), and only %3:d bytes are "
+    "(the time and %2:s, each between record-length markers), and only %3:s "
     "left for time number %4:d.";
 constexpr std::string_view strswimarker =
     "The binary SWI observation file \"%0:s\" frames each real by record-length markers of %1:d, "
@@ -207,7 +207,7 @@ void TSwiObs::ReadTextFile(const std::string& file_name, const TSwiRowHandler& o
     if (common::Trim(line).empty()) break;
     SplitBlankTokens(line, tokens, unquoted);
     QUILLET_CHECK(tokens.size() == column_names_.size() + 1, checks::kSwiTokenCount,
-                  common::Format(strswitokencount, {line_number, file_name, tokens.size(), column_names_.size() + 1}));
+                  common::Format(strswitokencount, {line_number, file_name, common::CountOf(static_cast<std::int64_t>(tokens.size()), "number", "numbers"), column_names_.size() + 1}));
     const double time = TextValue(tokens[0]);
     // A time before the one of the line before would take the values of another time.
     QUILLET_CHECK(times_.Count() == 0 || time >= times_.Items(times_.Count() - 1), checks::kSwiTimeBack,
@@ -244,7 +244,8 @@ void TSwiObs::ReadBinaryFile(const std::string& file_name, std::uint8_t file_for
     // Checked before anything is allocated, so a huge count cannot exhaust memory.
     if (stream.Remaining() < record_bytes) {
       throw ESwiFileError(common::Format(framed ? strswiframedendsinrecord : strswiendsinrecord,
-                                         {file_name, record_bytes, values_per_time, stream.Remaining(), time_number}));
+                                         {file_name, record_bytes, common::CountOf(values_per_time, "value", "values"),
+                                          common::CountOf(stream.Remaining(), "byte is", "bytes are"), time_number}));
     }
     values.resize(static_cast<std::size_t>(values_per_time));
     double time = 0.0;

@@ -26,7 +26,7 @@ constexpr std::string_view strswipointnumber =
     "The SWI observation \"%0:s\" names observation point %1:d; points are numbered from 1.";
 constexpr std::string_view strswicolumnrange =
     "Point %1:d, zeta surface %2:d of the SWI observation \"%0:s\" is value %3:d of each time, "
-    "but the SWI observation file \"%4:s\" holds %5:d values per time.";
+    "but the SWI observation file \"%4:s\" holds %5:s per time.";
 constexpr std::string_view strswicolumnname =
     "The column of point \"%1:s\", zeta surface %2:d of the SWI observation \"%0:s\" in \"%3:s\" "
     "is named \"%4:s\"; it must be the point's name followed by the surface number in three "
@@ -105,7 +105,8 @@ void CheckPoints(const TPointTrack& track, const TSwiObs& file, int surfaces, co
                   common::Format(strswipointnumber, {observation.ObsName, cell.SwiObsNumber}));
     QUILLET_CHECK(track.columns[i] < file.ValueCount(), checks::kSwiColumnRange,
                   common::Format(strswicolumnrange, {observation.ObsName, cell.SwiObsNumber, zeta,
-                                                     track.columns[i] + 1, file_name, file.ValueCount()}));
+                                                     track.columns[i] + 1, file_name,
+                                                     common::CountOf(file.ValueCount(), "value", "values")}));
     if (file.FileFormat() != 0) continue;
     const std::string& name = file.ColumnName(static_cast<int>(track.columns[i]));
     QUILLET_CHECK(ColumnNameFits(name, cell.SwiObsName, zeta), checks::kSwiColumnName,

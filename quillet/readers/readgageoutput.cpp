@@ -24,13 +24,15 @@ constexpr std::string_view strgageblankheader =
 constexpr std::string_view strgageblankline = "Line %0:d of the gage file \"%1:s\" is blank.";
 constexpr std::string_view strgagenorows = "The gage file \"%s\" holds no data rows.";
 constexpr std::string_view strgageunevenrow =
-    "Line %0:d of the gage file \"%1:s\" holds %2:d numbers; the first data row holds %3:d.";
+    "Line %0:d of the gage file \"%1:s\" holds %2:s; the first data row holds %3:d.";
 constexpr std::string_view strgageshortrow =
-    "Line %0:d of the gage file \"%1:s\" holds %2:d numbers, fewer than the %3:d columns its "
+    "Line %0:d of the gage file \"%1:s\" holds %2:s, fewer than the %3:d columns its "
     "header names.";
 constexpr std::string_view strgagetimeback =
     "Line %0:d of the gage file \"%1:s\": the time %2:s is earlier than the time of the line "
     "before.";
+
+std::string Numbers(int count) { return common::CountOf(count, "number", "numbers"); }
 constexpr std::string_view strgagetoolarge =
     "The gage file \"%0:s\" is too large to read: memory ran out at line %1:d.";
 
@@ -310,13 +312,13 @@ void TCustomGageObsExtractor::ReadDataRow(std::string_view line, int line_number
   if (!window_) {
     if (count + 1 < HeaderColumnCount) {
       throw EModelOutputFileError(
-          common::Format(strgageshortrow, {line_number, ModelOutputFileName, count + 1, HeaderColumnCount}));
+          common::Format(strgageshortrow, {line_number, ModelOutputFileName, Numbers(count + 1), HeaderColumnCount}));
     }
     ValueCount = count;
     StartRows();
   } else if (count != ValueCount) {
     throw EModelOutputFileError(
-        common::Format(strgageunevenrow, {line_number, ModelOutputFileName, count + 1, ValueCount + 1}));
+        common::Format(strgageunevenrow, {line_number, ModelOutputFileName, Numbers(count + 1), ValueCount + 1}));
   } else if (window_->GoesBack(row.time)) {
     throw EModelOutputFileError(common::Format(strgagetimeback, {line_number, ModelOutputFileName, time_token}));
   }

@@ -21,7 +21,7 @@ constexpr std::string_view strmnwinolines =
 constexpr std::string_view strmnwiblankline = "Line %0:d of the multi-node well file \"%1:s\" is blank.";
 constexpr std::string_view strmnwinotime = "Line %0:d of the multi-node well file \"%1:s\" gives no time.";
 constexpr std::string_view strmnwishortline =
-    "Line %0:d of the multi-node well file \"%1:s\" holds %2:d numbers; an active well needs six: "
+    "Line %0:d of the multi-node well file \"%1:s\" holds %2:s; an active well needs six: "
     "time, Qin, Qout, Qnet, QCumu and hwell.";
 constexpr std::string_view strmnwitimeback =
     "Line %0:d of the multi-node well file \"%1:s\": the time %2:s is earlier than the time of "
@@ -66,7 +66,7 @@ TMnwiOutRecord ParseMnwiLine(std::string_view line, int line_number, const std::
     ++count;
   }
   if (count <= kMnwiQuantityCount) {
-    throw EModelOutputFileError(common::Format(strmnwishortline, {line_number, file_name, count}));
+    throw EModelOutputFileError(common::Format(strmnwishortline, {line_number, file_name, common::CountOf(count, "number", "numbers")}));
   }
   return record;
 }

@@ -27,5 +27,15 @@ TEST(TakeLine, TheLinesOfATextOneAfterTheOther) {
   }
 }
 
+// A count takes the singular word only when it is 1, and the plural for 0 and negative counts.
+TEST(CountOf, SingularOnlyForOne) {
+  const struct {
+    std::int64_t count;
+    std::string_view text;
+  } cases[] = {{1, "1 value was"}, {0, "0 values were"}, {2, "2 values were"}, {-1, "-1 values were"},
+               {21, "21 values were"}};
+  for (const auto& c : cases) EXPECT_EQ(c.text, CountOf(c.count, "value was", "values were"));
+}
+
 }  // namespace
 }  // namespace common

@@ -7,6 +7,7 @@
 
 #include "binary_fixture.h"
 #include "common/FileErrors.h"
+#include "common/Text.h"
 #include "quillet/readers/ReadAquavexArrayUnit.h"
 
 namespace quillet {
@@ -256,7 +257,7 @@ TEST_F(BinaryArrayFile, CountsThatCannotDescribeAnArray) {
   const Case cases[] = {
       {0, 2, "has 0 columns and 2 rows; an array needs at least one of each."},
       {3, -1, "has 3 columns and -1 rows; an array needs at least one of each."},
-      {-2147483647 - 1, 1, "has -2147483648 columns and 1 rows; an array needs at least one of each."},
+      {-2147483647 - 1, 1, "has -2147483648 columns and 1 row; an array needs at least one of each."},
       {2147483647, 2147483647,
        "has 2147483647 columns and 2147483647 rows, more values than the LEFT bytes left in the file "
        "after its header hold."},
@@ -309,10 +310,11 @@ TEST_F(BinaryArrayFile, TruncatedAtEveryLength) {
         if (length - start < header_size) {
           expected = kPrematureMessage;
         } else {
-          const std::string counts = in_first ? "has 3 columns and 2 rows" : "has 1 columns and 2 rows";
+          const std::string counts = in_first ? "has 3 columns and 2 rows" : "has 1 column and 2 rows";
           expected = "Record " + std::string(in_first ? "1" : "2") + " of \"" + path + "\" (label \"      SUBSIDENCE\", time " +
                      (in_first ? "1" : "2") + ") " + counts + ", more values than the " +
-                     std::to_string(length - start - header_size) + " bytes left in the file after its header hold.";
+                     common::CountOf(static_cast<std::int64_t>(length - start - header_size), "byte", "bytes") +
+                     " left in the file after its header hold.";
         }
       }
       EXPECT_EQ(expected, MessageOf([&] { ReadAll(path); }));

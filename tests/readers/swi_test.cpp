@@ -9,11 +9,17 @@
 #include <vector>
 
 #include "binary_fixture.h"
+#include "common/Text.h"
 #include "quillet/readers/SwiObsReaderUnit.h"
 #include "quillet/readers/SwiOutputReaderUnit.h"
 
 namespace quillet {
 namespace {
+
+// The bytes left at the end of a truncated file, as the message counts them.
+std::string LeftBytes(std::size_t count) {
+  return common::CountOf(static_cast<std::int64_t>(count), "byte is", "bytes are");
+}
 
 using fixture::MessageOf;
 using fixture::WithoutSuffix;
@@ -268,8 +274,7 @@ TEST_F(SwiFile, BinaryFileTruncatedAtEveryLength) {
         expected = "";
       } else {
         expected = "The binary SWI observation file \"" + path + "\" ends inside a record: each time takes " +
-                   std::to_string(record) + " bytes (the time and 2 values), and only " + std::to_string(length % record) +
-                   " bytes are left for time number " + std::to_string(length / record + 1) + ".";
+                   std::to_string(record) + " bytes (the time and 2 values), and only " + LeftBytes(length % record) + " left for time number " + std::to_string(length / record + 1) + ".";
       }
       EXPECT_EQ(expected, length == 0 ? WithoutSuffix(message, "SwiOutputReaderUnit") : message);
     }
@@ -294,12 +299,12 @@ TEST_F(SwiFile, FramedBinaryFileTruncatedAtEveryLength) {
         // Too short to show the markers of its first real: read as a plain file.
         expected = "The binary SWI observation file \"" + path + "\" ends inside a record: each time takes " +
                    std::to_string(single ? 12 : 24) + " bytes (the time and 2 values), and only " +
-                   std::to_string(length) + " bytes are left for time number 1.";
+                   LeftBytes(length) + " left for time number 1.";
       } else {
         expected = "The binary SWI observation file \"" + path + "\" ends inside a record: each time takes " +
                    std::to_string(record) +
                    " bytes (the time and 2 values, each between record-length markers), and only " +
-                   std::to_string(length % record) + " bytes are left for time number " +
+                   LeftBytes(length % record) + " left for time number " +
                    std::to_string(length / record + 1) + ".";
       }
       EXPECT_EQ(expected, length == 0 ? WithoutSuffix(message, "SwiOutputReaderUnit") : message);

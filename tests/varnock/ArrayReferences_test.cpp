@@ -85,8 +85,8 @@ TEST_F(ArrayReferences, ElementsWithTooFewDigitsAreCounted) {
             "\"big[1,1,1]\" in line 3 of model.tpl: 123456 written as 1.2E5. Widen their fields.",
             warning_);
   ASSERT_EQ("", RunOn("%ReadArrays(more.arr)%\n@ K3[1,1,1]@\n"));
-  EXPECT_EQ("WARNING: 1 values were written with fewer digits than they need; the first is the array reference \"K3[1,1,1]\" "
-            "in line 4 of model.tpl: 123456 written as 1.2E5. Widen their fields.",
+  EXPECT_EQ("WARNING: 1 value was written with fewer digits than it needs; it is the array reference \"K3[1,1,1]\" "
+            "in line 4 of model.tpl: 123456 written as 1.2E5. Widen its field.",
             warning_);
 }
 

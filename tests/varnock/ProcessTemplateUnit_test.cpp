@@ -242,15 +242,15 @@ TEST_F(TemplateRun, ValuesWithTooFewDigitsAreCountedAndTheFirstNamed) {
        "WARNING: 3 values were written with fewer digits than they need; the first is parameter \"big\" in line 3 "
        "of model.tpl: 123456 written as 1.2E5. Widen their fields."},
       {"x\n$K1$ $b $\n",
-       "WARNING: 1 values were written with fewer digits than they need; the first is parameter \"b\" in line 4 of model.tpl: "
-       "123456 written as 1.E5. Widen their fields."},
+       "WARNING: 1 value was written with fewer digits than it needs; it is parameter \"b\" in line 4 of model.tpl: "
+       "123456 written as 1.E5. Widen its field."},
       {"%   1/3%\n",
-       "WARNING: 1 values were written with fewer digits than they need; the first is the formula \"1/3\" in line 3 of "
-       "model.tpl: 0.333333333333333 written as 0.33. Widen their fields."},
+       "WARNING: 1 value was written with fewer digits than it needs; it is the formula \"1/3\" in line 3 of "
+       "model.tpl: 0.333333333333333 written as 0.33. Widen its field."},
       // A value written into a formula counts, though the formula's own value fits.
       {"%       $big$*2%\n",
-       "WARNING: 1 values were written with fewer digits than they need; the first is parameter \"big\" in line 3 of "
-       "model.tpl: 123456 written as 1.2E5. Widen their fields."},
+       "WARNING: 1 value was written with fewer digits than it needs; it is parameter \"big\" in line 3 of "
+       "model.tpl: 123456 written as 1.2E5. Widen its field."},
   };
   for (const WarningCase& c : cases) {
     SCOPED_TRACE(c.body);

@@ -102,8 +102,8 @@ TEST_F(TemplateCheck, ATemplateWithoutProblems) {
            "  K2  1  3\n"
            "Parameters of model.pval that model.tpl does not use: 1\n"
            "  UNUSED\n"
-           "WARNING: 1 values were written with fewer digits than they need; the first is parameter \"K1\" in line 3 "
-           "of model.tpl: 1.2345 written as 1.23. Widen their fields.\n"
+           "WARNING: 1 value was written with fewer digits than it needs; it is parameter \"K1\" in line 3 "
+           "of model.tpl: 1.2345 written as 1.23. Widen its field.\n"
            "Normal termination\n"},
   };
   for (const Case& c : cases) Expect(c);
@@ -181,8 +181,8 @@ TEST_F(TemplateCheck, EveryProblemWithItsLine) {
        "Error processing line 1 of c.dat\n"
        "Parameters used by model.tpl: 0 (name, placeholders, first line)\n"
        "Parameters of model.pval that model.tpl does not use: 0\n"
-       "WARNING: 1 values were written with fewer digits than they need; the first is the array reference "
-       "\"A[1,1,1]\" in line 2 of model.tpl: 123456 written as 1.2E5. Widen their fields.\n"
+       "WARNING: 1 value was written with fewer digits than it needs; it is the array reference "
+       "\"A[1,1,1]\" in line 2 of model.tpl: 123456 written as 1.2E5. Widen its field.\n"
        "Terminated with an error\n"},
       {"a PVAL file that fails: its error and line, and no error for the parameters it did not give",
        {{"model.tpl", "ptf $\netf %\n$ K1 $ $ K2 $ %   1/0%\n%   1/0%\n"}, {"model.pval", "2\nK1 1\n\nK2 1 2\n"}},
