@@ -24,6 +24,12 @@ inline constexpr std::string_view rsTitle = "AQUAVEX Observation Extractor";
 inline constexpr std::string_view rsVersion = "Version %s";
 inline constexpr std::string_view rsLineNotRecognized =
     "On line %0:d of %1:s, the following line was not recognized. \"%2:s\"";
+/// What follows rsLineNotRecognized: the lines that the place of the line takes.
+inline constexpr std::string_view rsBlockStartLines =
+    " Outside a block, the lines are BEGIN OUTPUT_FILES and BEGIN INPUT_FILES.";
+inline constexpr std::string_view rsOutputBlockLines =
+    " The lines of an OUTPUT_FILES block are LIST, OBSERVATIONS_FILE, INSTRUCTION_FILE and END OUTPUT_FILES.";
+inline constexpr std::string_view rsInputBlockLines = " The lines of an INPUT_FILES block are %s and END INPUT_FILES.";
 inline constexpr std::string_view rsDuplicateListing =
     "On line %0:d of %1:s, a duplicate listing file was listed";
 inline constexpr std::string_view rsDuplicateOutput =
@@ -36,8 +42,8 @@ inline constexpr std::string_view rsNoInputFileNamed = "The control file \"%s\" 
 inline constexpr std::string_view rsListingFile = "Listing File = \"%s\"";
 inline constexpr std::string_view rsInstructionFile = "Instruction File = \"%s\"";
 inline constexpr std::string_view rsObservationsOutputFile = "Observations Output File = \"%s\"";
-inline constexpr std::string_view rsNoObservationsFileName =
-    "Error saving observations file because no file name specified.";
+inline constexpr std::string_view rsNoOutputFileLine =
+    "The control file names no OBSERVATIONS_FILE or INSTRUCTION_FILE line; nothing was written.";
 inline constexpr std::string_view rsErrorSavingObservations =
     "Error saving observation file \"%s\".";
 inline constexpr std::string_view rsNoListingFileName =

@@ -19,10 +19,6 @@ namespace {
 using namespace messages;
 using common::Format;
 
-[[noreturn]] void FailNotRecognized(const TNameFileReader& r, std::string_view line) {
-  ThrowCheckFailure(Format(rsLineNotRecognized, {r.LineIndex, r.ControlFileName, line}), checks::kLineNotRecognized);
-}
-
 struct TInputKeyword {
   std::string_view keyword;
   TInputFileType file_type;
@@ -50,6 +46,29 @@ const TInputKeyword* FindInputKeyword(std::string_view keyword) {
     if (common::SameText(entry.keyword, keyword)) return &entry;
   }
   return nullptr;
+}
+
+// "MNW2, LAK, ..., DERIVED": the keywords of the input files, in the order of the table.
+std::string InputKeywordList() {
+  std::string list;
+  for (const TInputKeyword& entry : kInputKeywords) {
+    if (!list.empty()) list += ", ";
+    list += entry.keyword;
+  }
+  return list;
+}
+
+// Where a line of the control file stands, for the list of the lines that it may be.
+enum class TBlockPlace { kOutside, kOutputFiles, kInputFiles };
+
+[[noreturn]] void FailNotRecognized(const TNameFileReader& r, std::string_view line, TBlockPlace place) {
+  std::string message = Format(rsLineNotRecognized, {r.LineIndex, r.ControlFileName, line});
+  switch (place) {
+    case TBlockPlace::kOutside: message += rsBlockStartLines; break;
+    case TBlockPlace::kOutputFiles: message += rsOutputBlockLines; break;
+    case TBlockPlace::kInputFiles: message += Format(rsInputBlockLines, {InputKeywordList()}); break;
+  }
+  ThrowCheckFailure(message, checks::kLineNotRecognized);
 }
 
 }  // namespace
@@ -110,13 +129,13 @@ void TNameFileReader::Guarded(Step&& step) {
 
 bool TNameFileReader::ReadBlockStart(std::string_view line, bool& output_files_read) {
   SplitLineTokens(line, tokens_);
-  if (tokens_.Count() != 2 || !common::SameText(tokens_[0], "BEGIN")) FailNotRecognized(*this, line);
+  if (tokens_.Count() != 2 || !common::SameText(tokens_[0], "BEGIN")) FailNotRecognized(*this, line, TBlockPlace::kOutside);
   if (common::SameText(tokens_[1], "OUTPUT_FILES")) {
     ReadOutputFiles();
     output_files_read = true;
     return false;
   }
-  if (!common::SameText(tokens_[1], "INPUT_FILES")) FailNotRecognized(*this, line);
+  if (!common::SameText(tokens_[1], "INPUT_FILES")) FailNotRecognized(*this, line, TBlockPlace::kOutside);
   if (!output_files_read) {
     // The message does not name the file; a check reads the input files all the same.
     Guarded([&] {
@@ -142,7 +161,7 @@ void TNameFileReader::ReadOutputFiles() { ReadBlockLines(&TNameFileReader::ReadO
 
 bool TNameFileReader::ReadOutputLine(std::string_view line) {
   SplitLineTokens(line, tokens_);
-  if (tokens_.Count() != 2) FailNotRecognized(*this, line);
+  if (tokens_.Count() != 2) FailNotRecognized(*this, line, TBlockPlace::kOutputFiles);
   const std::string keyword = common::UpperCase(tokens_[0]);
   if (keyword == "LIST") {
     QUILLET_CHECK(ListingFileName.empty(), checks::kDuplicateListing, Format(rsDuplicateListing, {LineIndex, ControlFileName}));
@@ -160,7 +179,7 @@ bool TNameFileReader::ReadOutputLine(std::string_view line) {
     ListingLines.Add(Format(InstructionFileMode ? rsInstructionFile : rsObservationsOutputFile, {OutputFileName}));
     return true;
   } else {
-    FailNotRecognized(*this, line);
+    FailNotRecognized(*this, line, TBlockPlace::kOutputFiles);
   }
   return false;
 }
@@ -176,10 +195,10 @@ void TNameFileReader::ReadInputFiles() {
 
 bool TNameFileReader::ReadInputLine(std::string_view line) {
   SplitLineTokens(line, tokens_);
-  if (tokens_.Count() != 2) FailNotRecognized(*this, line);
+  if (tokens_.Count() != 2) FailNotRecognized(*this, line, TBlockPlace::kInputFiles);
   if (common::SameText(tokens_[0], "END") && common::SameText(tokens_[1], "INPUT_FILES")) return true;
   const TInputKeyword* entry = FindInputKeyword(tokens_[0]);
-  if (entry == nullptr) FailNotRecognized(*this, line);
+  if (entry == nullptr) FailNotRecognized(*this, line, TBlockPlace::kInputFiles);
   InputFileLinks.push_back(TInputFileLink{entry->file_type, std::string(tokens_[1]), entry->keyword});
   ListingLines.Add(Format(entry->listing_line, {tokens_[1]}));
   return false;
@@ -325,12 +344,21 @@ void TNameFileReader::WriteOutputsAsTheyGrow() {
   // for every line. The listing waits for the end when the output does, since a failure to
   // save the output leaves the listing unsaved, and when both names are of one file, since
   // the listing then replaces the output.
-  if (!OutputLines.WriteAsItGrows(OutputFileName)) return;
-  if (common::IsSameFile(OutputFileName, ListingFileName)) return;
+  // A name that the control file did not give is no file to create.
+  if (OutputFileName.empty() || !OutputLines.WriteAsItGrows(OutputFileName)) return;
+  if (ListingFileName.empty() || common::IsSameFile(OutputFileName, ListingFileName)) return;
   ListingLines.WriteAsItGrows(ListingFileName);
 }
 
 void TNameFileReader::Release() {
+  if (OutputFileName.empty()) {
+    // Nothing is created without a name, and the listing, which would tell of the output,
+    // is not written either.
+    common::WriteConsoleLine(rsNoOutputFileLine);
+    ErrorWritten = true;
+    ClearLines();
+    return;
+  }
   // The new observations file is written whole first, so that a failure to write it is in the
   // listing; it takes its place last, after the listing, so that the file the estimator reads
   // is new only when the listing beside it is new too. Under one name for both, the listing is
@@ -341,9 +369,7 @@ void TNameFileReader::Release() {
     if (one_file) OutputLines.CommitFile();
   } catch (const std::exception& error) {
     ListingLines.Add(error.what());
-    const std::string message = OutputFileName.empty()
-                                    ? std::string(rsNoObservationsFileName)
-                                    : Format(rsErrorSavingObservations, {OutputFileName});
+    const std::string message = Format(rsErrorSavingObservations, {OutputFileName});
     common::WriteConsoleLine(message);
     ListingLines.Add(message);
     ErrorWritten = true;
@@ -355,24 +381,37 @@ void TNameFileReader::Release() {
   if (MissingValueWarnings.ErrorCount() > 0) ErrorWritten = true;
   // The listing's closing line is the last thing known before it is saved.
   ListingLines.Add(ErrorWritten ? rsTerminatedWithErrors : rsNormalTermination);
+  // A listing without a name is not created: the observations are saved without it.
+  if (ListingFileName.empty()) {
+    common::WriteConsoleLine(rsNoListingFileName);
+    SaveObservationsWithoutListing();
+    ClearLines();
+    return;
+  }
   try {
     ListingLines.SaveToFile(ListingFileName);
   } catch (const std::exception&) {
-    common::WriteConsoleLine(ListingFileName.empty()
-                                 ? std::string(rsNoListingFileName)
-                                 : Format(rsErrorSavingListing, {ListingFileName}));
-    ErrorWritten = true;
-    // The observations are saved all the same, as a run saves them after its other errors.
-    try {
-      OutputLines.CommitFile();
-    } catch (const std::exception& error) {
-      common::WriteConsoleLine(error.what());
-    }
+    common::WriteConsoleLine(Format(rsErrorSavingListing, {ListingFileName}));
+    SaveObservationsWithoutListing();
     throw;
   }
   CommitObservations();
   // The count points to the listing, so it is told only once the listing is saved.
   MissingValueWarnings.WriteSummary();
+  ClearLines();
+}
+
+void TNameFileReader::SaveObservationsWithoutListing() {
+  ErrorWritten = true;
+  // The observations are saved all the same, as a run saves them after its other errors.
+  try {
+    OutputLines.CommitFile();
+  } catch (const std::exception& error) {
+    common::WriteConsoleLine(error.what());
+  }
+}
+
+void TNameFileReader::ClearLines() {
   ListingLines.Clear();
   OutputLines.Clear();
   InputFileLinks.clear();

@@ -111,7 +111,8 @@ class TNameFileReader {
   void CheckControlFile(const std::string& file_name);
   /// Saves the output file and then the listing file, which ends with the closing line of
   /// the run ("terminated with errors" once ErrorWritten is set); throws when one cannot be
-  /// saved, after writing why.
+  /// saved, after writing why. A file that the control file does not name is not created:
+  /// without an output file name nothing is saved, and the error is written.
   void Release();
 
   bool InstructionFileMode = false;
@@ -133,6 +134,10 @@ class TNameFileReader {
 
  private:
   bool ReadBlockStart(std::string_view line, bool& output_files_read);
+  // Empties what a run gathered, once its files are saved or given up.
+  void ClearLines();
+  // Puts the observations file written in its place when the listing cannot be saved.
+  void SaveObservationsWithoutListing();
   // Reads the lines of a block with `read_line`, which tells the block's end line; false when
   // the lines ran out before it.
   bool ReadBlockLines(bool (TNameFileReader::*read_line)(std::string_view));

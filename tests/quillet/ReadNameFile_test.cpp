@@ -216,21 +216,29 @@ TEST_F(ControlFile, FilesCutShortOrWithoutInputFiles) {
 TEST_F(ControlFile, Errors) {
   struct Case {
     std::string_view content;
-    std::string_view message;  // <name> stands for the control file's name
+    // <name> stands for the control file's name; <outside>, <output> and <input> for the list
+    // of the lines that the line's place takes
+    std::string_view message;
+  };
+  const std::pair<std::string_view, std::string_view> kPlaces[] = {
+      {"<outside>", "Outside a block, the lines are BEGIN OUTPUT_FILES and BEGIN INPUT_FILES."},
+      {"<output>", "The lines of an OUTPUT_FILES block are LIST, OBSERVATIONS_FILE, INSTRUCTION_FILE and END OUTPUT_FILES."},
+      {"<input>", "The lines of an INPUT_FILES block are MNW2, LAK, SFR, SUB, SWT, SWI, HOB, CHOB, DROB, RVOB, GBOB, "
+                  "STOB, DERIVED and END INPUT_FILES."},
   };
   const Case cases[] = {
-      {"LIST a.lst\n", "On line 1 of <name>, the following line was not recognized. \"LIST a.lst\""},
-      {"\n\n  BEGIN  \n", "On line 3 of <name>, the following line was not recognized. \"BEGIN\""},
+      {"LIST a.lst\n", "On line 1 of <name>, the following line was not recognized. \"LIST a.lst\" <outside>"},
+      {"\n\n  BEGIN  \n", "On line 3 of <name>, the following line was not recognized. \"BEGIN\" <outside>"},
       {"BEGIN OUTPUT_FILES now\n",
-       "On line 1 of <name>, the following line was not recognized. \"BEGIN OUTPUT_FILES now\""},
-      {"BEGIN OTHER_FILES\n", "On line 1 of <name>, the following line was not recognized. \"BEGIN OTHER_FILES\""},
+       "On line 1 of <name>, the following line was not recognized. \"BEGIN OUTPUT_FILES now\" <outside>"},
+      {"BEGIN OTHER_FILES\n", "On line 1 of <name>, the following line was not recognized. \"BEGIN OTHER_FILES\" <outside>"},
       {"BEGIN OUTPUT_FILES\n  LIST a.lst b.lst\n",
-       "On line 2 of <name>, the following line was not recognized. \"LIST a.lst b.lst\""},
-      {"BEGIN OUTPUT_FILES\n  END\n", "On line 2 of <name>, the following line was not recognized. \"END\""},
+       "On line 2 of <name>, the following line was not recognized. \"LIST a.lst b.lst\" <output>"},
+      {"BEGIN OUTPUT_FILES\n  END\n", "On line 2 of <name>, the following line was not recognized. \"END\" <output>"},
       {"BEGIN OUTPUT_FILES\n  END INPUT_FILES\n",
-       "On line 2 of <name>, the following line was not recognized. \"END INPUT_FILES\""},
+       "On line 2 of <name>, the following line was not recognized. \"END INPUT_FILES\" <output>"},
       {"BEGIN OUTPUT_FILES\n  OUTPUT a.obs\n",
-       "On line 2 of <name>, the following line was not recognized. \"OUTPUT a.obs\""},
+       "On line 2 of <name>, the following line was not recognized. \"OUTPUT a.obs\" <output>"},
       {"BEGIN OUTPUT_FILES\nLIST a.lst\n# c\nLIST b.lst\n",
        "On line 4 of <name>, a duplicate listing file was listed"},
       {"BEGIN OUTPUT_FILES\nOBSERVATIONS_FILE a.obs\nINSTRUCTION_FILE a.pif\n",
@@ -239,12 +247,12 @@ TEST_F(ControlFile, Errors) {
        "On line 3 of <name>, a duplicate output or instruction file was listed"},
       {"BEGIN INPUT_FILES\nHOB a.hob\n", "No output files read before reading input files."},
       {"BEGIN OUTPUT_FILES\nEND OUTPUT_FILES\nBEGIN INPUT_FILES\nGAGE a.gag\n",
-       "On line 4 of <name>, the following line was not recognized. \"GAGE a.gag\""},
+       "On line 4 of <name>, the following line was not recognized. \"GAGE a.gag\" <input>"},
       {"BEGIN OUTPUT_FILES\nEND OUTPUT_FILES\nBEGIN INPUT_FILES\nHOB\n",
-       "On line 4 of <name>, the following line was not recognized. \"HOB\""},
+       "On line 4 of <name>, the following line was not recognized. \"HOB\" <input>"},
       {"BEGIN OUTPUT_FILES\nEND OUTPUT_FILES\nBEGIN INPUT_FILES\nEND OUTPUT_FILES\n",
-       "On line 4 of <name>, the following line was not recognized. \"END OUTPUT_FILES\""},
-      {"\x89PNG\r\n\x1a\n", "On line 1 of <name>, the following line was not recognized. \"\x89PNG\""},
+       "On line 4 of <name>, the following line was not recognized. \"END OUTPUT_FILES\" <input>"},
+      {"\x89PNG\r\n\x1a\n", "On line 1 of <name>, the following line was not recognized. \"\x89PNG\" <outside>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
@@ -252,6 +260,9 @@ TEST_F(ControlFile, Errors) {
     const std::string name = WriteFile("run.nam", c.content);
     std::string expected(c.message);
     if (const std::size_t at = expected.find("<name>"); at != std::string::npos) expected.replace(at, 6, name);
+    for (const auto& [marker, lines] : kPlaces) {
+      if (const std::size_t at = expected.find(marker); at != std::string::npos) expected.replace(at, marker.size(), lines);
+    }
     try {
       reader.ReadControlFile(name);
       ADD_FAILURE() << "no failure";
@@ -317,8 +328,11 @@ TEST_F(ControlFile, CheckReportsEveryProblemOfTheControlFile) {
       {"BEGIN OUTPUT_FILES\nLIST a.lst\nLIST b.lst\nOBSERVATIONS_FILE a.obs\nOUTPUT x\nEND OUTPUT_FILES\n"
        "BEGIN INPUT_FILES\nGAGE a.gag\nEND INPUT_FILES\n",
        "On line 3 of <name>, a duplicate listing file was listed (readnamefile, line 2)\n"
-       "On line 5 of <name>, the following line was not recognized. \"OUTPUT x\" (readnamefile, line 1)\n"
-       "On line 8 of <name>, the following line was not recognized. \"GAGE a.gag\" (readnamefile, line 1)\n"
+       "On line 5 of <name>, the following line was not recognized. \"OUTPUT x\" The lines of an OUTPUT_FILES block "
+       "are LIST, OBSERVATIONS_FILE, INSTRUCTION_FILE and END OUTPUT_FILES. (readnamefile, line 1)\n"
+       "On line 8 of <name>, the following line was not recognized. \"GAGE a.gag\" The lines of an INPUT_FILES block "
+       "are MNW2, LAK, SFR, SUB, SWT, SWI, HOB, CHOB, DROB, RVOB, GBOB, STOB, DERIVED and END INPUT_FILES. "
+       "(readnamefile, line 1)\n"
        "The control file \"<name>\" names no input file.\n"
        "The check of <name> found 4 errors and no warnings.\n"},
       // A run would fail for want of the names only when it saves its files.
@@ -407,18 +421,17 @@ TEST_F(SavingAtRelease, ListingEndsWithTheClosingLineOfTheRun) {
   }
 }
 
+// A name that the control file did not give is never a file to create: nothing is saved,
+// and the run fails without a second error.
 TEST_F(SavingAtRelease, NoOutputFileName) {
   TNameFileReader reader;
   reader.ListingFileName = PathOf("run.lst");
   ::testing::internal::CaptureStdout();
-  const std::string failure = ReleaseFailure(reader);
-  EXPECT_EQ("Error saving observations file because no file name specified.\n",
+  EXPECT_NO_THROW(reader.Release());
+  EXPECT_EQ("The control file names no OBSERVATIONS_FILE or INSTRUCTION_FILE line; nothing was written.\n",
             ::testing::internal::GetCapturedStdout());
-  EXPECT_EQ("Unable to create file \"\": No such file or directory", failure);
   EXPECT_TRUE(reader.ErrorWritten);
   EXPECT_FALSE(std::filesystem::exists(PathOf("run.lst")));
-  EXPECT_EQ((std::vector<std::string>{failure, "Error saving observations file because no file name specified."}),
-            LinesOf(reader.ListingLines, 16));
 }
 
 TEST_F(SavingAtRelease, OutputFileCannotBeCreated) {
@@ -437,10 +450,9 @@ TEST_F(SavingAtRelease, NoListingFileName) {
   TNameFileReader reader;
   reader.OutputFileName = PathOf("run.obs");
   ::testing::internal::CaptureStdout();
-  const std::string failure = ReleaseFailure(reader);
-  EXPECT_EQ("Error saving listing file because no file name specified.\n",
-            ::testing::internal::GetCapturedStdout());
-  EXPECT_EQ("Unable to create file \"\": No such file or directory", failure);
+  EXPECT_NO_THROW(reader.Release());
+  EXPECT_EQ("Error saving listing file because no file name specified.\n", ::testing::internal::GetCapturedStdout());
+  EXPECT_TRUE(reader.ErrorWritten);
   EXPECT_TRUE(std::filesystem::exists(PathOf("run.obs")));
 }
 
