@@ -12,6 +12,9 @@ void RaiseFloatDivisionByZero() { throw EVellParserError(std::string(messages::k
 void RaiseFloatInvalid() { throw EVellParserError(std::string(messages::kFloatInvalid)); }
 void RaiseFloatOverflow() { throw EVellParserError(std::string(messages::kFloatOverflow)); }
 void RaiseRangeCheck() { throw EVellParserError(std::string(messages::kRangeCheckError)); }
+void RaiseDomainError(std::string_view domain) {
+  throw EVellParserDomainError(std::string(messages::kFloatInvalid), domain);
+}
 
 double Checked(double result) {
   if (std::isnan(result)) RaiseFloatInvalid();
@@ -39,13 +42,12 @@ std::int32_t CheckedInteger(std::int64_t value) {
 }
 
 double Ln(double x) {
-  if (x == 0.0) RaiseFloatDivisionByZero();
-  if (x < 0.0) RaiseFloatInvalid();
+  if (x <= 0.0) RaiseDomainError(kPositiveDomain);
   return Checked(std::log(x));
 }
 
 double Sqrt(double x) {
-  if (x < 0.0) RaiseFloatInvalid();
+  if (x < 0.0) RaiseDomainError(kNonNegativeDomain);
   return std::sqrt(x);
 }
 
@@ -72,7 +74,7 @@ double Power(double base, double exponent) {
     return IntPower(base, static_cast<std::int64_t>(exponent));
   }
   // The value of exp(y ln x), computed in one step for full precision: 2 ^ 0.5 is the square root of 2.
-  if (base < 0.0) RaiseFloatInvalid();
+  if (base < 0.0) RaiseDomainError(kPowerDomain);
   if (base == 0.0) RaiseFloatDivisionByZero();
   return Checked(std::pow(base, exponent));
 }

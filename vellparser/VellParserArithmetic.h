@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // Arithmetic that reports every floating-point division by zero, invalid operation and
 // overflow as an error and every integer result outside 32 bits as a range error, so that
@@ -11,6 +12,16 @@ namespace vellparser::arithmetic {
 [[noreturn]] void RaiseFloatInvalid();
 [[noreturn]] void RaiseFloatOverflow();
 [[noreturn]] void RaiseRangeCheck();
+/// A value outside the domain of a function; `domain` (a literal) tells the values it takes.
+[[noreturn]] void RaiseDomainError(std::string_view domain);
+
+/// The domains of the functions that take only some values.
+inline constexpr std::string_view kPositiveDomain = "values greater than 0";
+inline constexpr std::string_view kNonNegativeDomain = "values of 0 or more";
+inline constexpr std::string_view kUnitDomain = "values from -1 to 1";
+inline constexpr std::string_view kOpenUnitDomain = "values greater than -1 and less than 1";
+inline constexpr std::string_view kOneOrMoreDomain = "values of 1 or more";
+inline constexpr std::string_view kPowerDomain = "a negative base only with a whole exponent";
 
 /// The result of an operation on finite operands: not-a-number is an invalid operation,
 /// an infinity an overflow.
@@ -25,7 +36,7 @@ double Quotient(double a, double b);
 /// A 64-bit integer result that must fit 32 bits.
 std::int32_t CheckedInteger(std::int64_t value);
 
-/// Natural logarithm: 0 is a division by zero, a negative value an invalid operation.
+/// Natural logarithm and square root; a value outside the domain is a domain error.
 double Ln(double x);
 double Sqrt(double x);
 double Exp(double x);

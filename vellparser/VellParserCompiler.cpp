@@ -24,6 +24,8 @@ bool SameFormula(std::string_view stored, std::string_view text) {
 
 [[noreturn]] void Raise(std::string message) { throw EVellParserError(std::move(message)); }
 
+bool IsSign(std::string_view text) { return text == "-" || text == "+"; }
+
 // A function that may take a call: the function and, for a special implementor, its node class.
 struct TCandidate {
   const TFunctionClass* function;
@@ -103,8 +105,8 @@ class TTreeBuilder {
     if (node == nullptr || !node->CanConvertToConstant()) return value;
     try {
       if (std::unique_ptr<TConstant> folded = node->MakeConstant()) return folded;
-    } catch (const std::exception& error) {
-      return std::make_unique<TFoldFailure>(node->ResultType(), error.what());
+    } catch (const std::exception&) {
+      return std::make_unique<TFoldFailure>(node->ResultType(), std::current_exception());
     }
     return value;
   }
@@ -360,6 +362,11 @@ class TTreeBuilder {
       Raise(common::Format(messages::kBinaryBothUndefined,
                            {name, tokens_.Text(left_index), tokens_.Text(right_index)}));
     }
+    // An operator that binds tighter than a sign (a power) meets the sign unapplied.
+    if (left != nullptr && right == nullptr && IsSign(tokens_.PlainText(right_index))) {
+      throw EVellParserFormulaError(
+          common::Format(messages::kSignAfterPower, {name, tokens_.Text(left_index), tokens_.PlainText(right_index)}));
+    }
     if (left == nullptr || right == nullptr) {
       Raise(common::Format(messages::kBinaryOneUndefined,
                            {name, tokens_.Text(left == nullptr ? left_index : right_index)}));
@@ -415,7 +422,7 @@ class TTreeBuilder {
     if (token.list && token.list->size() > 1) Raise(std::string(messages::kParsingError));
     std::unique_ptr<TConstant> value = token.list ? std::move(token.list->front()) : std::move(token.value);
     token.list.reset();
-    if (const auto* failure = dynamic_cast<const TFoldFailure*>(value.get())) Raise(failure->Message());
+    if (const auto* failure = dynamic_cast<const TFoldFailure*>(value.get())) failure->Raise();
     if (dynamic_cast<TExpression*>(value.get()) == nullptr) return TExpression::CreateDummy(*value);
     std::unique_ptr<TExpression> expression(static_cast<TExpression*>(value.release()));
     expression->PrepareArguments();
@@ -507,6 +514,9 @@ std::unique_ptr<TExpression> TVellParser::BuildExpression(std::string_view formu
   std::unique_ptr<TExpression> expression;
   try {
     expression = BuildTree(tokens);
+  } catch (const EVellParserFormulaError&) {
+    tokens.Reset();
+    throw;
   } catch (const std::exception& error) {
     tokens.Reset();
     Raise(common::Format(messages::kUnableToEvaluate, {formula, error.what()}));

@@ -180,19 +180,19 @@ double MultiInterpolate(TArguments args) {
 
 double ArcCos(TArguments args) {
   const double value = Real(args, 0);
-  if (std::fabs(value) > 1.0) arithmetic::RaiseFloatInvalid();
+  if (std::fabs(value) > 1.0) arithmetic::RaiseDomainError(arithmetic::kUnitDomain);
   return std::atan2(std::sqrt((1.0 - value) * (1.0 + value)), value);
 }
 
 double ArcCosh(TArguments args) {
   const double value = Real(args, 0);
-  if (value < 1.0) arithmetic::RaiseFloatInvalid();
+  if (value < 1.0) arithmetic::RaiseDomainError(arithmetic::kOneOrMoreDomain);
   return std::acosh(value);
 }
 
 double ArcSin(TArguments args) {
   const double value = Real(args, 0);
-  if (std::fabs(value) > 1.0) arithmetic::RaiseFloatInvalid();
+  if (std::fabs(value) > 1.0) arithmetic::RaiseDomainError(arithmetic::kUnitDomain);
   return std::atan2(value, std::sqrt((1.0 - value) * (1.0 + value)));
 }
 
@@ -202,8 +202,7 @@ double ArcTan2(TArguments args) { return std::atan2(Real(args, 0), Real(args, 1)
 
 double ArcTanh(TArguments args) {
   const double value = Real(args, 0);
-  if (std::fabs(value) > 1.0) arithmetic::RaiseFloatInvalid();
-  if (std::fabs(value) == 1.0) arithmetic::RaiseFloatDivisionByZero();
+  if (std::fabs(value) >= 1.0) arithmetic::RaiseDomainError(arithmetic::kOpenUnitDomain);
   return std::atanh(value);
 }
 

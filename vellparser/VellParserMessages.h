@@ -77,6 +77,12 @@ constexpr std::string_view kDivisionByZero = "Division by zero";
 constexpr std::string_view kFloatDivisionByZero = "Floating point division by zero";
 constexpr std::string_view kFloatInvalid = "Invalid floating point operation";
 constexpr std::string_view kFloatOverflow = "Floating point overflow";
+/// A function given a value outside its domain: the call with its values, the function and
+/// the values it takes.
+constexpr std::string_view kNotDefined = "%0:s is not defined (%1:s takes %2:s).";
+/// A sign right after a power operator: the operator, the text before it and the sign.
+constexpr std::string_view kSignAfterPower =
+    "a sign after the operator \"%0:s\" needs parentheses: write %1:s%0:s(%2:s...).";
 
 // Built-in functions.
 constexpr std::string_view kFactorialI =

@@ -21,6 +21,40 @@ const TSpecialImplementorList& NoSpecialImplementors() {
   return empty;
 }
 
+// An argument's value as a message shows it.
+std::string ValueText(const TConstant& value) {
+  switch (value.ResultType()) {
+    case vdtInteger: return common::Format("%d", {value.IntegerResult()});
+    case vdtDouble: return common::Format("%g", {value.DoubleResult()});
+    case vdtBoolean: return value.BooleanResult() ? "True" : "False";
+    case vdtString: return "\"" + value.StringResult() + "\"";
+  }
+  return std::string();
+}
+
+// The call that failed with its values: "log10(-1)", "(-8)^0.5" for an operator.
+std::string CallText(const TExpression& node, std::string_view name) {
+  const auto values = node.ArgumentValues();
+  std::string text;
+  if (dynamic_cast<const TOperator*>(&node) != nullptr && values.size() == 2) {
+    for (std::size_t i = 0; i < 2; ++i) {
+      const std::string value = ValueText(*values[i]);
+      const bool enclose = !value.empty() && value[0] == '-';
+      text += enclose ? "(" + value + ")" : value;
+      if (i == 0) text += name;
+    }
+    return text;
+  }
+  text = name;
+  text += '(';
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) text += ", ";
+    if (values[i] != nullptr) text += ValueText(*values[i]);
+  }
+  text += ')';
+  return text;
+}
+
 std::string StripCategory(const std::string& prototype) {
   const std::size_t bar = prototype.rfind('|');
   return bar == std::string::npos ? prototype : prototype.substr(bar + 1);
@@ -168,7 +202,7 @@ std::unique_ptr<TConstant> TExpression::MakeConstant() {
   for (int i = 0; i < ArgumentCount(); ++i) {
     TConstant* datum = data_[static_cast<std::size_t>(i)].Datum.get();
     if (datum == nullptr) continue;
-    if (const auto* failure = dynamic_cast<const TFoldFailure*>(datum)) throw EVellParserError(failure->Message());
+    if (const auto* failure = dynamic_cast<const TFoldFailure*>(datum)) failure->Raise();
     TExpression* node = AsNode(datum);
     if (node == nullptr) continue;
     std::unique_ptr<TConstant> folded = node->MakeConstant();
@@ -219,6 +253,14 @@ void TExpression::RequireArguments() const {
 }
 
 void TExpression::CallFunction() {
+  try {
+    CallImplementation();
+  } catch (const EVellParserDomainError& error) {
+    throw EVellParserFormulaError(common::Format(messages::kNotDefined, {CallText(*this, Name()), Name(), error.Domain()}));
+  }
+}
+
+void TExpression::CallImplementation() {
   const TArguments args(argument_pointers_.data(), argument_pointers_.size());
   std::visit(
       [&](auto function) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <span>
 #include <string>
@@ -92,7 +93,9 @@ class TExpression : public TCustomValue {
 
  private:
   friend class TIntToDoubleExpression;
+  // Calls the function; a value outside its domain becomes an error naming this call.
   void CallFunction();
+  void CallImplementation();
   void CollectVariables(std::vector<std::string>& names) const;
 
   struct TVariables {
@@ -188,11 +191,12 @@ std::string EmptyArgumentListMessage(std::string_view name, int declared, std::i
 /// The place of a sub-formula whose folding failed; folding its parent raises the error again.
 class TFoldFailure : public TConstant {
  public:
-  TFoldFailure(TVellDataType type, std::string message) : TConstant(type), message_(std::move(message)) {}
-  const std::string& Message() const { return message_; }
+  TFoldFailure(TVellDataType type, std::exception_ptr error) : TConstant(type), error_(std::move(error)) {}
+  /// Raises the error of the folding again, of its own kind.
+  [[noreturn]] void Raise() const { std::rethrow_exception(error_); }
 
  private:
-  std::string message_;
+  std::exception_ptr error_;
 };
 
 }  // namespace vellparser

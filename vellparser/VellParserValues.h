@@ -24,6 +24,26 @@ class EVellParserError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// An error that says all there is to say about the formula: it is not wrapped in the text
+/// that quotes the formula and the engine's message.
+class EVellParserFormulaError : public EVellParserError {
+ public:
+  using EVellParserError::EVellParserError;
+};
+
+/// A function given a value outside its domain; the node that called the function names
+/// itself and its arguments (EVellParserFormulaError). Alone, it reads as an invalid operation.
+class EVellParserDomainError : public EVellParserError {
+ public:
+  EVellParserDomainError(std::string message, std::string_view domain)
+      : EVellParserError(std::move(message)), domain_(domain) {}
+  /// The values the function takes: "values greater than 0".
+  std::string_view Domain() const { return domain_; }
+
+ private:
+  std::string_view domain_;
+};
+
 /// One value of one fixed type: a literal, an intermediate result or a formula's result.
 class TConstant {
  public:

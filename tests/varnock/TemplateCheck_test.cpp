@@ -145,8 +145,8 @@ TEST_F(TemplateCheck, EveryProblemWithItsLine) {
        "\"1/0\". The error message was Floating point division by zero\n"
        "Error processing line 3 of model.tpl\n" +
            FieldWarning("model.tpl", 3, "the formula \"2*3\"", 5, 2, "0.06", 18) +
-           "Error evaluating the formula \"ln(0-1)\" in the line \"%   1/0% %    2*3% %  ln(0-1)%\": Unable to "
-           "evaluate \"ln(0-1)\". The error message was Invalid floating point operation\n"
+           "Error evaluating the formula \"ln(0-1)\" in the line \"%   1/0% %    2*3% %  ln(0-1)%\": ln(-1) is not "
+           "defined (ln takes values greater than 0).\n"
            "Error processing line 3 of model.tpl\n"
            "No parameter named NO was defined in the PVAL file.\n"
            "Error processing line 4 of model.tpl\n"

@@ -72,8 +72,11 @@ constexpr ErrorCase kErrorCases[] = {
                    "have been defined.", true},
     {"FOO * BAR", "Error in parsing \"*\" operator because FOO and BAR are undefined.  Check to make sure that all "
                   "the variables in the formula have been defined.", true},
-    {"2 ^ -1", "Error in parsing \"^\" operator because - is undefined.  Check to make sure that all the variables "
-               "in the formula have been defined.", true},
+    // A power binds tighter than a sign, so the sign after it needs parentheses.
+    {"2 ^ -1", "a sign after the operator \"^\" needs parentheses: write 2^(-...).", false},
+    {"2**-3", "a sign after the operator \"**\" needs parentheses: write 2**(-...).", false},
+    {"10 ^ +2", "a sign after the operator \"^\" needs parentheses: write 10^(+...).", false},
+    {"(1 + 2) ^ -2", "a sign after the operator \"^\" needs parentheses: write (1 + 2)^(-...).", false},
     {"FOO * 2", "Error in parsing \"*\" operator because FOO is undefined.  Check to make sure that all the "
                 "variables in the formula have been defined.", true},
     {"1 = 1 AND 2 = 2", "Error in parsing \"AND\" operator; It is not possible to apply the \"AND\" operator to an "
@@ -117,20 +120,26 @@ constexpr ErrorCase kErrorCases[] = {
     {"0 ^ (-1)", "Floating point division by zero", true},
     {"Power(0, -2)", "Floating point division by zero", true},
     {"IntPower(0, -1)", "Floating point division by zero", true},
-    {"ln(0)", "Floating point division by zero", true},
-    {"log10(0)", "Floating point division by zero", true},
     {"logN(1, 2)", "Floating point division by zero", true},
-    {"ArcTanh(1)", "Floating point division by zero", true},
     {"Interpolate(1, 1, 2, 3, 2)", "Floating point division by zero", true},
     {"0 / 0", "Invalid floating point operation", true},
-    {"(-8) ^ (1/3)", "Invalid floating point operation", true},
-    {"Power(-8, 1/3)", "Invalid floating point operation", true},
-    {"ln(-1)", "Invalid floating point operation", true},
-    {"Sqrt(-1)", "Invalid floating point operation", true},
-    {"ArcSin(1.5)", "Invalid floating point operation", true},
-    {"ArcCos(-2)", "Invalid floating point operation", true},
-    {"ArcCosh(0.5)", "Invalid floating point operation", true},
-    {"ArcTanh(2)", "Invalid floating point operation", true},
+    // A function given a value outside its domain names itself, its values and its domain.
+    {"ln(0)", "ln(0) is not defined (ln takes values greater than 0).", false},
+    {"ln(-1)", "ln(-1) is not defined (ln takes values greater than 0).", false},
+    {"log10(0)", "log10(0) is not defined (log10 takes values greater than 0).", false},
+    {"1 + log10(-1)", "log10(-1) is not defined (log10 takes values greater than 0).", false},
+    {"logN(-2, 4)", "logN(-2, 4) is not defined (logN takes values greater than 0).", false},
+    {"Sqrt(-4)", "Sqrt(-4) is not defined (Sqrt takes values of 0 or more).", false},
+    {"Sqrt(-1)", "Sqrt(-1) is not defined (Sqrt takes values of 0 or more).", false},
+    {"ArcSin(1.5)", "ArcSin(1.5) is not defined (ArcSin takes values from -1 to 1).", false},
+    {"ArcSin(2)", "ArcSin(2) is not defined (ArcSin takes values from -1 to 1).", false},
+    {"ArcCos(-2)", "ArcCos(-2) is not defined (ArcCos takes values from -1 to 1).", false},
+    {"ArcCosh(0.5)", "ArcCosh(0.5) is not defined (ArcCosh takes values of 1 or more).", false},
+    {"ArcTanh(1)", "ArcTanh(1) is not defined (ArcTanh takes values greater than -1 and less than 1).", false},
+    {"ArcTanh(2)", "ArcTanh(2) is not defined (ArcTanh takes values greater than -1 and less than 1).", false},
+    {"(-8) ^ (1/4)", "(-8)^0.25 is not defined (^ takes a negative base only with a whole exponent).", false},
+    {"Power(-8, 0.5)", "Power(-8, 0.5) is not defined (Power takes a negative base only with a whole exponent).",
+     false},
     {"logN(1, 1)", "Invalid floating point operation", true},
     {"1E308 * 10", "Floating point overflow", true},
     {"1E308 + 1E308", "Floating point overflow", true},
@@ -184,6 +193,22 @@ TEST(VellParserErrors, TheWrappedTextNamesTheTrimmedFormula) {
   EXPECT_EQ(CompileError("  \tfoo  "),
             "Unable to evaluate \"foo\". The error message was Error: \"foo\" not recognized or the arguments for "
             "\"foo\" are not of the correct types.");
+}
+
+// A value outside a function's domain that comes from a variable is named when the formula is
+// evaluated, as it is when the formula folds.
+TEST(VellParserErrors, ADomainErrorOfAVariableNamesTheCall) {
+  TVellParser parser;
+  TCustomValue& k = parser.DefineVariable("k", vdtDouble);
+  std::string formula = "2 * log10(k)";
+  parser.Compile(formula);
+  k.SetReal(-1.0);
+  try {
+    parser.CurrentExpression()->Evaluate();
+    ADD_FAILURE() << "no error";
+  } catch (const EVellParserError& error) {
+    EXPECT_STREQ("log10(-1) is not defined (log10 takes values greater than 0).", error.what());
+  }
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ TEST_F(NodesTest, FoldingEvaluatesEveryConstantArgument) {
 
 TEST_F(NodesTest, AFailedFoldInASlotIsRaisedByItsParent) {
   auto abs = Call("AbsI");
-  abs->SetArgument(0, std::make_unique<TFoldFailure>(vdtInteger, "Range check error"));
+  abs->SetArgument(0, std::make_unique<TFoldFailure>(vdtInteger, std::make_exception_ptr(EVellParserError("Range check error"))));
   EXPECT_THROW(abs->MakeConstant(), EVellParserError);
 }
 
