@@ -32,6 +32,8 @@ constexpr std::string_view kOptionLines[] = {
     "template and its files and writes no model input file",
     "  Varnock --pval-template <template file name> [<output file name>] [--pval <PVAL file name>]: "
     "writes a template of a PVAL file for the parameters of the template",
+    "  Varnock --strict <template file name> [<PVAL file name> [<Arrays file name>]]: runs as without it, "
+    "but a value written with fewer digits than it needs is an error",
     "  Varnock -v, --version: writes the version line",
 };
 
