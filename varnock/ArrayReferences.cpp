@@ -16,6 +16,27 @@ namespace varnock {
 using common::Format;
 namespace msg = messages;
 
+namespace {
+
+// The most characters of a line that a message about one reference in it quotes.
+constexpr std::size_t kQuotedLineLength = 80;
+
+// The line, or when it is longer than kQuotedLineLength that many of its characters around the
+// text from `begin` to `end`, with "..." where it was cut: a template line can be thousands of
+// characters long.
+std::string LineAround(std::string_view line, std::size_t begin, std::size_t end) {
+  if (line.size() <= kQuotedLineLength) return std::string(line);
+  const std::size_t length = end > begin ? end - begin : 0;
+  std::size_t start = length >= kQuotedLineLength ? begin : begin - std::min(begin, (kQuotedLineLength - length) / 2);
+  start = std::min(start, line.size() - kQuotedLineLength);
+  std::string text = start > 0 ? "..." : "";
+  text.append(line.substr(start, kQuotedLineLength));
+  if (start + kQuotedLineLength < line.size()) text += "...";
+  return text;
+}
+
+}  // namespace
+
 // A reference shrinks to the room before its name; the line is rebuilt once from left to right.
 void TTemplateSubstituter::SubstituteArrays(std::string_view line, std::string& working) {
   const char ad = arrays_.Arrays().delimiter;
@@ -64,17 +85,27 @@ std::string TTemplateSubstituter::ArrayReferenceText(std::string_view line, std:
   if (found == by_name.end()) throw ESubstituteArrayError(Format(msg::rsanarraynamed, {name}));
   const TNamedArray& array = found->second;
 
-  // Messages quote the working line as rebuilt so far.
-  auto working_line = [&] { return buffers_.scratch + std::string(working.substr(copied_to)); };
+  // Messages quote the working line as rebuilt so far, around the reference.
+  auto working_line = [&] {
+    const std::string& scratch = buffers_.scratch;
+    const std::string rebuilt = scratch + std::string(working.substr(copied_to));
+    // The reference's delimiters stand after copied_to, so it keeps its place after the text rebuilt.
+    return LineAround(rebuilt, scratch.size() + (s - copied_to), scratch.size() + (e + 1 - copied_to));
+  };
   SplitValues(working.substr(b + 1, c - b - 1), buffers_.values);
   if (buffers_.values.size() != 3) throw ESubstituteArrayError(Format(msg::rstheremustbet, {name, working_line()}));
   const std::size_t limits[3] = {array.Layers, array.Rows, array.Columns};
   constexpr std::string_view kInvalid[3] = {msg::rsinvalidlayer, msg::rsinvalidrowin, msg::rsinvalidcolum};
   std::size_t index[3] = {};
   for (int i = 0; i < 3; ++i) {
-    auto value = common::ParseInteger(buffers_.values[static_cast<std::size_t>(i)]);
+    const std::string_view written = buffers_.values[static_cast<std::size_t>(i)];
+    auto value = common::ParseInteger(written);
     if (!value || *value < 1 || static_cast<std::uint64_t>(*value) > limits[i]) {
-      throw ESubstituteArrayError(Format(kInvalid[i], {name, working_line()}));
+      throw ESubstituteArrayError(Format(
+          kInvalid[i], {written, name, common::CountOf(static_cast<std::int64_t>(array.Layers), "layer", "layers"),
+                        common::CountOf(static_cast<std::int64_t>(array.Rows), "row", "rows"),
+                        common::CountOf(static_cast<std::int64_t>(array.Columns), "column", "columns"),
+                        working_line()}));
     }
     index[i] = static_cast<std::size_t>(*value - 1);
   }

@@ -148,9 +148,14 @@ inline constexpr std::string_view rsanarraynamed = "An array named \"%s\" has no
 inline constexpr std::string_view rstheremustbet =
     "There must be three indices separated by commas and/or spaces withing the brackets for %0:s in the "
     "line \"%1:s\".";
-inline constexpr std::string_view rsinvalidlayer = "Invalid layer index for \"%0:s\" in \"%1:s\".";
-inline constexpr std::string_view rsinvalidrowin = "Invalid row index for \"%0:s\" in \"%1:s\".";
-inline constexpr std::string_view rsinvalidcolum = "Invalid column index for \"%0:s\" in \"%1:s\".";
+// An index beyond the array: the index as written, the array, its three dimensions and the
+// line around the reference.
+inline constexpr std::string_view rsinvalidlayer =
+    "Invalid layer index %0:s for \"%1:s\": it has %2:s, %3:s and %4:s. The reference is in \"%5:s\".";
+inline constexpr std::string_view rsinvalidrowin =
+    "Invalid row index %0:s for \"%1:s\": it has %2:s, %3:s and %4:s. The reference is in \"%5:s\".";
+inline constexpr std::string_view rsinvalidcolum =
+    "Invalid column index %0:s for \"%1:s\": it has %2:s, %3:s and %4:s. The reference is in \"%5:s\".";
 inline constexpr std::string_view rstoolittlespa =
     "Too little space between the array delimiter and the array name in %s";
 

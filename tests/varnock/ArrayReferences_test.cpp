@@ -105,18 +105,43 @@ TEST_F(ArrayReferences, Errors) {
       {"! K2[1,1,1]!", "An array named \"K2\" has not been read."},
       {"! K1[1,1]!", "There must be three indices separated by commas and/or spaces withing the brackets for K1 in the line \"! K1[1,1]!\"."},
       {"! K1[1,1,1,1]!", "There must be three indices separated by commas and/or spaces withing the brackets for K1 in the line \"! K1[1,1,1,1]!\"."},
-      {"! K1[0,1,1]!", "Invalid layer index for \"K1\" in \"! K1[0,1,1]!\"."},
-      {"! K1[1,3,1]!", "Invalid row index for \"K1\" in \"! K1[1,3,1]!\"."},
-      {"! K1[1,1,4]!", "Invalid column index for \"K1\" in \"! K1[1,1,4]!\"."},
-      {"! K1[1,1,99999999999999999999]!", "Invalid column index for \"K1\" in \"! K1[1,1,99999999999999999999]!\"."},
-      {"! K1[1,1,x]!", "Invalid column index for \"K1\" in \"! K1[1,1,x]!\"."},
+      // An index beyond the array names the index, the array and its dimensions.
+      {"! K1[0,1,1]!", "Invalid layer index 0 for \"K1\": it has 1 layer, 2 rows and 3 columns. The reference is in \"! K1[0,1,1]!\"."},
+      {"! K1[2,1,1]!", "Invalid layer index 2 for \"K1\": it has 1 layer, 2 rows and 3 columns. The reference is in \"! K1[2,1,1]!\"."},
+      {"! K1[1,3,1]!", "Invalid row index 3 for \"K1\": it has 1 layer, 2 rows and 3 columns. The reference is in \"! K1[1,3,1]!\"."},
+      {"! K1[1,1,4]!", "Invalid column index 4 for \"K1\": it has 1 layer, 2 rows and 3 columns. The reference is in \"! K1[1,1,4]!\"."},
+      {"! K1[1,1,99999999999999999999]!",
+       "Invalid column index 99999999999999999999 for \"K1\": it has 1 layer, 2 rows and 3 columns. The reference is in \"! K1[1,1,99999999999999999999]!\"."},
+      {"! K1[1,1,x]!", "Invalid column index x for \"K1\": it has 1 layer, 2 rows and 3 columns. The reference is in \"! K1[1,1,x]!\"."},
+      {"! Big[1,2,1]!", "Invalid row index 2 for \"Big\": it has 1 layer, 1 row and 1 column. The reference is in "
+                        "\"! Big[1,2,1]!\"."},
       {"!K1[1,1,1]!", "Too little space between the array delimiter and the array name in !K1[1,1,1]!"},
       // The working line of a message holds the references replaced before it.
-      {"!  K1[1,1,1]! ! K1[1,1,9]!", "Invalid column index for \"K1\" in \" 1 ! K1[1,1,9]!\"."},
+      {"!  K1[1,1,1]! ! K1[1,1,9]!", "Invalid column index 9 for \"K1\": it has 1 layer, 2 rows and 3 columns. The reference is in \" 1 ! K1[1,1,9]!\"."},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(c.message, RunOn(std::string(c.line) + "\n"));
+  }
+}
+
+// Of a long line the message quotes the 80 characters around the reference, "..." where it cut.
+TEST_F(ArrayReferences, ErrorsQuoteALongLineAroundTheReference) {
+  const std::string x(700, 'x');
+  const std::string y(700, 'y');
+  const std::string head = "Invalid layer index 3 for \"K1\": it has 1 layer, 2 rows and 3 columns. The reference is in \"";
+  const struct {
+    std::string line;
+    std::string quoted;
+  } cases[] = {
+      {x + " ! K1[3,1,1]! " + y, "..." + x.substr(0, 33) + " ! K1[3,1,1]! " + y.substr(0, 33) + "..."},
+      {"! K1[3,1,1]! " + y, "! K1[3,1,1]! " + y.substr(0, 67) + "..."},
+      {x + " ! K1[3,1,1]!", "..." + x.substr(0, 67) + " ! K1[3,1,1]!"},
+      {x.substr(0, 68) + "! K1[3,1,1]!", x.substr(0, 68) + "! K1[3,1,1]!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.size());
+    EXPECT_EQ(head + c.quoted + "\".", RunOn(c.line + "\n"));
   }
 }
 

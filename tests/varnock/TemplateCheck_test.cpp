@@ -169,7 +169,8 @@ TEST_F(TemplateCheck, EveryProblemWithItsLine) {
         {"c.dat", "1 x\n"}},
        {"--check", "model.tpl", "model.pval", "model.arr"},
        1,
-       "Invalid column index for \"A\" in \"!   A[1,1,3]! !   B[1,1,1]! !  A[1,1,1]!\".\n"
+       "Invalid column index 3 for \"A\": it has 1 layer, 1 row and 2 columns. The reference is in "
+       "\"!   A[1,1,3]! !   B[1,1,1]! !  A[1,1,1]!\".\n"
        "Error processing line 2 of model.tpl\n"
        "An array named \"B\" has not been read.\n"
        "Error processing line 2 of model.tpl\n"
