@@ -29,6 +29,8 @@ class TCustomObsValue {
   double ObsTime = 0.0;
   double SimulatedValue = 0.0;
   double ObservedValue = 0.0;
+  /// The line of the instruction file that defines it, from 1; 0 when none does.
+  std::int32_t Line = 0;
 };
 
 /// An observation with a weight and a print flag.
@@ -76,6 +78,9 @@ class TCustomObsExtractor {
 
   std::string ModelOutputFileName;
   std::vector<TCustomWeightedObsValue*> Observations;
+  /// The instruction-file line of the record that a failure of the reader concerns (an
+  /// observation, a cell or a point), set before the failure; 0 for a failure of the file.
+  std::int32_t FaultLine = 0;
   /// The observations given MissingValue so far, each with why, in the order given.
   std::vector<TMissingValueNote> MissingValueNotes;
 };

@@ -130,19 +130,24 @@ void TObsProcessor::FinishExtractor(TBlock& block) {
   if (CheckOnly) CheckObservationComplete(block);
   std::unique_ptr<TCustomObsExtractor> finished = std::move(block.extractor);
   if (!finished) return;
+  // The fault of a section without observations is its FILENAME line.
+  fault_line_ = block.section_line;
   QUILLET_CHECK(block.observation_lines > 0 || !SectionNeedsObservations(InputFileLink.FileType),
                 checks::kSectionWithoutObservations,
                 Format(rsSectionWithoutObservations, {block.section_line, InputFileLink.FileName,
                                                       finished->ModelOutputFileName,
                                                       PackageFileText(InputFileLink.FileType)}));
+  fault_line_ = 0;
   // A check reads the model output that exists, of a section without errors, as a run would.
   if (CheckOnly && (ErrorsReported > block.errors_before_section || !common::FileExists(finished->ModelOutputFileName))) {
     return;
   }
-  // A reader that fails keeps the values it set, and with them what it noted about them.
+  // A reader that fails keeps the values it set, and with them what it noted about them. Its
+  // failure is told at the line of the record it concerns, or else at the FILENAME line.
   try {
     finished->ReadSimulatedValues();
   } catch (...) {
+    fault_line_ = finished->FaultLine > 0 ? finished->FaultLine : block.section_line;
     TakeNotes(*finished);
     throw;
   }
@@ -201,9 +206,10 @@ TFailurePlace TObsProcessor::FailurePlace() const {
     }
     return place;
   }
-  place.where = Format(rsErrorProcessingLine, {LineIndex, file_name});
-  if (LineIndex >= 1 && static_cast<std::size_t>(LineIndex) <= InstructionLines.Count()) {
-    place.line = std::string(InstructionLines[static_cast<std::size_t>(LineIndex - 1)]);
+  const std::int32_t line = fault_line_ > 0 ? fault_line_ : LineIndex;
+  place.where = Format(rsErrorProcessingLine, {line, file_name});
+  if (line >= 1 && static_cast<std::size_t>(line) <= InstructionLines.Count()) {
+    place.line = std::string(InstructionLines[static_cast<std::size_t>(line - 1)]);
   } else if (streamed_failed_line_) {
     place.line = *streamed_failed_line_;
   }
@@ -213,6 +219,7 @@ TFailurePlace TObsProcessor::FailurePlace() const {
 void TObsProcessor::ReportFailure(std::string_view message) {
   ReportError(message);
   const TFailurePlace place = FailurePlace();
+  fault_line_ = 0;
   ReportError(place.where);
   if (place.line) ListingLines->Add(*place.line);
   ++ErrorsReported;
@@ -248,6 +255,7 @@ void TObsProcessor::CheckObservationComplete(TBlock& block) {
   const std::int32_t line = block.incomplete_line;
   // Reported here and not thrown: the line that ended the observation is read on.
   try {
+    fault_line_ = line;
     QUILLET_CHECK(subsidence == nullptr || !subsidence->Cells.empty(), checks::kObservationWithoutCells,
                   Format(rsObservationWithoutCells, {observation->ObsName, line, InputFileLink.FileName,
                                                      PackageFileText(InputFileLink.FileType)}));
@@ -256,6 +264,7 @@ void TObsProcessor::CheckObservationComplete(TBlock& block) {
   } catch (const ECheckFailure& failure) {
     ReportFailure(failure.what());
   }
+  fault_line_ = 0;
 }
 
 void TObsProcessor::ReadInstructions() {
@@ -421,6 +430,7 @@ void TObsProcessor::ReadObservationLine(TBlock& block) {
   Observations.push_back(observation);
   block.observation = observation;
   observation->ObsName = tokens_[1];
+  observation->Line = LineIndex;
   observation->ObsTime = time;
   observation->ObservedValue = observed;
   observation->Weight = weight;
@@ -443,7 +453,7 @@ void TObsProcessor::ReadCellLine(TBlock& block) {
   QUILLET_CHECK(observation != nullptr, checks::kCellWithoutObservation,
                 Format(rsCellWithoutObservation, {LineIndex, InputFileLink.FileName}));
   const TCellID cell{ToInteger(tokens_[1]), ToInteger(tokens_[2]), ToInteger(tokens_[3]),
-                     ToReal(tokens_[4])};
+                     ToReal(tokens_[4]), LineIndex};
   observation->AddCell(cell);
 }
 
@@ -509,6 +519,7 @@ void TObsProcessor::ReadSwiObservationLine(TBlock& block) {
   cell.SwiObsNumber = ToInteger(tokens_[1]);
   cell.Fraction = ToReal(tokens_[2]);
   cell.SwiObsName = tokens_[3];
+  cell.Line = LineIndex;
   SwiObservation(block.observation, "SWI_OBSERVATION")->Cells.push_back(std::move(cell));
 }
 

@@ -177,6 +177,10 @@ class TObsProcessor {
   std::optional<std::string> streamed_failed_line_;
   mutable std::optional<std::string> held_output_text_;
   bool reading_failed_ = false;
+  // The line that holds the fault of the failure being reported when it is not the line being
+  // read (the FILENAME line of a model output file, the line of an observation or a cell); 0
+  // when it is.
+  std::int32_t fault_line_ = 0;
   // Whether ReadInstructions stopped at a BEGIN DERIVED_OBSERVATIONS line.
   bool derived_block_started_ = false;
 };

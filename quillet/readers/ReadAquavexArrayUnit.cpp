@@ -14,10 +14,10 @@ namespace quillet {
 namespace {
 
 constexpr std::string_view strprecisionreaderror =
-    "Unable to read file. Check that the file is an unstructured, non-formatted file. In "
+    "Unable to read file \"%s\". Check that the file is an unstructured, non-formatted file. In "
     "AQUAVEX, this is determined in FILEOPTS";
 constexpr std::string_view strprematureend =
-    "The AQUAVEX results file terminated prematurely. You may have run out of disk space or "
+    "The AQUAVEX results file \"%s\" terminated prematurely. You may have run out of disk space or "
     "AQUAVEX may have stopped prematurely for some other reason.";
 constexpr std::string_view strbadarraycounts =
     "Record %0:d of \"%1:s\" (label \"%2:s\", time %3:g) has %4:s and %5:s; an "
@@ -111,7 +111,7 @@ void ReadRealValues(TBinaryFileStream& stream, TArrayPrecision precision, double
   const std::size_t width = RealSize(precision);
   if (precision == TArrayPrecision::kDouble && std::endian::native == std::endian::little) {
     // The file's bytes are already the host's doubles.
-    if (stream.Read(out, count * width) != count * width) throw EEndOfAquavexFileError(std::string(strprematureend));
+    if (stream.Read(out, count * width) != count * width) throw EEndOfAquavexFileError(common::Format(strprematureend, {stream.FileName()}));
     return;
   }
   constexpr std::size_t kChunkBytes = 16384;
@@ -119,7 +119,7 @@ void ReadRealValues(TBinaryFileStream& stream, TArrayPrecision precision, double
   const std::size_t per_chunk = kChunkBytes / width;
   while (count > 0) {
     const std::size_t n = std::min(count, per_chunk);
-    if (stream.Read(chunk, n * width) != n * width) throw EEndOfAquavexFileError(std::string(strprematureend));
+    if (stream.Read(chunk, n * width) != n * width) throw EEndOfAquavexFileError(common::Format(strprematureend, {stream.FileName()}));
     if (precision == TArrayPrecision::kSingle) {
       for (std::size_t i = 0; i < n; ++i) out[i] = DecodeSingle(chunk + i * 4);
     } else {
@@ -295,7 +295,7 @@ TArrayFileLayout CheckArrayPrecision(TBinaryFileStream& stream) {
     layout = {TArrayPrecision::kDouble, true};
   } else {
     stream.Seek(0);
-    throw EPrecisionReadError(std::string(strprecisionreaderror));
+    throw EPrecisionReadError(common::Format(strprecisionreaderror, {stream.FileName()}));
   }
   stream.Seek(0);
   return layout;
@@ -364,7 +364,7 @@ void ReadArrayRecordHeader(TBinaryFileStream& stream, const TArrayFileLayout& la
   }
   const std::size_t header_size = ArrayHeaderSize(layout.Precision);
   unsigned char bytes[52];
-  if (stream.Read(bytes, header_size) != header_size) throw EEndOfAquavexFileError(std::string(strprematureend));
+  if (stream.Read(bytes, header_size) != header_size) throw EEndOfAquavexFileError(common::Format(strprematureend, {stream.FileName()}));
   stream.CountRecord();
   header.RecordNumber = stream.RecordsRead();
   DecodeArrayHeader(bytes, layout.Precision, header);

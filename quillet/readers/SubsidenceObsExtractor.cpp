@@ -80,10 +80,12 @@ std::string ShownLabel(std::string_view label) {
   return shown;
 }
 
+// A cell outside the record fails with `fault_line` set to the cell's line.
 void CheckCellsInside(const TSubsidenceObsValue& observation, const TAquavexArrayHeader& header,
-                      const std::string& file_name) {
+                      const std::string& file_name, std::int32_t& fault_line) {
   for (const TCellID& cell : observation.Cells) {
     if (cell.Row >= 1 && cell.Row <= header.RowCount && cell.Column >= 1 && cell.Column <= header.ColumnCount) continue;
+    fault_line = cell.Line;
     throw ESubsidenceError(common::Format(
         strcelloutsidearray, {observation.ObsName, cell.Layer, cell.Row, cell.Column, common::CountOf(header.RowCount, "row", "rows"),
                               common::CountOf(header.ColumnCount, "column", "columns"), header.RecordNumber, ShownLabel(header.Label()), file_name}));
@@ -187,7 +189,9 @@ void TSubsidenceObsExtractor::PrepareObservations() {
   for (TSubsidenceObsValue* observation : SubsidenceObservations) {
     observation->EarlierTime = MissingValue;
     observation->LaterTime = MissingValue;
+    FaultLine = observation->Line;
     QUILLET_CHECK(!observation->Cells.empty(), checks::kSubsidenceWithoutCells, common::Format(strnocells, {observation->ObsName}));
+    FaultLine = 0;
     observation->EarlierValues.assign(observation->Cells.size(), MissingValue);
     observation->LaterValues.assign(observation->Cells.size(), MissingValue);
   }
@@ -223,7 +227,7 @@ void TSubsidenceObsExtractor::ScanFile() {
     if (std::string fault = binary_times.Take(header.RecordNumber, t); !fault.empty()) throw ESubsidenceError(fault);
     bool wanted = false;
     for (auto member = first; member != last; ++member) {
-      CheckCellsInside(*member->second, header, ModelOutputFileName);
+      CheckCellsInside(*member->second, header, ModelOutputFileName, FaultLine);
       wanted = wanted || WantsRecord(*member->second, t);
     }
     // A record that gives no observation a value is passed over unread.
@@ -280,6 +284,7 @@ void TSubsidenceObsExtractor::SetSimulatedValues() {
         observation->SimulatedValue = mean.value;
         break;
       case TWeightedMean::TOutcome::kZeroWeights:
+        FaultLine = observation->Line;
         throw ESubsidenceError(common::Format(strzeroweights, {observation->ObsName}));
       case TWeightedMean::TOutcome::kWeightsOverflow:
         RejectValue(*observation, common::Format(reasons::strweightsumoverflows, {"cells", ModelOutputFileName}));

@@ -25,6 +25,8 @@ struct TCellID {
   int Row = 0;
   int Column = 0;
   double Fraction = 0.0;
+  /// The CELL line of the instruction file, from 1; 0 when none.
+  std::int32_t Line = 0;
 };
 
 /// An observation of a subsidence quantity: the weighted mean over its cells.

@@ -17,8 +17,9 @@
 namespace quillet {
 namespace {
 
-constexpr std::string_view strswifileempty = "The SWI Observation file is empty.";
-constexpr std::string_view strswiconvert = "Error converting \"%s\" to a real number.";
+constexpr std::string_view strswifileempty = "The SWI Observation file \"%s\" is empty.";
+constexpr std::string_view strswiconvert =
+    "Error converting \"%0:s\" to a real number on line %1:d of the SWI observation file \"%2:s\".";
 constexpr std::string_view strswinocolumns =
     "The header of the SWI observation file \"%s\" names no value columns after the time column.";
 constexpr std::string_view strswitokencount =
@@ -93,9 +94,10 @@ void SplitBlankTokens(std::string_view line, std::vector<std::string_view>& toke
   }
 }
 
-double TextValue(std::string_view token) {
+double TextValue(std::string_view token, int line_number, const std::string& file_name) {
   double value = 0.0;
-  QUILLET_CHECK(TryFortranStrToFloat(token, value), checks::kSwiTextNumber, common::Format(strswiconvert, {ShownToken(token)}));
+  QUILLET_CHECK(TryFortranStrToFloat(token, value), checks::kSwiTextNumber,
+                common::Format(strswiconvert, {ShownToken(token), line_number, file_name}));
   return value;
 }
 
@@ -190,7 +192,8 @@ void TSwiObs::ReadTextFile(const std::string& file_name, const TSwiRowHandler& o
   reader.RefuseCutLastLine();
   std::string_view line;
   const bool has_header = reader.ReadLine(line);
-  QUILLET_CHECK(has_header && !common::Trim(line).empty(), checks::kSwiFileEmpty, strswifileempty);
+  QUILLET_CHECK(has_header && !common::Trim(line).empty(), checks::kSwiFileEmpty,
+                common::Format(strswifileempty, {file_name}));
   std::vector<std::string_view> tokens;
   std::string unquoted;
   SplitBlankTokens(line, tokens, unquoted);
@@ -208,12 +211,12 @@ void TSwiObs::ReadTextFile(const std::string& file_name, const TSwiRowHandler& o
     SplitBlankTokens(line, tokens, unquoted);
     QUILLET_CHECK(tokens.size() == column_names_.size() + 1, checks::kSwiTokenCount,
                   common::Format(strswitokencount, {line_number, file_name, common::CountOf(static_cast<std::int64_t>(tokens.size()), "number", "numbers"), column_names_.size() + 1}));
-    const double time = TextValue(tokens[0]);
+    const double time = TextValue(tokens[0], line_number, file_name);
     // A time before the one of the line before would take the values of another time.
     QUILLET_CHECK(times_.Count() == 0 || time >= times_.Items(times_.Count() - 1), checks::kSwiTimeBack,
                   common::Format(strswitimeback, {line_number, reasons::ShortestText(time), file_name,
                                                   reasons::ShortestText(times_.Items(times_.Count() - 1))}));
-    for (std::size_t i = 1; i < tokens.size(); ++i) values[i - 1] = TextValue(tokens[i]);
+    for (std::size_t i = 1; i < tokens.size(); ++i) values[i - 1] = TextValue(tokens[i], line_number, file_name);
     times_.Add(time);
     on_row(times_.Count() - 1, values, previous);
     previous.swap(values);

@@ -92,15 +92,21 @@ bool ColumnNameFits(std::string_view column_name, std::string_view point_name, i
   return name_part.size() == kModelNameLength && common::SameText(name_part, point_name.substr(0, kModelNameLength));
 }
 
-void CheckPoints(const TPointTrack& track, const TSwiObs& file, int surfaces, const std::string& file_name) {
+// A failure of the observation or of one of its points leaves `fault_line` at its line.
+void CheckPoints(const TPointTrack& track, const TSwiObs& file, int surfaces, const std::string& file_name,
+                 std::int32_t& fault_line) {
   const TSwiObsValue& observation = *track.observation;
+  fault_line = observation.Line;
   QUILLET_CHECK(!observation.Cells.empty(), checks::kSwiNoPoints, common::Format(strswinopoints, {observation.ObsName}));
+  fault_line = 0;
   QUILLET_CHECK(file.TimeCount() > 0, checks::kSwiNoTimes, common::Format(strswinotimes, {file_name}));
+  fault_line = observation.Line;
   const int zeta = observation.ZetaSurfaceNumber;
   QUILLET_CHECK(zeta >= 1 && zeta <= surfaces, checks::kSwiZetaRange,
                 common::Format(strswizetarange, {observation.ObsName, zeta, surfaces}));
   for (std::size_t i = 0; i < observation.Cells.size(); ++i) {
     const TSwiCell& cell = observation.Cells[i];
+    fault_line = cell.Line;
     QUILLET_CHECK(cell.SwiObsNumber >= 1, checks::kSwiPointNumber,
                   common::Format(strswipointnumber, {observation.ObsName, cell.SwiObsNumber}));
     QUILLET_CHECK(track.columns[i] < file.ValueCount(), checks::kSwiColumnRange,
@@ -213,9 +219,11 @@ void TSwiObsExtractor::ReadSimulatedValues() {
     file.ReadBinaryFile(ModelOutputFileName, SwiFileFormat, TotalNumberOfObservations, on_row);
   }
   for (TPointTrack& track : tracks) {
-    CheckPoints(track, file, NumberOfZetaSurfaces, ModelOutputFileName);
+    CheckPoints(track, file, NumberOfZetaSurfaces, ModelOutputFileName, FaultLine);
+    FaultLine = track.observation->Line;
     std::string error;
     const double value = SimulatedValueOf(track, file, ModelOutputFileName, error);
+    FaultLine = 0;
     if (error.empty()) {
       track.observation->SimulatedValue = value;
     } else {

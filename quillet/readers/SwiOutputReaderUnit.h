@@ -14,6 +14,7 @@ struct TSwiCell {
   int SwiObsNumber = 0;  ///< position in the model's list of points, from 1
   double Fraction = 0.0;
   std::string SwiObsName;  ///< checked against a text file's column names
+  std::int32_t Line = 0;   ///< the SWI_OBSERVATION line of the instruction file, from 1; 0 when none
 };
 
 /// A zeta observation: the weighted mean over its points of one zeta surface.

@@ -17,6 +17,7 @@ namespace quillet {
 namespace {
 
 constexpr std::string_view strinvalidfloat = "\"%s\" is an invalid float";
+constexpr std::string_view strinvalidfloatinline = "\"%0:s\" is an invalid float on line %1:d of the %2:s \"%3:s\"";
 constexpr std::string_view strgagenoheader =
     "The gage file \"%s\" has fewer than two lines: a title line and a column header are needed.";
 constexpr std::string_view strgageblankheader =
@@ -118,6 +119,13 @@ bool TLineTokenScanner::Next(std::string_view& token) {
 double GageTokenToReal(std::string_view token) {
   if (auto value = common::ParseReal(token)) return *value;
   throw EInvalidFloatError(common::Format(strinvalidfloat, {ShownToken(token)}));
+}
+
+double GageTokenToReal(std::string_view token, int line_number, std::string_view file_kind,
+                       std::string_view file_name) {
+  if (auto value = common::ParseReal(token)) return *value;
+  throw EInvalidFloatError(
+      common::Format(strinvalidfloatinline, {ShownToken(token), line_number, file_kind, file_name}));
 }
 
 std::vector<std::string> GageHeaderTokens(std::string_view header_line) {
@@ -305,9 +313,9 @@ void TCustomGageObsExtractor::ReadDataRow(std::string_view line, int line_number
   scanner.Next(token);
   const std::string_view time_token = token;
   TGageOutRecord& row = row_;
-  row.time = GageTokenToReal(time_token);
+  row.time = GageTokenToReal(time_token, line_number, "gage file", ModelOutputFileName);
   row.values.clear();
-  while (scanner.Next(token)) row.values.push_back(GageTokenToReal(token));
+  while (scanner.Next(token)) row.values.push_back(GageTokenToReal(token, line_number, "gage file", ModelOutputFileName));
   const int count = static_cast<int>(row.values.size());
   if (!window_) {
     if (count + 1 < HeaderColumnCount) {

@@ -40,6 +40,10 @@ class TLineTokenScanner {
 
 /// The token as a real number; EInvalidFloatError when it is not one.
 double GageTokenToReal(std::string_view token);
+/// The token of a line of a model output file as a real number; EInvalidFloatError naming the
+/// line and the file (`file_kind` as "gage file") when it is not one.
+double GageTokenToReal(std::string_view token, int line_number, std::string_view file_kind,
+                       std::string_view file_name);
 
 /// The column names of a gage file's header line: trimmed, one enclosing pair of double
 /// (or else single) quotes removed, then split into tokens.

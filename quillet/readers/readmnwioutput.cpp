@@ -29,6 +29,7 @@ constexpr std::string_view strmnwitimeback =
 constexpr std::string_view strmnwitoolarge =
     "The multi-node well file \"%0:s\" is too large to read: memory ran out at line %1:d.";
 
+constexpr std::string_view kMnwiFile = "multi-node well file";
 constexpr std::string_view kInactive = "(Well is inactive)";
 constexpr std::string_view kQuantityNames[kMnwiQuantityCount] = {"Qin", "Qout", "Qnet", "QCumu", "hwell"};
 constexpr std::size_t kWellNameWidth = 20;
@@ -49,7 +50,7 @@ TMnwiOutRecord ParseMnwiLine(std::string_view line, int line_number, const std::
   std::string_view token;
   if (line.find(kInactive) != std::string_view::npos) {
     if (!scanner.Next(token)) throw EModelOutputFileError(common::Format(strmnwinotime, {line_number, file_name}));
-    record.Time = GageTokenToReal(token);
+    record.Time = GageTokenToReal(token, line_number, kMnwiFile, file_name);
     record.TimeText = token;
     record.Inactive = true;
     for (double& value : record.Values) value = MissingValue;
@@ -58,10 +59,10 @@ TMnwiOutRecord ParseMnwiLine(std::string_view line, int line_number, const std::
   int count = 0;
   while (count <= kMnwiQuantityCount && scanner.Next(token)) {
     if (count == 0) {
-      record.Time = GageTokenToReal(token);
+      record.Time = GageTokenToReal(token, line_number, kMnwiFile, file_name);
       record.TimeText = token;
     } else {
-      record.Values[count - 1] = GageTokenToReal(token);
+      record.Values[count - 1] = GageTokenToReal(token, line_number, kMnwiFile, file_name);
     }
     ++count;
   }

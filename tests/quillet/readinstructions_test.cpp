@@ -189,7 +189,8 @@ struct ErrorCase {
   std::string_view content;
   std::string_view message;
   std::string_view module;   // the module of a check failure; "" for a plain message
-  int line;
+  int line;                  // the line that holds the fault, which the error names
+  int stopped_at = 0;        // the line the reading stopped at, when it is another
 };
 
 constexpr std::string_view kRead = "readinstructions";
@@ -322,12 +323,17 @@ const ErrorCase kErrorCases[] = {
     {"lake_section_without_observations", iftLAK, false, "BEGIN OBSERVATIONS\nFILENAME model.out\nEND OBSERVATIONS\n",
      "No OBSERVATION line follows the FILENAME line 2 of \"lake_section_without_observations.ins\" "
      "(\"model.out\"); each FILENAME line of a LAK file needs one or more.",
-     kRead, 3},
+     kRead, 2, 3},
     {"well_section_without_observations", iftMNW2, false,
      "BEGIN OBSERVATIONS\nFILENAME model.out\n\nFILENAME model.out\n",
      "No OBSERVATION line follows the FILENAME line 2 of \"well_section_without_observations.ins\" "
      "(\"model.out\"); each FILENAME line of an MNW2 file needs one or more.",
-     kRead, 4},
+     kRead, 2, 4},
+    // A reader's failure that concerns one record names the record's line.
+    {"subsidence_observation_without_cells", iftSUB, false,
+     "BEGIN OBSERVATIONS\nFILENAME model.out\nOBSERVATION S1 SUBSIDENCE 1 2 3\nOBSERVATION S2 SUBSIDENCE 1 2 3\n"
+     "CELL 1 1 1 1\nEND OBSERVATIONS\n",
+     "No cells specified for the subsidence observation S1.", "subsidenceobsextractor", 3, 6},
     {"no_end_line", iftLAK, true, "BEGIN OBSERVATIONS\nOBSERVATION A Volume 1 2 3\n\n",
      "The OBSERVATIONS block of \"no_end_line.ins\" has no END OBSERVATIONS line.", "", 3},
     {"hob_two_tokens", iftHOB, true, "header\n1.5 A\n", "Error reading 2 in \"hob_two_tokens.ins\".", kRead, 2},
@@ -357,7 +363,7 @@ TEST_F(Processing, ErrorsAreReportedWithTheLineAndTheRunGoesOn) {
     file_name += ".ins";
     TObsProcessor& processor = Make(c.type, file_name, c.content, c.instruction_file_mode);
     const std::string out = ReadInstructions(processor);
-    EXPECT_EQ(c.line, processor.LineIndex);
+    EXPECT_EQ(c.stopped_at > 0 ? c.stopped_at : c.line, processor.LineIndex);
     const std::size_t first_break = out.find('\n');
     ASSERT_NE(std::string::npos, first_break) << out;
     const std::string message = out.substr(0, first_break);
@@ -517,7 +523,9 @@ TEST_F(Processing, BlockWithoutEndKeepsItsRecordsWithoutModelValues) {
             Output());
 }
 
-TEST_F(Processing, FailureOfAReaderIsReportedAtItsEndLine) {
+// A model output file that cannot be read is named by its FILENAME line, though its reader
+// runs when the section ends.
+TEST_F(Processing, FailureOfAReaderIsReportedAtItsFilenameLine) {
   // An empty gage file gives the reader nothing to read, whatever its message.
   WriteFile("empty.gag", "");
   TObsProcessor& processor = Make(iftLAK, "lake.ins",
@@ -525,7 +533,7 @@ TEST_F(Processing, FailureOfAReaderIsReportedAtItsEndLine) {
                                   "END OBSERVATIONS\n",
                                   false);
   const std::string out = ReadInstructions(processor);
-  const std::string error_line = "Error processing line 4 of lake.ins\n";
+  const std::string error_line = "Error processing line 2 of lake.ins\n";
   ASSERT_GT(out.size(), error_line.size() + 1);
   EXPECT_EQ(error_line, out.substr(out.size() - error_line.size()));
   EXPECT_TRUE(error_written_);
@@ -921,7 +929,7 @@ TEST_F(Processing, CheckReportsEveryProblemAndReadsNoModelOutput) {
   struct Case {
     TInputFileType type;
     std::string_view content;
-    std::vector<int> lines;  // the lines of the problems reported, in order
+    std::vector<int> lines;  // the lines that hold the problems reported, in order
   };
   const Case cases[] = {
       // Every line is read whatever failed before it; no.gag and no.sub do not exist.
@@ -930,13 +938,13 @@ TEST_F(Processing, CheckReportsEveryProblemAndReadsNoModelOutput) {
        {3, 4, 6}},
       // A section whose only OBSERVATION line failed is not also a section without one.
       {iftMNW2, "BEGIN OBSERVATIONS\nFILENAME no.mnw\nOBSERVATION W Q 1 2 3\nFILENAME no.mnw\nEND OBSERVATIONS\n",
-       {3, 5}},
+       {3, 4}},
       {iftSUB, "BEGIN OBSERVATIONS\nFILENAME no.sub\nOBSERVATION S1 SUBSIDENCE 1 2 3\nOBSERVATION S2 SUBSIDENCE 1 2 3\n"
                "CELL 1 1 1 1\nOBSERVATION S3 SUBSIDENCE 1 2 3\nEND OBSERVATIONS\n",
-       {4, 7}},
+       {3, 6}},
       {iftSWI, "BEGIN OBSERVATIONS\nFILENAME no.swi\nOBSERVATION Z1 ZETA 1 2 3\nZETA_SURFACE_NUMBER 1\n"
                "END OBSERVATIONS\n",
-       {5}},
+       {3}},
       // Lines outside the blocks and a second block are reported, and the second block is read.
       {iftLAK, "FILENAME no.gag\nBEGIN OBSERVATIONS\nEND OBSERVATIONS\nBEGIN OBSERVATIONS\nOBSERVATION D Volume 1 2 3\n"
                "END OBSERVATIONS\n",
@@ -965,7 +973,7 @@ TEST_F(Processing, CheckTellsObservationsWithoutCellsOrPoints) {
   processor.CheckOnly = true;
   EXPECT_EQ("The observation \"Z1\" on line 3 of \"swi.ins\" has no SWI_OBSERVATION line; an observation of an SWI "
             "file needs one or more after its OBSERVATION line. (readinstructions, line 40)\n"
-            "Error processing line 4 of swi.ins\n",
+            "Error processing line 3 of swi.ins\n",
             ReadInstructions(processor));
   TObsProcessor& subsidence = Make(iftSWT, "swt.ins",
                                    "BEGIN OBSERVATIONS\nFILENAME no.swt\nOBSERVATION T1 SUBSIDENCE 1 2 3\n"
@@ -974,7 +982,7 @@ TEST_F(Processing, CheckTellsObservationsWithoutCellsOrPoints) {
   subsidence.CheckOnly = true;
   EXPECT_EQ("The observation \"T1\" on line 3 of \"swt.ins\" has no CELL line; an observation of an SWT file needs "
             "one or more CELL lines after its OBSERVATION line. (readinstructions, line 39)\n"
-            "Error processing line 4 of swt.ins\n",
+            "Error processing line 3 of swt.ins\n",
             ReadInstructions(subsidence));
   // No reader runs when an instruction file is written, so none needs cells then.
   TObsProcessor& written = Make(iftSWT, "written.ins",

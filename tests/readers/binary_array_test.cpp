@@ -20,12 +20,16 @@ using fixture::MessageOf;
 using fixture::Record;
 using fixture::TRecord;
 
-constexpr std::string_view kPrecisionMessage =
-    "Unable to read file. Check that the file is an unstructured, non-formatted file. In AQUAVEX, "
-    "this is determined in FILEOPTS";
-constexpr std::string_view kPrematureMessage =
-    "The AQUAVEX results file terminated prematurely. You may have run out of disk space or "
-    "AQUAVEX may have stopped prematurely for some other reason.";
+std::string PrecisionMessage(const std::string& path) {
+  return "Unable to read file \"" + path +
+         "\". Check that the file is an unstructured, non-formatted file. In AQUAVEX, this is determined in FILEOPTS";
+}
+
+std::string PrematureMessage(const std::string& path) {
+  return "The AQUAVEX results file \"" + path +
+         "\" terminated prematurely. You may have run out of disk space or AQUAVEX may have stopped prematurely for "
+         "some other reason.";
+}
 
 // Reads a whole file the way the subsidence readers do; returns the records' headers.
 std::vector<TAquavexArrayHeader> ReadAll(const std::string& path, std::vector<TAquavexDoubleArray>* arrays = nullptr) {
@@ -114,7 +118,8 @@ TEST_F(BinaryArrayFile, PrecisionFromTheFirstRecord) {
   double_marker.Int32(52);
   const std::string framed_other_width =
       double_marker.str() + framed.substr(4, 44) + double_marker.str() + framed.substr(52);
-  const std::string message(kPrecisionMessage);
+  // Stands for the message of no layout, which names the file.
+  const std::string message = "<no layout>";
   const Case cases[] = {
       {"single", single, "single"},
       {"double", as_double, "double"},
@@ -148,7 +153,7 @@ TEST_F(BinaryArrayFile, PrecisionFromTheFirstRecord) {
     } catch (const EPrecisionReadError& error) {
       actual = error.what();
     }
-    EXPECT_EQ(c.expected, actual);
+    EXPECT_EQ(c.expected == message ? PrecisionMessage(path) : c.expected, actual);
   }
 }
 
@@ -301,14 +306,14 @@ TEST_F(BinaryArrayFile, TruncatedAtEveryLength) {
       const std::string path = Write("cut.bin", full.substr(0, length));
       std::string expected;
       if (length < label_end) {
-        expected = kPrecisionMessage;
+        expected = PrecisionMessage(path);
       } else if (length == first_end) {
         expected = "";
       } else {
         const bool in_first = length < first_end;
         const std::size_t start = in_first ? 0 : first_end;
         if (length - start < header_size) {
-          expected = kPrematureMessage;
+          expected = PrematureMessage(path);
         } else {
           const std::string counts = in_first ? "has 3 columns and 2 rows" : "has 1 column and 2 rows";
           expected = "Record " + std::string(in_first ? "1" : "2") + " of \"" + path + "\" (label \"      SUBSIDENCE\", time " +
@@ -430,7 +435,7 @@ TEST_F(BinaryArrayFile, FramedTruncatedAtEveryLength) {
       std::string expected;
       if (length < header_size + 8) {
         // Too short to show the markers around the first header: no layout fits.
-        expected = kPrecisionMessage;
+        expected = PrecisionMessage(path);
       } else if (length != first_end) {
         expected = "The AQUAVEX results file \"" + path + "\" terminated prematurely inside record " +
                    (length < first_end ? "1" : "2") +

@@ -277,10 +277,10 @@ TEST_F(GageFileTest, BadFilesAreErrorsThatNameTheFileAndLine) {
       {"title\n\"\"\n1 2\n", "Line 2 of the gage file \"<file>\" is blank; it must name the columns."},
       {"title\nDATA: Time Stage(H)\n", "The gage file \"<file>\" holds no data rows."},
       {"title\nDATA: Time Stage(H)\n1 2\n\n3 4\n", "Line 4 of the gage file \"<file>\" is blank."},
-      {"title\nDATA: Time Stage(H)\n1 2\n2 abc\n", "\"abc\" is an invalid float"},
-      {"title\nDATA: Time Stage(H)\n1 1.5D+02\n", "\"1.5D+02\" is an invalid float"},
-      {"title\nDATA: Time Stage(H)\n1 1e400\n", "\"1e400\" is an invalid float"},
-      {"title\nDATA: Time Stage(H)\n1 \"\"\n", "\"\" is an invalid float"},
+      {"title\nDATA: Time Stage(H)\n1 2\n2 abc\n", "\"abc\" is an invalid float on line 4 of the gage file \"<file>\""},
+      {"title\nDATA: Time Stage(H)\n1 1.5D+02\n", "\"1.5D+02\" is an invalid float on line 3 of the gage file \"<file>\""},
+      {"title\nDATA: Time Stage(H)\n1 1e400\n", "\"1e400\" is an invalid float on line 3 of the gage file \"<file>\""},
+      {"title\nDATA: Time Stage(H)\n1 \"\"\n", "\"\" is an invalid float on line 3 of the gage file \"<file>\""},
       {"title\nDATA: Time Stage(H)\n1 2\n2 3 4\n",
        "Line 4 of the gage file \"<file>\" holds 3 numbers; the first data row holds 2."},
       {"title\nDATA: Time Stage(H) Volume\n1 2\n",
@@ -296,7 +296,8 @@ TEST_F(GageFileTest, AnAbsurdlyLongTokenIsShortenedInTheMessage) {
   WriteFile("title\nDATA: Time Stage(H)\n1 " + std::string(500, 'x') + "\n");
   AddObservation("STAGE(H)", 1.0);
   TLakeGageObsExtractor extractor;
-  EXPECT_EQ("\"" + std::string(77, 'x') + "...\" is an invalid float", ErrorOf(extractor));
+  EXPECT_EQ("\"" + std::string(77, 'x') + "...\" is an invalid float on line 3 of the gage file \"" + file_name_ + "\"",
+            ErrorOf(extractor));
 }
 
 TEST_F(GageFileTest, AMissingFileIsTheOpenError) {
@@ -374,10 +375,10 @@ TEST_F(GageFileTest, TheHeaderIsTheFirstDataLineOfLinesTwoAndThree) {
 TEST_F(GageFileTest, ADataLineElsewhereIsNoHeader) {
   const ErrorCase cases[] = {
       // line 2 is the header, so a second DATA: line is a bad row
-      {"title\nDATA: Time Stage\nDATA: Time Stage\n1 5\n", "\"DATA:\" is an invalid float"},
+      {"title\nDATA: Time Stage\nDATA: Time Stage\n1 5\n", "\"DATA:\" is an invalid float on line 3 of the gage file \"<file>\""},
       // DATA: only on line 4: line 2 names the columns and line 3 is a row
-      {"title\nsecond\nthird\nDATA: Time Stage\n1 5\n", "\"third\" is an invalid float"},
-      {"title\nsecond\nDATA:Time Stage\n1 5\n", "\"DATA:Time\" is an invalid float"},
+      {"title\nsecond\nthird\nDATA: Time Stage\n1 5\n", "\"third\" is an invalid float on line 3 of the gage file \"<file>\""},
+      {"title\nsecond\nDATA:Time Stage\n1 5\n", "\"DATA:Time\" is an invalid float on line 3 of the gage file \"<file>\""},
       // rows after a header on line 3 keep their own line numbers
       {"title\nsecond\nDATA: Time Stage\n1 5\n\n", "Line 5 of the gage file \"<file>\" is blank."},
       {"title\nsecond\nDATA: Time Stage Flow\n1 5\n",

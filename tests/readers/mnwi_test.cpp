@@ -154,8 +154,8 @@ TEST_F(MnwiFileTest, BadFilesAreErrorsThatNameTheFileAndLine) {
        "Line 2 of the multi-node well file \"<file>\" holds 0 numbers; an active well needs six: time, "
        "Qin, Qout, Qnet, QCumu and hwell."},
       {std::string(kHeader) + "W (Well is inactive)\n", "Line 2 of the multi-node well file \"<file>\" gives no time."},
-      {std::string(kHeader) + WellLine("W", "1 1 2 x 4 5"), "\"x\" is an invalid float"},
-      {std::string(kHeader) + WellLine("W", "T1 (Well is inactive)"), "\"T1\" is an invalid float"},
+      {std::string(kHeader) + WellLine("W", "1 1 2 x 4 5"), "\"x\" is an invalid float on line 2 of the multi-node well file \"<file>\""},
+      {std::string(kHeader) + WellLine("W", "T1 (Well is inactive)"), "\"T1\" is an invalid float on line 2 of the multi-node well file \"<file>\""},
       {std::string(kHeader) + WellLine("W", "2 1 2 3 4 5") + WellLine("W", "1.0 1 2 3 4 5"),
        "Line 3 of the multi-node well file \"<file>\": the time 1.0 is earlier than the time of the line "
        "before."},

@@ -233,8 +233,8 @@ TEST_F(SubsidenceFile, EmptyAndUnreadableFiles) {
   const std::string empty = Write("empty.bin", "");
   EXPECT_EQ("The subsidence file \"" + empty + "\" is empty", MessageOf([&] { ExtractFile(empty, {{"SUBSIDENCE", 1, {kCell}}}); }));
   const std::string text = Write("text.bin", "This is a text file, not the model's binary output.\n");
-  EXPECT_EQ("Unable to read file. Check that the file is an unstructured, non-formatted file. In AQUAVEX, this is "
-            "determined in FILEOPTS",
+  EXPECT_EQ("Unable to read file \"" + text + "\". Check that the file is an unstructured, non-formatted file. In "
+            "AQUAVEX, this is determined in FILEOPTS",
             MessageOf([&] { ExtractFile(text, {{"SUBSIDENCE", 1, {kCell}}}); }));
   const std::string absent = (folder_ / "absent.bin").string();
   EXPECT_EQ("Unable to open file \"" + absent + "\": No such file or directory",
@@ -262,8 +262,7 @@ TEST_F(SubsidenceFile, TruncatedAtEveryLengthNeverGivesValues) {
         EXPECT_EQ("The subsidence file \"" + path + "\" is empty", message);
       } else {
         // The defined errors only: precision, a cut header, or values past the end.
-        const bool defined = message.rfind("Unable to read file. Check", 0) == 0 ||
-                             message.rfind("The AQUAVEX results file terminated prematurely.", 0) == 0 ||
+        const bool defined = message.rfind("Unable to read file \"" + path + "\". Check", 0) == 0 ||
                              message.rfind("The AQUAVEX results file \"" + path + "\" terminated prematurely", 0) == 0 ||
                              message.rfind("Record ", 0) == 0;
         EXPECT_TRUE(defined) << message;

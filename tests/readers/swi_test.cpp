@@ -203,16 +203,18 @@ TEST_F(SwiFile, TextFileErrors) {
   };
   const std::string path = (folder_ / "swi.txt").string();
   const Case cases[] = {
-      {"empty file", "", "The SWI Observation file is empty."},
-      {"blank first line", "  \n1 2\n", "The SWI Observation file is empty."},
+      {"empty file", "", "The SWI Observation file \"" + path + "\" is empty."},
+      {"blank first line", "  \n1 2\n", "The SWI Observation file \"" + path + "\" is empty."},
       {"header without value columns", "TIME\n1\n",
        "The header of the SWI observation file \"" + path + "\" names no value columns after the time column."},
       {"too few numbers", "TIME A001 B001\n1 2 3\n4 5\n",
        "Line 3 of the SWI observation file \"" + path + "\" holds 2 numbers; its header names 3 columns, the time included."},
       {"too many numbers", "TIME A001\n1 2 3\n",
        "Line 2 of the SWI observation file \"" + path + "\" holds 3 numbers; its header names 2 columns, the time included."},
-      {"not a number", "TIME A001\n1 2.0x\n", "Error converting \"2.0x\" to a real number."},
-      {"not a time", "TIME A001\nT1 2.0\n", "Error converting \"T1\" to a real number."},
+      {"not a number", "TIME A001\n1 2.0x\n",
+       "Error converting \"2.0x\" to a real number on line 2 of the SWI observation file \"" + path + "\"."},
+      {"not a time", "TIME A001\n1 2.0\nT1 2.0\n",
+       "Error converting \"T1\" to a real number on line 3 of the SWI observation file \"" + path + "\"."},
       {"times swapped", "TIME A001\n0 1\n20 2\n10 3\n",
        "Line 4: the time 10 in \"" + path + "\" is earlier than the time before it, 20."},
   };
