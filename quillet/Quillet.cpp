@@ -41,7 +41,10 @@ constexpr THelpLine kHelpLines[] = {
     {" --check <filename>", " checks the control file and its instruction files and writes no file"},
     {" --observation-data <filename> [<rows file>]",
      " runs the control file and writes the observation data rows of its observations"},
-    {" --describe <model output file> [<kind>]", " writes what a model output file holds, with its times"},
+    {" --describe <model output file> [<kind>] [--all-times]",
+     " writes what a model output file holds, with its times (--all-times: every distinct time)"},
+    {" --strict <filename>",
+     " processes the filename as a run does, but a printed observation without a simulated value is an error"},
     {" -v, --version", " displays the version line"},
 };
 

@@ -821,7 +821,7 @@ TEST_F(Processing, StrictRunMakesEveryPrintedObservationWithoutValueAnError) {
   warnings_.WriteSummary();
   EXPECT_EQ("ERROR: \"M\" has no simulated value: \"heads.hob\" gives -1E31 for it\n"
             "ERROR: \"D2\" has no simulated value: the operand \"M\" has no value\n"
-            "WARNING: 1 observations have no simulated value (-1E31); the listing names them.\n",
+            "WARNING: 1 observation has no simulated value (-1E31); the listing names it.\n",
             ::testing::internal::GetCapturedStdout());
 }
 
