@@ -11,9 +11,14 @@ foreach(program varnock quillet)
   endif()
 endforeach()
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The examples' scripts stay executable.
+# The examples' scripts stay executable. A user gets the documents and the example inputs
+# only: no file of git's (.gitignore, .gitattributes), and none of the files that the examples
+# write when they are run in the source tree.
 install(DIRECTORY docs examples DESTINATION ${CMAKE_INSTALL_DOCDIR} USE_SOURCE_PERMISSIONS
-        PATTERN .gitattributes EXCLUDE)
+        PATTERN ".git*" EXCLUDE
+        REGEX "/examples/quillet/(.*/)?(run\\.(lst|obs|pif)|instructions\\.lst)$" EXCLUDE
+        REGEX "/examples/varnock/lpf$" EXCLUDE
+        REGEX "/examples/workflow/([^/]+\\.(lst|obs|pif|out)|tarn\\.lpf|tarn\\.hob|tarn_lake\\.gag)$" EXCLUDE)
 
 # varnock-quillet-<version>-linux-x86_64.tar.gz, varnock-quillet-<version>-windows-x86_64.zip
 string(TOLOWER "${CMAKE_SYSTEM_NAME}" package_system)

@@ -1,6 +1,6 @@
-# Installs a build into an empty prefix and checks what is there: exactly the two programs in
-# bin/, and the README, every document and every example file, as they are in the source
-# tree, in share/doc/varnock-quillet/.
+# Installs a build into an empty prefix and checks what is there: exactly the files that
+# installed_files.txt lists (the two programs in bin/, and the README, the documents and the
+# example inputs in share/doc/varnock-quillet/, as they are in the source tree).
 #
 # Called with -DBUILD_DIR=<build folder> -DSOURCE_DIR=<source folder> -DPREFIX=<scratch prefix>
 # -DEXECUTABLE_SUFFIX=<.exe or nothing>.
@@ -15,17 +15,29 @@ if(NOT exit_status EQUAL 0)
 endif()
 
 set(failures "")
-file(GLOB installed_programs RELATIVE "${PREFIX}/bin" "${PREFIX}/bin/*")
-list(SORT installed_programs)
-set(expected_programs "quillet${EXECUTABLE_SUFFIX};varnock${EXECUTABLE_SUFFIX}")
-if(NOT installed_programs STREQUAL expected_programs)
-  string(APPEND failures "bin/ holds \"${installed_programs}\", expected \"${expected_programs}\"\n")
-endif()
+# Exactly the files of the list are installed: the programs, and the README, the documents and
+# the example inputs, with no development file among them.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/installed_files.txt" expected_files REGEX "^[^#]")
+list(TRANSFORM expected_files REPLACE "<exe>$" "${EXECUTABLE_SUFFIX}")
+list(SORT expected_files)
+file(GLOB_RECURSE installed_files LIST_DIRECTORIES false RELATIVE "${PREFIX}" "${PREFIX}/*")
+list(SORT installed_files)
+set(unexpected ${installed_files})
+list(REMOVE_ITEM unexpected ${expected_files})
+set(missing ${expected_files})
+list(REMOVE_ITEM missing ${installed_files})
+foreach(name ${unexpected})
+  string(APPEND failures "${name} is installed but is not in tests/install/installed_files.txt\n")
+endforeach()
+foreach(name ${missing})
+  string(APPEND failures "${name} is in tests/install/installed_files.txt but is not installed\n")
+endforeach()
 
+# The documents and examples are the source tree's, byte for byte.
 set(doc_dir "${PREFIX}/share/doc/varnock-quillet")
-file(GLOB_RECURSE documents RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/docs/*" "${SOURCE_DIR}/examples/*")
-list(FILTER documents EXCLUDE REGEX "(^|/)\\.gitattributes$")
-list(APPEND documents README.md)
+set(documents ${expected_files})
+list(FILTER documents INCLUDE REGEX "^share/doc/varnock-quillet/")
+list(TRANSFORM documents REPLACE "^share/doc/varnock-quillet/" "")
 compare_copies(NAMES ${documents} ORIGINALS "${SOURCE_DIR}" COPIES "${doc_dir}" LABEL share/doc/varnock-quillet
                OUT failures)
 
