@@ -67,12 +67,12 @@ std::string_view GageKindText(TGageKind kind) {
   return "";
 }
 
-// The time of a data row of a gage or SWI file: its first token.
-double RowTime(std::string_view line) {
+// The time of a data row of a gage file, line `line_number` of it: its first token.
+double RowTime(std::string_view line, std::int64_t line_number, const std::string& file_name) {
   TLineTokenScanner scanner(line);
   std::string_view token;
   scanner.Next(token);
-  return GageTokenToReal(token);
+  return GageTokenToReal(token, static_cast<int>(line_number), "gage file", file_name);
 }
 
 struct TWell {
@@ -169,10 +169,11 @@ void DescribeGageFile(const std::string& file_name, const TDescriptionSink& writ
     write("Derived column: GW_FLOW (Conductance times HeadDiff)");
   }
   TTimeSummary times(all_times);
-  if (!common::Trim(first_row).empty()) times.Add(RowTime(first_row));
+  // A row read with the header lines is line 3.
+  if (!common::Trim(first_row).empty()) times.Add(RowTime(first_row, 3, file_name));
   std::string_view line;
   while (reader.ReadLine(line)) {
-    if (!common::Trim(line).empty()) times.Add(RowTime(line));
+    if (!common::Trim(line).empty()) times.Add(RowTime(line, reader.LineNumber(), file_name));
   }
   WriteLines(TimeSummaryLines(times, "Rows", ""), write);
 }
