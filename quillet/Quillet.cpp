@@ -43,6 +43,8 @@ constexpr THelpLine kHelpLines[] = {
      " runs the control file and writes the observation data rows of its observations"},
     {" --describe <model output file> [<kind>] [--all-times]",
      " writes what a model output file holds, with its times (--all-times: every distinct time)"},
+    {" --estimator-file <filename> <PVAL template> <PVAL file> <command> [-o <output file>]",
+     " runs the control file, then writes the parameter-estimation program's control file and instruction file"},
     {" --strict <filename>",
      " processes the filename as a run does, but a printed observation without a simulated value is an error"},
     {" -v, --version", " displays the version line"},

@@ -45,7 +45,8 @@ bool TParameterProcessor::RunCheck(const std::vector<std::string>& arguments) {
   template_names_ = templates;
   CheckInputs();
   const std::size_t costly_fields = substituter_.CostlyFields();
-  if (costly_fields != 0) common::WriteConsoleLine(Format(msg::strfieldscostdigits, {costly_fields}));
+  if (costly_fields == 1) common::WriteConsoleLine(msg::strfieldcostsdigitsone);
+  if (costly_fields > 1) common::WriteConsoleLine(Format(msg::strfieldscostdigits, {costly_fields}));
   WriteParameterUses();
   WriteLongNameWarnings();
   const std::string warning = PrecisionWarning();

@@ -114,8 +114,12 @@ void TTemplateSubstituter::JudgeField(std::string_view what, std::string_view na
   const TFieldDigits judged = JudgeFieldDigits(today, width);
   if (judged.kept >= kFieldDigitsWanted) return;
   ++check_.costly_fields;
-  common::WriteConsoleLine(Format(msg::strfieldcostsdigits, {place_.line, place_.file, Format(what, {name}), width,
-                                                             judged.kept, judged.near, judged.full_width}));
+  common::WriteConsoleLine(Format(
+      msg::strfieldcostsdigits,
+      {place_.line, place_.file, Format(what, {name}),
+       common::CountOf(static_cast<std::int64_t>(width), "character", "characters"),
+       common::CountOf(static_cast<std::int64_t>(judged.kept), "significant digit", "significant digits"), judged.near,
+       judged.full_width}));
 }
 
 void TTemplateSubstituter::JudgeUnevaluatedFormulas(std::string_view working) {

@@ -91,10 +91,12 @@ inline constexpr std::string_view strfewerdigitsarray = "the array reference \"%
 
 // Fields of a check too narrow for the values the parameter-estimation program will try.
 inline constexpr std::string_view strfieldcostsdigits =
-    "WARNING: line %0:d of %1:s: the field of %2:s holds %3:d characters and keeps %4:d significant digits of "
-    "values near %5:g; %6:d characters keep full precision.";
+    "WARNING: line %0:d of %1:s: the field of %2:s holds %3:s and keeps %4:s of values near %5:g; %6:d "
+    "characters keep full precision.";
 inline constexpr std::string_view strfieldscostdigits =
     "%d fields can cost the parameter-estimation program digits; widen them.";
+inline constexpr std::string_view strfieldcostsdigitsone =
+    "1 field can cost the parameter-estimation program digits; widen it.";
 
 // Formulas.
 inline constexpr std::string_view strformulaerror =

@@ -44,13 +44,15 @@ class TemplateCheck : public VarnockTest {
 std::string FieldWarning(std::string_view template_name, int line, std::string_view what, int width, int kept,
                          std::string_view near, int full_width) {
   return "WARNING: line " + std::to_string(line) + " of " + std::string(template_name) + ": the field of " +
-         std::string(what) + " holds " + std::to_string(width) + " characters and keeps " + std::to_string(kept) +
-         " significant digits of values near " + std::string(near) + "; " + std::to_string(full_width) +
+         std::string(what) + " holds " + std::to_string(width) + (width == 1 ? " character" : " characters") +
+         " and keeps " + std::to_string(kept) + (kept == 1 ? " significant digit" : " significant digits") +
+         " of values near " + std::string(near) + "; " + std::to_string(full_width) +
          " characters keep full precision.\n";
 }
 
 // The line that counts them.
 std::string CostlyFields(int count) {
+  if (count == 1) return "1 field can cost the parameter-estimation program digits; widen it.\n";
   return std::to_string(count) + " fields can cost the parameter-estimation program digits; widen them.\n";
 }
 
