@@ -29,8 +29,6 @@ class TCustomObsValue {
   double ObsTime = 0.0;
   double SimulatedValue = 0.0;
   double ObservedValue = 0.0;
-  /// The line of the instruction file that defines it, from 1; 0 when none does.
-  std::int32_t Line = 0;
 };
 
 /// An observation with a weight and a print flag.
@@ -38,6 +36,9 @@ class TCustomWeightedObsValue : public TCustomObsValue {
  public:
   double Weight = 0.0;
   bool Print = false;
+  /// The line of the instruction file that defines it, from 1; 0 when none does. After Print,
+  /// in the room its alignment leaves, so that a record takes no more memory for it.
+  std::int32_t Line = 0;
 };
 
 /// Why an observation got MissingValue, in words a modeller can act on. With `error` set
