@@ -12,10 +12,12 @@ foreach(program varnock quillet)
 endforeach()
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # The examples' scripts stay executable. A user gets the documents and the example inputs
-# only: no file of git's (.gitignore, .gitattributes), and none of the files that the examples
-# write when they are run in the source tree.
+# only: no file of git's (.gitignore, .gitattributes), not the developers' document of the
+# code (docs/internals.md), and none of the files that the examples write when they are run
+# in the source tree.
 install(DIRECTORY docs examples DESTINATION ${CMAKE_INSTALL_DOCDIR} USE_SOURCE_PERMISSIONS
         PATTERN ".git*" EXCLUDE
+        REGEX "/docs/internals\\.md$" EXCLUDE
         REGEX "/examples/quillet/(.*/)?(run\\.(lst|obs|pif)|instructions\\.lst)$" EXCLUDE
         REGEX "/examples/varnock/lpf$" EXCLUDE
         REGEX "/examples/workflow/([^/]+\\.(lst|obs|pif|out)|tarn\\.lpf|tarn\\.hob|tarn_lake\\.gag)$" EXCLUDE)
