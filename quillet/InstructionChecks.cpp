@@ -119,10 +119,10 @@ void FailNotDerivedLine(const TLinePlace& place, const TLineTokens& tokens) {
                     checks::kNotADerivedLine);
 }
 
-void FailPrintWord(const TLinePlace& place, std::string_view token, const TLineForm& form) {
+void FailPrintWord(const TLinePlace& place, std::string_view token, const TLineForm& form, const TCheck& check) {
   QUILLET_CHECK(!token.starts_with('#'), checks::kCommentAfterValues,
                 Format(rsCommentAfterValues, {place.line, place.file, token}));
-  ThrowCheckFailure(Format(rsPrintWord, {place.line, place.file, token, form.line}), checks::kPrintWord);
+  ThrowCheckFailure(Format(rsPrintWord, {place.line, place.file, token, form.line}), check);
 }
 
 std::string_view PackageFileText(TInputFileType type) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quillet/CheckFailure.h"
 #include "quillet/QuilletErrors.h"
 #include "quillet/ReadNameFile.h"
 
@@ -67,8 +68,10 @@ const TLineForm& ObservationLine();
 [[noreturn]] void FailNotObservationsLine(const TLinePlace& place, const TLineTokens& tokens);
 /// Fails for a line of a DERIVED_OBSERVATIONS block that is none of its lines.
 [[noreturn]] void FailNotDerivedLine(const TLinePlace& place, const TLineTokens& tokens);
-/// Fails for a last token of `form` that is neither PRINT nor NO_PRINT.
-[[noreturn]] void FailPrintWord(const TLinePlace& place, std::string_view token, const TLineForm& form);
+/// Fails for a last token of `form` that is neither PRINT nor NO_PRINT; `check` is the check
+/// of that line's form.
+[[noreturn]] void FailPrintWord(const TLinePlace& place, std::string_view token, const TLineForm& form,
+                                const TCheck& check);
 
 /// The kind of file of a package, for a message: "a LAK file", "an SFR file".
 std::string_view PackageFileText(TInputFileType type);

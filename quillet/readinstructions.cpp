@@ -434,7 +434,7 @@ void TObsProcessor::ReadObservationLine(TBlock& block) {
   observation->ObsTime = time;
   observation->ObservedValue = observed;
   observation->Weight = weight;
-  if (!print_word_valid) FailPrintWord(Place(), tokens_[6], ObservationLine());
+  if (!print_word_valid) FailPrintWord(Place(), tokens_[6], ObservationLine(), checks::kPrintWord);
   observation->Print = print;
   if (!InstructionFileMode) block.extractor->AddObservation(observation);
   Register(observation);

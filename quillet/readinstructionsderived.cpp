@@ -81,7 +81,7 @@ void TObsProcessor::ReadDifference() {
   Register(observation);
   NoteLine(*observation);
   Observations.push_back(observation);
-  if (!print_word_valid) FailPrintWord(Place(), tokens_[6], *FindDerivedLine("DIFFERENCE"));
+  if (!print_word_valid) FailPrintWord(Place(), tokens_[6], *FindDerivedLine("DIFFERENCE"), checks::kDerivedPrintWord);
   observation->Print = print;
   observation->SimulatedValue = MissingValue;
   observation->ObservedValue = ToReal(tokens_[4]);

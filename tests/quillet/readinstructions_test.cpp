@@ -659,6 +659,27 @@ constexpr std::string_view kNotDerived =
     "second observed_value weight [PRINT or NO_PRINT], SUM name operand ... observed_value weight [PRINT or "
     "NO_PRINT] and END DERIVED_OBSERVATIONS.";
 
+// The print word of an OBSERVATION line and that of a DIFFERENCE line are two checks, each
+// with its own number.
+TEST_F(Processing, PrintWordChecksCarryTheirOwnNumbers) {
+  const auto full_failure = [](const std::function<void()>& step) {
+    try {
+      step();
+    } catch (const ECheckFailure& failure) {
+      return std::string(failure.what());
+    }
+    return std::string();
+  };
+  TObsProcessor& lake = Make(iftLAK, "lake.ins", "BEGIN OBSERVATIONS\nOBSERVATION L Volume 1 2 3 YES\n");
+  const std::string out = ReadInstructions(lake);
+  EXPECT_NE(std::string::npos, out.find(" (readinstructions, line 21)\n")) << out;
+  TObsProcessor& heads = Make(iftHOB, "heads.hob", "header\n1 0 A\n2 0 B\n");
+  TObsProcessor& derived = Make(iftDerived, "derived.ins", "BEGIN DERIVED_OBSERVATIONS\nDIFFERENCE D A B 0 1 YES\n");
+  ReadInstructions(heads);
+  ReadInstructions(derived);
+  EXPECT_TRUE(full_failure([&] { derived.ReadDerivedObservations(); }).ends_with(" (readinstructions, line 32)"));
+}
+
 TEST_F(Processing, DerivedFailuresStopTheRun) {
   struct Case {
     std::string_view line;
