@@ -157,7 +157,10 @@ bool MayBeName(char first) { return !(first >= '0' && first <= '9') && first != 
 
 void TObservationDictionary::PrefetchWords(std::string_view line) const {
   if (capacity_ == 0) return;
+  // The first word is the line's keyword.
   std::size_t at = 0;
+  while (at < line.size() && IsWordSeparator(line[at])) ++at;
+  while (at < line.size() && !IsWordSeparator(line[at])) ++at;
   while (at < line.size()) {
     while (at < line.size() && IsWordSeparator(line[at])) ++at;
     const std::size_t begin = at;

@@ -106,8 +106,9 @@ class TObservationDictionary {
   /// Asks the processor to fetch the slot of that name into the cache, so that an Add or
   /// Find of it a little later finds it there. Changes nothing.
   void Prefetch(std::string_view name) const;
-  /// Prefetches the slot of every word of the line that may be a name (words end at blanks,
-  /// tabs, commas and quotes; a number is none), ahead of the line whose names are looked up.
+  /// Prefetches the slot of every word of an instruction line that may be a name (words end at
+  /// blanks, tabs, commas and quotes; the first word, the keyword, and a number are none), ahead
+  /// of the line whose names are looked up.
   void PrefetchWords(std::string_view line) const;
   /// Prefetches the slot of the last word of the line, the name of a line of observation output.
   void PrefetchLastWord(std::string_view line) const;
