@@ -82,7 +82,7 @@ void AppendArg(std::string& out, const FormatArg& arg) {
 
 }  // namespace
 
-std::string Format(std::string_view fmt, std::initializer_list<FormatArg> args) {
+std::string FormatText(std::string_view fmt, std::initializer_list<FormatArg> args) {
   std::string out;
   out.reserve(fmt.size() + 32);
   std::size_t next = 0;

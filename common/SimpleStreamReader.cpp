@@ -135,14 +135,14 @@ void TSimpleStreamReader::AppendToLongLine(const char* start, std::size_t length
   if (long_line_.size() + length > kMaxLineLength) {
     long_line_ = std::string();
     throw EFileError(Format("Unable to read file \"%s\": line %d is longer than %d characters, the most a line may be",
-                            {file_name_, line_number_, kMaxLineLength}));
+                            file_name_, line_number_, kMaxLineLength));
   }
   try {
     long_line_.append(start, length);
   } catch (const std::bad_alloc&) {
     const std::size_t held = long_line_.size();
     long_line_ = std::string();
-    throw EOutOfMemory(file_name_, Format("line %d (%d characters so far)", {line_number_, held}));
+    throw EOutOfMemory(file_name_, Format("line %d (%d characters so far)", line_number_, held));
   }
 }
 

@@ -189,7 +189,7 @@ std::optional<TSwiBinaryLayout> FindSwiBinaryLayout(const std::string& file_name
 
 void DescribeSwiBinaryFile(const std::string& file_name, const TDescriptionSink& write, bool all_times) {
   const std::optional<TSwiBinaryLayout> layout = FindSwiBinaryLayout(file_name);
-  if (!layout) throw EDescribeError(common::Format(rsSwiLayoutNotFound, {file_name}));
+  if (!layout) throw EDescribeError(common::Format(rsSwiLayoutNotFound, file_name));
   TSwiObs file;
   file.ReadBinaryFile(file_name, layout->file_format, layout->values_per_time,
                       [](int, const std::vector<double>&, const std::vector<double>&) {});

@@ -142,13 +142,13 @@ TDescribedKind KindNamed(std::string_view word) {
   for (const TKindWord& entry : kKindWords) {
     if (common::SameText(entry.word, word)) return TDescribedKind{entry.kind, std::string(entry.word)};
   }
-  throw EDescribeError(Format(rsUnknownKind, {word}));
+  throw EDescribeError(Format(rsUnknownKind, word));
 }
 
 TDescribedKind GuessKind(const std::string& file_name) {
   const std::optional<TDescribedKind> kind =
       LooksBinary(file_name) ? GuessBinaryKind(file_name) : GuessTextKind(file_name);
-  if (!kind) throw EDescribeError(Format(rsFitsNoKind, {file_name}));
+  if (!kind) throw EDescribeError(Format(rsFitsNoKind, file_name));
   return *kind;
 }
 
@@ -157,11 +157,11 @@ void DescribeModelOutput(const std::string& file_name, std::string_view kind_wor
   // Named before the file is opened, so that a wrong word is told even for a file that is not there.
   const std::optional<TDescribedKind> named =
       kind_word.empty() ? std::nullopt : std::optional<TDescribedKind>(KindNamed(kind_word));
-  if (TBinaryFileStream(file_name).Size() == 0) throw EDescribeError(Format(rsDescribeEmpty, {file_name}));
+  if (TBinaryFileStream(file_name).Size() == 0) throw EDescribeError(Format(rsDescribeEmpty, file_name));
   const TDescribedKind kind = named ? *named : GuessKind(file_name);
   const bool text_kind = kind.kind != TOutputKind::kArrayFile && kind.kind != TOutputKind::kSwiFile;
   if (named && text_kind && LooksBinary(file_name)) {
-    throw EDescribeError(Format(rsBinaryForTextKind, {file_name, kind.keyword}));
+    throw EDescribeError(Format(rsBinaryForTextKind, file_name, kind.keyword));
   }
   write("File: " + file_name);
   switch (kind.kind) {

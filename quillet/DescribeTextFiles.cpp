@@ -157,7 +157,7 @@ void DescribeGageFile(const std::string& file_name, const TDescriptionSink& writ
     first_row.clear();
   }
   const std::vector<std::string> tokens = GageHeaderTokens(header);
-  if (tokens.size() < 2) throw EDescribeError(Format(rsGageNoHeader, {file_name}));
+  if (tokens.size() < 2) throw EDescribeError(Format(rsGageNoHeader, file_name));
   const std::vector<std::string> columns(tokens.begin() + 2, tokens.end());
   const TGageKind kind = GageKindOf(columns, !second_title.empty());
   write("Kind: " + std::string(GageKindText(kind)));
@@ -224,11 +224,11 @@ void DescribeObservationOutput(const std::string& file_name, std::string_view ke
     ++line_number;
     if (line.empty()) continue;
     SplitLineTokens(line, tokens, ',');
-    if (tokens.Count() != 3) throw EDescribeError(Format(rsErrorReadingLine, {line_number, file_name}));
+    if (tokens.Count() != 3) throw EDescribeError(Format(rsErrorReadingLine, line_number, file_name));
     std::string row = "  " + std::string(tokens[2]);
     for (std::size_t i = 0; i < 2; ++i) {
       const std::optional<double> value = common::ParseReal(tokens[i]);
-      if (!value) throw EDescribeError(Format(rsInvalidFloatOnLine, {tokens[i], line_number, file_name}));
+      if (!value) throw EDescribeError(Format(rsInvalidFloatOnLine, tokens[i], line_number, file_name));
       row += ' ' + common::ShortestRealText(*value);
     }
     rows.push_back(std::move(row));

@@ -45,9 +45,9 @@ std::unordered_map<std::string, double> ReadPvalValues(const std::string& file_n
     if (line.empty() || line.front() == '#') continue;
     split.Split(line);
     count = split.count > 0 ? common::ParseInteger(split.values[0]) : std::nullopt;
-    if (!count || *count < 0) Fail(Format(rsPvalNoCount, {file_name}));
+    if (!count || *count < 0) Fail(Format(rsPvalNoCount, file_name));
   }
-  if (!count) Fail(Format(rsPvalNoCount, {file_name}));
+  if (!count) Fail(Format(rsPvalNoCount, file_name));
   std::int64_t ordinary = 0;
   while (reader.ReadLine(raw)) {
     double value = 0;
@@ -56,15 +56,15 @@ std::unordered_map<std::string, double> ReadPvalValues(const std::string& file_n
     if (kind == varnock::TLineKind::kNothing) continue;
     const std::int64_t line_number = reader.LineNumber();
     if (kind != varnock::TLineKind::kOrdinary && kind != varnock::TLineKind::kHidden) {
-      Fail(Format(rsPvalNotParameterLine, {line_number, file_name, line}));
+      Fail(Format(rsPvalNotParameterLine, line_number, file_name, line));
     }
     const bool hidden = kind == varnock::TLineKind::kHidden;
     if (!hidden && ordinary++ >= *count) continue;
     if (!values.try_emplace(common::UpperCase(split.values[0]), value).second) {
-      Fail(Format(rsPvalDuplicate, {split.values[0], line_number, file_name}));
+      Fail(Format(rsPvalDuplicate, split.values[0], line_number, file_name));
     }
   }
-  if (ordinary != *count) Fail(Format(rsPvalCount, {file_name, ordinary, *count}));
+  if (ordinary != *count) Fail(Format(rsPvalCount, file_name, ordinary, *count));
   return values;
 }
 
@@ -84,19 +84,19 @@ std::vector<std::string> ObservationGroups(const TLineList& rows) {
 
 std::vector<TEstimatorParameter> ReadEstimatorParameters(const std::string& pval_template, const std::string& pval) {
   const std::optional<common::TPvalTemplate> names = common::ReadPvalTemplate(pval_template);
-  if (!names) Fail(Format(rsNotPvalTemplate, {pval_template}));
-  if (names->names.empty()) Fail(Format(rsPvalTemplateEmpty, {pval_template}));
+  if (!names) Fail(Format(rsNotPvalTemplate, pval_template));
+  if (names->names.empty()) Fail(Format(rsPvalTemplateEmpty, pval_template));
   if (static_cast<std::int64_t>(names->names.size()) != names->count) {
-    Fail(Format(rsPvalTemplateCount, {pval_template, names->names.size(), names->count}));
+    Fail(Format(rsPvalTemplateCount, pval_template, names->names.size(), names->count));
   }
   const std::unordered_map<std::string, double> values = ReadPvalValues(pval);
   std::vector<TEstimatorParameter> parameters;
   std::unordered_set<std::string> seen;
   for (const std::string& name : names->names) {
     const std::string key = common::UpperCase(name);
-    if (!seen.insert(key).second) Fail(Format(rsPvalTemplateDuplicate, {name, pval_template}));
+    if (!seen.insert(key).second) Fail(Format(rsPvalTemplateDuplicate, name, pval_template));
     const auto value = values.find(key);
-    if (value == values.end()) Fail(Format(rsNoValueInPval, {name, pval_template, pval}));
+    if (value == values.end()) Fail(Format(rsNoValueInPval, name, pval_template, pval));
     parameters.push_back({name, value->second});
   }
   return parameters;
@@ -111,7 +111,7 @@ void TInstructionLines::Collect(const TObsProcessor& processor) {
     if (!observation->Print) continue;
     const std::string& name = observation->ObsName;
     const std::string reason = UnreadableNameReason(name);
-    if (!reason.empty()) Fail(Format(rsEstimatorNameUnreadable, {name, reason}));
+    if (!reason.empty()) Fail(Format(rsEstimatorNameUnreadable, name, reason));
     char* const begin = LineRoom(line_, 2 * name.size() + 24);
     lines_.Add(Written(begin, PutInstructionLine(begin, name)));
   }
@@ -138,11 +138,11 @@ void CheckSameObservations(const TLineList& instruction_lines, const TLineList& 
   for (std::size_t i = 0; i < observation_rows.Count(); ++i) {
     SplitLineTokens(observation_rows[i], fields);
     const std::string name(fields.Count() == 0 ? std::string_view() : fields[0]);
-    if (read.count(common::UpperCase(name)) == 0) Fail(Format(rsRowNameNotInInstructions, {name, instruction_file}));
+    if (read.count(common::UpperCase(name)) == 0) Fail(Format(rsRowNameNotInInstructions, name, instruction_file));
     rows.insert(common::UpperCase(name));
   }
   for (const std::string& name : InstructionFileNames(instruction_lines)) {
-    if (rows.count(common::UpperCase(name)) == 0) Fail(Format(rsInstructionNameWithoutRow, {name, instruction_file}));
+    if (rows.count(common::UpperCase(name)) == 0) Fail(Format(rsInstructionNameWithoutRow, name, instruction_file));
   }
 }
 
@@ -155,7 +155,7 @@ TLineList EstimatorFileLines(const std::vector<TEstimatorParameter>& parameters,
   lines.Add("restart estimation");
   // NPAR NOBS NPARGP NPRIOR NOBSGP, then NTPLFLE NINSFLE PRECIS DPOINT: one PVAL template and
   // one instruction file, values written at the full precision of their 23 characters.
-  lines.Add(Format("%0:d %1:d 1 0 %2:d", {parameters.size(), observation_rows.Count(), groups.size()}));
+  lines.Add(Format("%0:d %1:d 1 0 %2:d", parameters.size(), observation_rows.Count(), groups.size()));
   lines.Add("1 1 double point");
   // The usual settings of the Marquardt lambda, the parameter changes and the end of the run.
   lines.Add("10.0 2.0 0.3 0.03 10");
@@ -185,7 +185,7 @@ void CheckNotRead(const std::vector<std::string>& outputs, const std::vector<std
       if (input.empty()) continue;
       const bool same = common::ExpandFileName(output) == common::ExpandFileName(input) ||
                         common::IsSameFile(output, input);
-      if (same) Fail(Format(rsEstimatorOutputIsInput, {output, input}));
+      if (same) Fail(Format(rsEstimatorOutputIsInput, output, input));
     }
   }
 }

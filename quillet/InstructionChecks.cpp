@@ -54,7 +54,7 @@ std::string TokenCountText(std::size_t count) {
 void CheckNoCommentAfterValues(const TLinePlace& place, const TLineTokens& tokens) {
   for (std::size_t i = 1; i < tokens.Count(); ++i) {
     QUILLET_CHECK(!tokens[i].starts_with('#'), checks::kCommentAfterValues,
-                  Format(rsCommentAfterValues, {place.line, place.file, tokens[i]}));
+                  Format(rsCommentAfterValues, place.line, place.file, tokens[i]));
   }
 }
 
@@ -62,14 +62,14 @@ void CheckNoCommentAfterValues(const TLinePlace& place, const TLineTokens& token
 
 double ToReal(std::string_view token) {
   std::optional<double> value = common::ParseReal(token);
-  if (!value) throw EInstructionError(Format(rsInvalidFloat, {token}));
+  if (!value) throw EInstructionError(Format(rsInvalidFloat, token));
   return *value;
 }
 
 int ToInteger(std::string_view token) {
   std::optional<std::int64_t> value = common::ParseInteger(token);
   if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) {
-    throw EInstructionError(Format(rsInvalidInteger, {token}));
+    throw EInstructionError(Format(rsInvalidInteger, token));
   }
   return static_cast<int>(*value);
 }
@@ -98,9 +98,9 @@ const TLineForm& ObservationLine() { return kObservationsLines[1]; }
 
 void FailTokenCount(const TLinePlace& place, const TLineTokens& tokens, const TLineForm& form) {
   CheckNoCommentAfterValues(place, tokens);
-  ThrowCheckFailure(Format(rsTokenCount, {place.line, place.file, TokenCountText(tokens.Count()), form.line,
-                                           form.counts, form.form}),
-                    checks::kTokenCount);
+  ThrowCheckFailure(
+      Format(rsTokenCount, place.line, place.file, TokenCountText(tokens.Count()), form.line, form.counts, form.form),
+      checks::kTokenCount);
 }
 
 void FailNotObservationsLine(const TLinePlace& place, const TLineTokens& tokens) {
@@ -110,19 +110,19 @@ void FailNotObservationsLine(const TLinePlace& place, const TLineTokens& tokens)
     if (i > 0) keywords += i + 1 == std::size(kObservationsLines) ? " and " : ", ";
     keywords += kObservationsLines[i].keyword;
   }
-  ThrowCheckFailure(Format(rsNotABlockLine, {place.line, place.file, tokens[0], keywords}), checks::kNotABlockLine);
+  ThrowCheckFailure(Format(rsNotABlockLine, place.line, place.file, tokens[0], keywords), checks::kNotABlockLine);
 }
 
 void FailNotDerivedLine(const TLinePlace& place, const TLineTokens& tokens) {
   CheckNoCommentAfterValues(place, tokens);
-  ThrowCheckFailure(Format(rsNotADerivedLine, {place.line, place.file, kDerivedLines[0].form, kDerivedLines[1].form}),
+  ThrowCheckFailure(Format(rsNotADerivedLine, place.line, place.file, kDerivedLines[0].form, kDerivedLines[1].form),
                     checks::kNotADerivedLine);
 }
 
 void FailPrintWord(const TLinePlace& place, std::string_view token, const TLineForm& form, const TCheck& check) {
   QUILLET_CHECK(!token.starts_with('#'), checks::kCommentAfterValues,
-                Format(rsCommentAfterValues, {place.line, place.file, token}));
-  ThrowCheckFailure(Format(rsPrintWord, {place.line, place.file, token, form.line}), check);
+                Format(rsCommentAfterValues, place.line, place.file, token));
+  ThrowCheckFailure(Format(rsPrintWord, place.line, place.file, token, form.line), check);
 }
 
 std::string_view PackageFileText(TInputFileType type) {
@@ -153,7 +153,7 @@ std::string UnreadableNameReason(std::string_view name) {
   // The name is marked by @"name",@ and read by !name!, and the program reads names of up to
   // 200 characters.
   constexpr std::size_t kLongestName = 200;
-  if (name.size() > kLongestName) return Format(rsNameTooLong, {name.size()});
+  if (name.size() > kLongestName) return Format(rsNameTooLong, name.size());
   for (const char c : name) {
     if (static_cast<unsigned char>(c) <= ' ') return std::string(rsNameHoldsBlank);
     if (c == '"') return std::string(rsNameHoldsQuote);

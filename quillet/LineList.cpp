@@ -98,7 +98,7 @@ void TLineList::LoadFromFile(const std::string& file_name, std::size_t most_byte
     text_ = std::string();
     starts_ = std::vector<std::size_t>();
     const std::int64_t size = common::FileSize(file_name);
-    throw common::EOutOfMemory(file_name, size >= 0 ? common::Format("its text of %d bytes", {size}) : "its text");
+    throw common::EOutOfMemory(file_name, size >= 0 ? common::Format("its text of %d bytes", size) : "its text");
   }
 }
 

@@ -13,14 +13,15 @@ bool IsErrorLine(std::string_view line) { return line.starts_with(reasons::strer
 
 void TMissingValueWarnings::Add(std::string_view name, std::string_view reason, bool printed) {
   const bool error = strict_ && printed;
-  lines_.Add(common::Format(error ? reasons::strnosimulatedvalueerror : reasons::strnosimulatedvalue, {name, reason}));
+  lines_.Add(
+      common::FormatEither(error, reasons::strnosimulatedvalueerror, reasons::strnosimulatedvalue, name, reason));
   if (error) ++errors_;
 }
 
 void TMissingValueWarnings::WriteSummary() const {
   const std::size_t warnings = Count() - errors_;
   if (warnings == 1) common::WriteConsoleLine(reasons::strnosimulatedvalue1);
-  if (warnings > 1) common::WriteConsoleLine(common::Format(reasons::strnosimulatedvalues, {warnings}));
+  if (warnings > 1) common::WriteConsoleLine(common::Format(reasons::strnosimulatedvalues, warnings));
 }
 
 void TMissingValueWarnings::WriteErrors() const {

@@ -35,7 +35,7 @@ std::vector<double> ObservedValuesOfOutputFile(const TObsProcessor& processor, s
     if (tokens.Count() != 3) break;
     const std::optional<double> value = common::ParseReal(tokens[1]);
     if (!value) {
-      problem = common::Format(rsObservedValueInvalid, {tokens[1], n, file_name, tokens[2]});
+      problem = common::Format(rsObservedValueInvalid, tokens[1], n, file_name, tokens[2]);
       break;
     }
     observed.push_back(*value);

@@ -62,10 +62,10 @@ std::string CheckLongOption(std::string_view argument, int position) {
   const bool has_value = equals != std::string_view::npos;
   if (name == "help" || name == "version" || name == "check" || name == "strict" || name == "describe" ||
       name == "all-times" || name == "observation-data" || name == "estimator-file") {
-    return has_value ? Format(rsOptionNoArgument, {position, name}) : "";
+    return has_value ? Format(rsOptionNoArgument, position, name) : "";
   }
-  if (name == "file") return has_value ? "" : Format(rsOptionNeedsArgument, {position, name});
-  return Format(rsInvalidOption, {position, name});
+  if (name == "file") return has_value ? "" : Format(rsOptionNeedsArgument, position, name);
+  return Format(rsInvalidOption, position, name);
 }
 
 std::string_view FailureKind(const std::exception& failure) {
@@ -117,7 +117,7 @@ std::string CheckOptions(const std::vector<std::string>& arguments,
       non_options.push_back(argument);
       continue;
     }
-    if (argument.size() == 1) return Format(rsInvalidOption, {position, argument});
+    if (argument.size() == 1) return Format(rsInvalidOption, position, argument);
     if (argument[1] == '-') {
       std::string error = CheckLongOption(argument, position);
       if (!error.empty()) return error;
@@ -126,10 +126,10 @@ std::string CheckOptions(const std::vector<std::string>& arguments,
     for (std::size_t k = 1; k < argument.size(); ++k) {
       const char letter = argument[k];
       if (letter == 'h' || letter == 'v') continue;
-      if (letter != 'f' && letter != 'o') return Format(rsInvalidOption, {position, letter});
+      if (letter != 'f' && letter != 'o') return Format(rsInvalidOption, position, letter);
       const bool has_value = k + 1 == argument.size() && i + 1 < arguments.size() &&
                              !arguments[i + 1].empty() && !StartsWithDash(arguments[i + 1]);
-      if (!has_value) return Format(rsOptionNeedsArgument, {position, letter});
+      if (!has_value) return Format(rsOptionNeedsArgument, position, letter);
       // The value belongs to the option: it is neither an option nor a file name of its own.
       ++i;
     }
@@ -251,7 +251,7 @@ void TQuillet::DoRun() {
     return;
   }
   if (VersionRequested(arguments_)) {
-    common::WriteConsoleLine(Format(rsVersionLine, {common::ProgramVersion()}));
+    common::WriteConsoleLine(Format(rsVersionLine, common::ProgramVersion()));
     return;
   }
   if (OptionGiven(arguments_, kEstimatorFileOption)) {
@@ -322,7 +322,7 @@ void TQuillet::WriteEstimatorFile(const std::vector<std::string>& non_options) {
   if (failed_) return;
   try {
     if (!rows.Problem().empty()) throw EEstimatorFileError(rows.Problem());
-    if (run.instruction_file_mode) throw EEstimatorFileError(Format(rsEstimatorNeedsObservations, {control}));
+    if (run.instruction_file_mode) throw EEstimatorFileError(Format(rsEstimatorNeedsObservations, control));
     files.observations_file = run.output_file;
     files.instruction_file = std::string(common::RemoveFileExt(run.output_file)) + ".pif";
     CheckNotRead({output, files.instruction_file},
@@ -331,7 +331,7 @@ void TQuillet::WriteEstimatorFile(const std::vector<std::string>& non_options) {
     CheckSameObservations(instructions.Lines(), rows.Rows(), files.instruction_file);
     const TLineList control_lines = EstimatorFileLines(parameters, rows.Rows(), files);
     SaveTogether({{files.instruction_file, &instructions.Lines()}, {output, &control_lines}});
-    common::WriteConsoleLine(Format(rsEstimatorFilesWritten, {output, files.instruction_file}));
+    common::WriteConsoleLine(Format(rsEstimatorFilesWritten, output, files.instruction_file));
   } catch (const std::exception& failure) {
     WriteError(failure.what());
   }

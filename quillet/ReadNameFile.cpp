@@ -22,7 +22,7 @@ using common::Format;
 struct TInputKeyword {
   std::string_view keyword;
   TInputFileType file_type;
-  std::string_view listing_line;
+  common::TFormatText<std::string_view> listing_line;
 };
 
 constexpr TInputKeyword kInputKeywords[] = {
@@ -62,11 +62,11 @@ std::string InputKeywordList() {
 enum class TBlockPlace { kOutside, kOutputFiles, kInputFiles };
 
 [[noreturn]] void FailNotRecognized(const TNameFileReader& r, std::string_view line, TBlockPlace place) {
-  std::string message = Format(rsLineNotRecognized, {r.LineIndex, r.ControlFileName, line});
+  std::string message = Format(rsLineNotRecognized, r.LineIndex, r.ControlFileName, line);
   switch (place) {
     case TBlockPlace::kOutside: message += rsBlockStartLines; break;
     case TBlockPlace::kOutputFiles: message += rsOutputBlockLines; break;
-    case TBlockPlace::kInputFiles: message += Format(rsInputBlockLines, {InputKeywordList()}); break;
+    case TBlockPlace::kInputFiles: message += Format(rsInputBlockLines, InputKeywordList()); break;
   }
   ThrowCheckFailure(message, checks::kLineNotRecognized);
 }
@@ -91,7 +91,7 @@ bool TakeLine(const TLineList& lines, std::int32_t& line_index, TLineList& listi
 
 TNameFileReader::TNameFileReader() {
   ListingLines.Add(rsTitle);
-  ListingLines.Add(Format(rsVersion, {common::ProgramVersion()}));
+  ListingLines.Add(Format(rsVersion, common::ProgramVersion()));
   ListingLines.Add("");
   for (std::string_view line : common::ReleaseNotice()) ListingLines.Add(line);
   ListingLines.Add("");
@@ -118,7 +118,7 @@ void TNameFileReader::ReadControlFile(const std::string& file_name) {
   // A run without input files would write an observations file without observations, which
   // the parameter-estimation program would read as a run that gave nothing.
   if (InputFileLinks.empty()) {
-    Guarded([&] { throw EControlFileError(Format(rsNoInputFileNamed, {ControlFileName})); });
+    Guarded([&] { throw EControlFileError(Format(rsNoInputFileNamed, ControlFileName)); });
   }
 }
 
@@ -139,7 +139,7 @@ bool TNameFileReader::ReadBlockStart(std::string_view line, bool& output_files_r
   if (!output_files_read) {
     // The message does not name the file; a check reads the input files all the same.
     Guarded([&] {
-      stop_place_.where = Format(rsErrorProcessingLine, {LineIndex, ControlFileName});
+      stop_place_.where = Format(rsErrorProcessingLine, LineIndex, ControlFileName);
       ThrowCheckFailure(rsNoOutputFilesRead, checks::kNoOutputFilesRead);
     });
   }
@@ -164,10 +164,12 @@ bool TNameFileReader::ReadOutputLine(std::string_view line) {
   if (tokens_.Count() != 2) FailNotRecognized(*this, line, TBlockPlace::kOutputFiles);
   const std::string keyword = common::UpperCase(tokens_[0]);
   if (keyword == "LIST") {
-    QUILLET_CHECK(ListingFileName.empty(), checks::kDuplicateListing, Format(rsDuplicateListing, {LineIndex, ControlFileName}));
+    QUILLET_CHECK(ListingFileName.empty(), checks::kDuplicateListing,
+                  Format(rsDuplicateListing, LineIndex, ControlFileName));
     ListingFileName = tokens_[1];
   } else if (keyword == "OBSERVATIONS_FILE" || keyword == "INSTRUCTION_FILE") {
-    QUILLET_CHECK(OutputFileName.empty(), checks::kDuplicateOutput, Format(rsDuplicateOutput, {LineIndex, ControlFileName}));
+    QUILLET_CHECK(OutputFileName.empty(), checks::kDuplicateOutput,
+                  Format(rsDuplicateOutput, LineIndex, ControlFileName));
     InstructionFileMode = keyword == "INSTRUCTION_FILE";
     OutputFileName = tokens_[1];
     if (InstructionFileMode) {
@@ -175,8 +177,9 @@ bool TNameFileReader::ReadOutputLine(std::string_view line) {
     }
   } else if (keyword == "END" && common::SameText(tokens_[1], "OUTPUT_FILES")) {
     ListingLines.Add("");
-    ListingLines.Add(Format(rsListingFile, {ListingFileName}));
-    ListingLines.Add(Format(InstructionFileMode ? rsInstructionFile : rsObservationsOutputFile, {OutputFileName}));
+    ListingLines.Add(Format(rsListingFile, ListingFileName));
+    ListingLines.Add(
+        common::FormatEither(InstructionFileMode, rsInstructionFile, rsObservationsOutputFile, OutputFileName));
     return true;
   } else {
     FailNotRecognized(*this, line, TBlockPlace::kOutputFiles);
@@ -189,7 +192,7 @@ void TNameFileReader::ReadInputFiles() {
   // A control file cut inside the block may have lost input files after the cut, which the
   // run would then leave out without a word.
   if (!ReadBlockLines(&TNameFileReader::ReadInputLine)) {
-    Guarded([&] { throw EControlFileError(Format(rsNoEndInputFiles, {ControlFileName})); });
+    Guarded([&] { throw EControlFileError(Format(rsNoEndInputFiles, ControlFileName)); });
   }
 }
 
@@ -200,7 +203,7 @@ bool TNameFileReader::ReadInputLine(std::string_view line) {
   const TInputKeyword* entry = FindInputKeyword(tokens_[0]);
   if (entry == nullptr) FailNotRecognized(*this, line, TBlockPlace::kInputFiles);
   InputFileLinks.push_back(TInputFileLink{entry->file_type, std::string(tokens_[1]), entry->keyword});
-  ListingLines.Add(Format(entry->listing_line, {tokens_[1]}));
+  ListingLines.Add(Format(entry->listing_line, tokens_[1]));
   return false;
 }
 
@@ -306,11 +309,11 @@ void TNameFileReader::CheckControlFile(const std::string& file_name) {
   RunReporting(
       true, [&] { ReadControlFile(file_name); read = true; }, [this](std::string_view message) { ReportStop(message); });
   // A run would fail for these only when it saves its files.
-  if (read && OutputFileName.empty()) ReportStop(Format(rsNoOutputFileNamed, {ControlFileName}));
-  if (read && ListingFileName.empty()) ReportStop(Format(rsNoListingFileNamed, {ControlFileName}));
+  if (read && OutputFileName.empty()) ReportStop(Format(rsNoOutputFileNamed, ControlFileName));
+  if (read && ListingFileName.empty()) ReportStop(Format(rsNoListingFileNamed, ControlFileName));
   CheckInputs();
-  common::WriteConsoleLine(Format(rsCheckSummary, {file_name, CountText(errors_reported_, "error"),
-                                                   CountText(warnings_reported_, "warning")}));
+  common::WriteConsoleLine(Format(rsCheckSummary, file_name, CountText(errors_reported_, "error"),
+                                  CountText(warnings_reported_, "warning")));
 }
 
 void TNameFileReader::CheckInputs() {
@@ -331,10 +334,9 @@ void TNameFileReader::CheckInputs() {
   }
   // Operands of head and flow observations are common, so they are told once.
   if (first_unknown == nullptr) return;
-  common::WriteConsoleLine(Format(rsOperandsNotChecked, {unknown_operands, first_unknown->FirstUnknownOperand,
-                                                         first_unknown->FirstUnknownOperandLine,
-                                                         first_unknown->InputFileLink.FileName,
-                                                         MissingObservationOutput(InputFileLinks)}));
+  common::WriteConsoleLine(Format(rsOperandsNotChecked, unknown_operands, first_unknown->FirstUnknownOperand,
+                                  first_unknown->FirstUnknownOperandLine, first_unknown->InputFileLink.FileName,
+                                  MissingObservationOutput(InputFileLinks)));
   ++warnings_reported_;
 }
 
@@ -369,7 +371,7 @@ void TNameFileReader::Release() {
     if (one_file) OutputLines.CommitFile();
   } catch (const std::exception& error) {
     ListingLines.Add(error.what());
-    const std::string message = Format(rsErrorSavingObservations, {OutputFileName});
+    const std::string message = Format(rsErrorSavingObservations, OutputFileName);
     common::WriteConsoleLine(message);
     ListingLines.Add(message);
     ErrorWritten = true;
@@ -391,7 +393,7 @@ void TNameFileReader::Release() {
   try {
     ListingLines.SaveToFile(ListingFileName);
   } catch (const std::exception&) {
-    common::WriteConsoleLine(Format(rsErrorSavingListing, {ListingFileName}));
+    common::WriteConsoleLine(Format(rsErrorSavingListing, ListingFileName));
     SaveObservationsWithoutListing();
     throw;
   }
@@ -423,7 +425,7 @@ void TNameFileReader::CommitObservations() {
     OutputLines.CommitFile();
   } catch (const std::exception& error) {
     // The listing is in place already with its closing line: what went wrong follows it.
-    const std::string message = Format(rsErrorSavingObservations, {OutputFileName});
+    const std::string message = Format(rsErrorSavingObservations, OutputFileName);
     common::WriteConsoleLine(message);
     ErrorWritten = true;
     AppendLinesToFile(ListingFileName, {error.what(), message, rsTerminatedWithErrors});

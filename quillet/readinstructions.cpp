@@ -28,15 +28,15 @@ using namespace messages;
 using common::Format;
 
 [[noreturn]] void FailUnrecognizedKeyword(std::string_view keyword) {
-  ThrowCheckFailure(Format(rsUnrecognizedKeyword, {keyword}), checks::kUnrecognizedKeyword);
+  ThrowCheckFailure(Format(rsUnrecognizedKeyword, keyword), checks::kUnrecognizedKeyword);
 }
 
 void CheckSwiPackage(bool ok, std::string_view keyword) {
-  QUILLET_CHECK(ok, checks::kOutsideSwi, Format(rsOnlyForSwiFiles, {keyword}));
+  QUILLET_CHECK(ok, checks::kOutsideSwi, Format(rsOnlyForSwiFiles, keyword));
 }
 
 void CheckSwiFormat(bool ok, std::string_view format) {
-  QUILLET_CHECK(ok, checks::kSwiFormat, Format(rsInvalidSwiFormat, {format, "ASCII", "BINARY", "SINGLE", "DOUBLE"}));
+  QUILLET_CHECK(ok, checks::kSwiFormat, Format(rsInvalidSwiFormat, format, "ASCII", "BINARY", "SINGLE", "DOUBLE"));
 }
 
 // Readers that take their values from rows of a table and need an observation to look for.
@@ -134,9 +134,8 @@ void TObsProcessor::FinishExtractor(TBlock& block) {
   fault_line_ = block.section_line;
   QUILLET_CHECK(block.observation_lines > 0 || !SectionNeedsObservations(InputFileLink.FileType),
                 checks::kSectionWithoutObservations,
-                Format(rsSectionWithoutObservations, {block.section_line, InputFileLink.FileName,
-                                                      finished->ModelOutputFileName,
-                                                      PackageFileText(InputFileLink.FileType)}));
+                Format(rsSectionWithoutObservations, block.section_line, InputFileLink.FileName,
+                       finished->ModelOutputFileName, PackageFileText(InputFileLink.FileType)));
   fault_line_ = 0;
   // A check reads the model output that exists, of a section without errors, as a run would.
   if (CheckOnly && (ErrorsReported > block.errors_before_section || !common::FileExists(finished->ModelOutputFileName))) {
@@ -166,13 +165,13 @@ void TObsProcessor::TakeNotes(TCustomObsExtractor& extractor) {
   // A value the reader took as it stands in the file, which holds -1E31 there.
   for (const TCustomWeightedObsValue* observation : extractor.Observations) {
     if (observation->SimulatedValue != MissingValue || missing_reasons_.contains(observation)) continue;
-    missing_reasons_.emplace(observation, Format(reasons::strfilegivesmissing, {extractor.ModelOutputFileName}));
+    missing_reasons_.emplace(observation, Format(reasons::strfilegivesmissing, extractor.ModelOutputFileName));
   }
 }
 
 void TObsProcessor::RejectValue(TCustomWeightedObsValue& observation, std::string_view reason) {
   observation.SimulatedValue = MissingValue;
-  ReportError(Format(reasons::strvaluenotcomputed, {observation.ObsName, reason}));
+  ReportError(Format(reasons::strvaluenotcomputed, observation.ObsName, reason));
   NoteMissing(observation, std::string(reason));
   if (!CheckOnly) return;
   ++ErrorsReported;
@@ -200,14 +199,15 @@ TFailurePlace TObsProcessor::FailurePlace() const {
   if (stage_ == TStage::kWriting) {
     const bool observation_output = InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow;
     if (!Observations.empty()) {
-      place.where = Format(rsEveryObservationUnprinted, {file_name});
+      place.where = Format(rsEveryObservationUnprinted, file_name);
     } else {
-      place.where = Format(observation_output ? rsNoObservationOutputLines : rsNoObservationLines, {file_name});
+      place.where =
+          common::FormatEither(observation_output, rsNoObservationOutputLines, rsNoObservationLines, file_name);
     }
     return place;
   }
   const std::int32_t line = fault_line_ > 0 ? fault_line_ : LineIndex;
-  place.where = Format(rsErrorProcessingLine, {line, file_name});
+  place.where = Format(rsErrorProcessingLine, line, file_name);
   if (line >= 1 && static_cast<std::size_t>(line) <= InstructionLines.Count()) {
     place.line = std::string(InstructionLines[static_cast<std::size_t>(line - 1)]);
   } else if (streamed_failed_line_) {
@@ -237,14 +237,14 @@ void TObsProcessor::CheckReadableName(std::string_view name) {
   // The classic parameter-estimation program takes observation names of 20 characters at most.
   constexpr std::size_t kLongestClassicName = 20;
   if (CheckOnly && name.size() > kLongestClassicName) {
-    ReportWarning(Format(rsLongObservationName, {name, LineIndex, InputFileLink.FileName}));
+    ReportWarning(Format(rsLongObservationName, name, LineIndex, InputFileLink.FileName));
   }
   const std::string reason = UnreadableNameReason(name);
   if (reason.empty()) return;
-  const std::string message = Format(rsUnreadableName, {name, LineIndex, InputFileLink.FileName, reason});
+  const std::string message = Format(rsUnreadableName, name, LineIndex, InputFileLink.FileName, reason);
   // The name is written to the instruction file only when that is the output.
   if (InstructionFileMode) throw EInstructionError(message);
-  ReportWarning(Format(rsWarningLine, {message}));
+  ReportWarning(Format(rsWarningLine, message));
 }
 
 void TObsProcessor::CheckObservationComplete(TBlock& block) {
@@ -257,10 +257,10 @@ void TObsProcessor::CheckObservationComplete(TBlock& block) {
   try {
     fault_line_ = line;
     QUILLET_CHECK(subsidence == nullptr || !subsidence->Cells.empty(), checks::kObservationWithoutCells,
-                  Format(rsObservationWithoutCells, {observation->ObsName, line, InputFileLink.FileName,
-                                                     PackageFileText(InputFileLink.FileType)}));
+                  Format(rsObservationWithoutCells, observation->ObsName, line, InputFileLink.FileName,
+                         PackageFileText(InputFileLink.FileType)));
     QUILLET_CHECK(swi == nullptr || !swi->Cells.empty(), checks::kObservationWithoutPoints,
-                  Format(rsObservationWithoutPoints, {observation->ObsName, line, InputFileLink.FileName}));
+                  Format(rsObservationWithoutPoints, observation->ObsName, line, InputFileLink.FileName));
   } catch (const ECheckFailure& failure) {
     ReportFailure(failure.what());
   }
@@ -284,7 +284,7 @@ void TObsProcessor::ReadInstructions() {
       common::UpperCaseInto(line, line_);
       if (!IsBeginLine(line_)) {
         Guarded([&] {
-          ThrowCheckFailure(Format(rsLineWithoutBegin, {LineIndex, InputFileLink.FileName, line}),
+          ThrowCheckFailure(Format(rsLineWithoutBegin, LineIndex, InputFileLink.FileName, line),
                             checks::kLineWithoutBegin);
         });
         continue;
@@ -299,7 +299,7 @@ void TObsProcessor::ReadInstructions() {
       // A check reads the second block as well, so that its lines are checked.
       if (observations_read) {
         Guarded([&] {
-          ThrowCheckFailure(Format(rsSecondObservationsBlock, {LineIndex, InputFileLink.FileName}),
+          ThrowCheckFailure(Format(rsSecondObservationsBlock, LineIndex, InputFileLink.FileName),
                             checks::kSecondObservationsBlock);
         });
       }
@@ -335,7 +335,7 @@ void TObsProcessor::ReadObservations() {
   // The lines ran out inside the block: the reader of the last section never ran, so its
   // observations hold no model value, and passing them on as results would be wrong.
   block.extractor.reset();
-  throw EInstructionError(Format(rsNoEndObservations, {InputFileLink.FileName}));
+  throw EInstructionError(Format(rsNoEndObservations, InputFileLink.FileName));
 }
 
 void TObsProcessor::ReadBlockLine(TBlock& block) {
@@ -390,12 +390,12 @@ void TObsProcessor::ReadKeywordLine(TBlock& block) {
 
 void TObsProcessor::StartSection(TBlock& block) {
   FinishExtractor(block);
-  QUILLET_CHECK(!tokens_[1].empty(), checks::kNoFileNamed, Format(rsNoFileNamed, {LineIndex, InputFileLink.FileName}));
+  QUILLET_CHECK(!tokens_[1].empty(), checks::kNoFileNamed, Format(rsNoFileNamed, LineIndex, InputFileLink.FileName));
   const std::string file_name = ExtractQuotedText(tokens_[1]);
   // A check is made before the model has written its files.
   QUILLET_CHECK(CheckOnly || common::FileExists(file_name), checks::kModelOutputMissing,
-                Format(rsOutputFileMissing, {file_name, LineIndex}));
-  ListingLines->Add(Format(rsObservationsReadFrom, {file_name}));
+                Format(rsOutputFileMissing, file_name, LineIndex));
+  ListingLines->Add(Format(rsObservationsReadFrom, file_name));
   ListingLines->Add(rsObservationColumns);
   block.section_line = LineIndex;
   block.observation_lines = 0;
@@ -415,8 +415,8 @@ void TObsProcessor::ReadObservationLine(TBlock& block) {
     if (block.upper_kinds[i] == block.kind) kind_index = static_cast<int>(i);
   }
   QUILLET_CHECK(kind_index >= 0, checks::kKindNotValid,
-                Format(rsKindNotValid, {LineIndex, InputFileLink.FileName, tokens_[2],
-                                        PackageFileText(InputFileLink.FileType), KindListText(block.kinds)}));
+                Format(rsKindNotValid, LineIndex, InputFileLink.FileName, tokens_[2],
+                       PackageFileText(InputFileLink.FileType), KindListText(block.kinds)));
   const double time = ToReal(tokens_[3]);
   const double observed = ToReal(tokens_[4]);
   const double weight = ToReal(tokens_[5]);
@@ -448,10 +448,10 @@ void TObsProcessor::ReadObservationLine(TBlock& block) {
 
 void TObsProcessor::ReadCellLine(TBlock& block) {
   QUILLET_CHECK(InputFileLink.FileType == iftSUB || InputFileLink.FileType == iftSWT, checks::kCellOutsideSubsidence,
-                Format(rsOnlyForSwt, {tokens_[0]}));
+                Format(rsOnlyForSwt, tokens_[0]));
   auto* observation = dynamic_cast<TSubsidenceObsValue*>(block.observation);
   QUILLET_CHECK(observation != nullptr, checks::kCellWithoutObservation,
-                Format(rsCellWithoutObservation, {LineIndex, InputFileLink.FileName}));
+                Format(rsCellWithoutObservation, LineIndex, InputFileLink.FileName));
   const TCellID cell{ToInteger(tokens_[1]), ToInteger(tokens_[2]), ToInteger(tokens_[3]),
                      ToReal(tokens_[4]), LineIndex};
   observation->AddCell(cell);
@@ -462,14 +462,14 @@ namespace {
 TSwiObsExtractor* SwiExtractor(TCustomObsExtractor* extractor, std::string_view keyword) {
   QUILLET_CHECK(extractor != nullptr, checks::kNoSectionForSwiSetting, rsNoOutputFile);
   auto* swi = dynamic_cast<TSwiObsExtractor*>(extractor);
-  QUILLET_CHECK(swi != nullptr, checks::kSwiSettingOutsideSwi, Format(rsOnlyForSwiFiles, {keyword}));
+  QUILLET_CHECK(swi != nullptr, checks::kSwiSettingOutsideSwi, Format(rsOnlyForSwiFiles, keyword));
   return swi;
 }
 
 TSwiObsValue* SwiObservation(TCustomWeightedObsValue* observation, std::string_view keyword) {
   QUILLET_CHECK(observation != nullptr, checks::kNoObservationDefined, rsNoObservationDefined);
   auto* swi = dynamic_cast<TSwiObsValue*>(observation);
-  QUILLET_CHECK(swi != nullptr, checks::kSwiLineOutsideSwiObservation, Format(rsOnlyForSwiObservations, {keyword}));
+  QUILLET_CHECK(swi != nullptr, checks::kSwiLineOutsideSwiObservation, Format(rsOnlyForSwiObservations, keyword));
   return swi;
 }
 
@@ -479,7 +479,7 @@ void TObsProcessor::ReadSwiSetting(TBlock& block, std::string_view keyword) {
   CheckSwiPackage(InputFileLink.FileType == iftSWI, tokens_[0]);
   if (keyword == "ZETA_SURFACE_NUMBER") {
     const int number = ToInteger(tokens_[1]);
-    ListingLines->Add(Format(rsZetaSurfaceNumber, {number}));
+    ListingLines->Add(Format(rsZetaSurfaceNumber, number));
     SwiObservation(block.observation, "ZETA_SURFACE_NUMBER")->ZetaSurfaceNumber = number;
     return;
   }
@@ -491,7 +491,7 @@ void TObsProcessor::ReadSwiSetting(TBlock& block, std::string_view keyword) {
   }
   const int count = ToInteger(tokens_[1]);
   const bool surfaces = keyword == "NUMBER_OF_ZETA_SURFACES";
-  ListingLines->Add(Format(surfaces ? rsZetaSurfaces : rsSwiObservationCount, {count}));
+  ListingLines->Add(common::FormatEither(surfaces, rsZetaSurfaces, rsSwiObservationCount, count));
   if (InstructionFileMode) return;
   TSwiObsExtractor* extractor = SwiExtractor(block.extractor.get(), tokens_[0]);
   if (surfaces) {
@@ -526,8 +526,7 @@ void TObsProcessor::ReadSwiObservationLine(TBlock& block) {
 void TObsProcessor::Register(TCustomWeightedObsValue* observation) {
   if (ObservationsByName->Add(observation)) return;
   ListingLines->Add(kDuplicatesNotAllowed);
-  const std::string message =
-      Format(rsDuplicateObservation, {LineIndex, InputFileLink.FileName, observation->ObsName});
+  const std::string message = Format(rsDuplicateObservation, LineIndex, InputFileLink.FileName, observation->ObsName);
   ListingLines->Add(message);
   throw EInstructionError(message);
 }
@@ -582,7 +581,7 @@ void TObsProcessor::ReadObservationOutput() {
   // not read, as a line in error is not.
   const bool cut = count > 0 && OutputEndsInsideLine();
   const bool hob = InputFileLink.FileType == iftHOB;
-  ListingLines->Add(Format(hob ? rsReadingHob : rsReadingFlow, {InputFileLink.FileName}));
+  ListingLines->Add(common::FormatEither(hob, rsReadingHob, rsReadingFlow, InputFileLink.FileName));
   const std::string_view kind = hob ? "HOB" : "Flow Observation";
   Observations.reserve(Observations.size() + count);
   ObservationsByName->Reserve(ObservationsByName->Count() + count);
@@ -610,7 +609,7 @@ void TObsProcessor::ReadObservationOutput() {
 void TObsProcessor::ReadObservationOutputLine(std::string_view line, std::string_view kind) {
   SplitLineTokens(line, tokens_, ',');
   QUILLET_CHECK(tokens_.Count() == 3, checks::kObservationOutputLine,
-                Format(rsErrorReadingLine, {LineIndex, InputFileLink.FileName}));
+                Format(rsErrorReadingLine, LineIndex, InputFileLink.FileName));
   const double simulated = ToReal(tokens_[0]);
   CheckReadableName(tokens_[2]);
   TCustomWeightedObsValue* observation = AddPlainRecord();
@@ -763,7 +762,7 @@ void TObsProcessor::WriteObservations() {
 std::string TObsProcessor::MissingReason(const TCustomWeightedObsValue& observation) const {
   const auto noted = missing_reasons_.find(&observation);
   // Else the value is the file's own: the observation output files are read as they stand.
-  return noted != missing_reasons_.end() ? noted->second : Format(reasons::strfilegivesmissing, {InputFileLink.FileName});
+  return noted != missing_reasons_.end() ? noted->second : Format(reasons::strfilegivesmissing, InputFileLink.FileName);
 }
 
 void TObsProcessor::WarnMissing(const TCustomWeightedObsValue& observation) {
@@ -790,13 +789,13 @@ void TObsProcessor::ReportMissingValues() {
     if (!read_as_missing || reported_missing_.contains(observation)) continue;
     const auto line = observation_lines_.find(observation);
     const std::string message =
-        Format(rsWouldHaveNoValue, {observation->ObsName, line == observation_lines_.end() ? 0 : line->second,
-                                    InputFileLink.FileName, MissingReason(*observation)});
+        Format(rsWouldHaveNoValue, observation->ObsName, line == observation_lines_.end() ? 0 : line->second,
+               InputFileLink.FileName, MissingReason(*observation));
     if (strict && observation->Print) {
-      ReportError(Format(rsErrorLine, {message}));
+      ReportError(Format(rsErrorLine, message));
       ++ErrorsReported;
     } else {
-      ReportWarning(Format(rsWarningLine, {message}));
+      ReportWarning(Format(rsWarningLine, message));
     }
   }
 }

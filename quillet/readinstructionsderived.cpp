@@ -28,7 +28,7 @@ void TObsProcessor::ReadDerivedObservations() {
   // failure, and then with the next file.
   if (reading_failed_ && !derived_block_started_ && !SkipToDerivedBlock()) return;
   ListingLines->Add("");
-  ListingLines->Add(common::UpperCase(Format(rsReadingDerived, {InputFileLink.FileName})));
+  ListingLines->Add(common::UpperCase(Format(rsReadingDerived, InputFileLink.FileName)));
   ListingLines->Add("");
   ListingLines->Add(rsDerivedColumns);
   std::string_view line;
@@ -107,7 +107,7 @@ void TObsProcessor::ReadDifference() {
   const TCustomWeightedObsValue* second = ObservationsByName->Find(tokens_[3]);
   if (second == nullptr) ReportNotFound(tokens_[3]);
   if (first == nullptr || second == nullptr) {
-    NoteMissing(*observation, Format(reasons::stroperandnotfound, {tokens_[first == nullptr ? 2 : 3]}));
+    NoteMissing(*observation, Format(reasons::stroperandnotfound, tokens_[first == nullptr ? 2 : 3]));
     if (CheckOnly) reported_missing_.insert(observation);
     return;
   }
@@ -115,14 +115,14 @@ void TObsProcessor::ReadDifference() {
   // read as a value (+1E31 for a missing second operand).
   if (first->SimulatedValue == MissingValue || second->SimulatedValue == MissingValue) {
     NoteMissing(*observation,
-                Format(reasons::stroperandnovalue, {tokens_[first->SimulatedValue == MissingValue ? 2 : 3]}));
+                Format(reasons::stroperandnovalue, tokens_[first->SimulatedValue == MissingValue ? 2 : 3]));
     return;
   }
   observation->SimulatedValue = first->SimulatedValue - second->SimulatedValue;
   // No value is written to an instruction file, so none is checked there.
   if (!InstructionFileMode && !std::isfinite(observation->SimulatedValue)) {
-    RejectValue(*observation, Format(reasons::strdifferenceoverflows, {LineIndex, InputFileLink.FileName,
-                                                                       first->SimulatedValue, second->SimulatedValue}));
+    RejectValue(*observation, Format(reasons::strdifferenceoverflows, LineIndex, InputFileLink.FileName,
+                                     first->SimulatedValue, second->SimulatedValue));
   }
 }
 
@@ -168,7 +168,7 @@ void TObsProcessor::ReadSum() {
     const TCustomWeightedObsValue* operand = ObservationsByName->Find(tokens_[i]);
     if (operand == nullptr) {
       // Stops the run; a check reports it and looks at the other operands.
-      if (!CheckOnly) throw EInstructionError(Format(rsNotFound, {tokens_[i]}));
+      if (!CheckOnly) throw EInstructionError(Format(rsNotFound, tokens_[i]));
       ReportNotFound(tokens_[i]);
       continue;
     }
@@ -182,7 +182,7 @@ void TObsProcessor::ReadSum() {
     }
   }
   if (missing_operand != 0) {
-    NoteMissing(*observation, Format(reasons::stroperandnovalue, {tokens_[missing_operand]}));
+    NoteMissing(*observation, Format(reasons::stroperandnovalue, tokens_[missing_operand]));
     return;
   }
   observation->SimulatedValue = sum;
@@ -190,14 +190,14 @@ void TObsProcessor::ReadSum() {
   if (!InstructionFileMode && overflowing != 0) {
     const double addend = ObservationsByName->Find(tokens_[overflowing])->SimulatedValue;
     RejectValue(*observation,
-                Format(reasons::strsumoverflows, {LineIndex, InputFileLink.FileName, tokens_[overflowing], addend}));
+                Format(reasons::strsumoverflows, LineIndex, InputFileLink.FileName, tokens_[overflowing], addend));
   }
 }
 
 void TObsProcessor::ReportNotFound(std::string_view operand) {
   if (!CheckOnly) {
     // Only in the listing: the difference is written as missing and the run goes on.
-    ListingLines->Add(Format(rsNotFound, {operand}));
+    ListingLines->Add(Format(rsNotFound, operand));
     if (ErrorWritten != nullptr) *ErrorWritten = true;
     return;
   }
@@ -207,7 +207,7 @@ void TObsProcessor::ReportNotFound(std::string_view operand) {
       FirstUnknownOperandLine = LineIndex;
     }
   } else {
-    ReportFailure(Format(rsNotFound, {operand}));
+    ReportFailure(Format(rsNotFound, operand));
   }
 }
 

@@ -51,7 +51,7 @@ void TTemplateSubstituter::SubstituteArrays(std::string_view line, std::string& 
   };
   while (s != std::string::npos) {
     const std::size_t e = working.find(ad, s + 1);
-    if (e == std::string::npos) throw ESubstituteArrayError(Format(msg::rsunmatchedarr, {line}));
+    if (e == std::string::npos) throw ESubstituteArrayError(Format(msg::rsunmatchedarr, line));
     const std::string_view before = std::string_view(working).substr(copied_to, s - copied_to);
     count_formula_delimiters(before);
     const bool inside_formula = formula_delimiters % 2 == 1;
@@ -72,17 +72,17 @@ void TTemplateSubstituter::SubstituteArrays(std::string_view line, std::string& 
 std::string TTemplateSubstituter::ArrayReferenceText(std::string_view line, std::string_view working, std::size_t s,
                                                      std::size_t e, std::size_t copied_to, bool inside_formula) {
   const std::size_t b = working.find('[', s);
-  if (b == std::string::npos || b > e) throw ESubstituteArrayError(Format(msg::rsmissingarray, {line}));
+  if (b == std::string::npos || b > e) throw ESubstituteArrayError(Format(msg::rsmissingarray, line));
   const std::size_t c = working.find(']', b);
-  if (c == std::string::npos || c > e) throw ESubstituteArrayError(Format(msg::rsunmatchedand, {line}));
+  if (c == std::string::npos || c > e) throw ESubstituteArrayError(Format(msg::rsunmatchedand, line));
   std::size_t n = b;
   while (n > s + 1 && IsArrayNameCharacter(working[n - 1])) --n;
-  if (n == b) throw ESubstituteArrayError(Format(msg::rsthecharacter, {line}));
+  if (n == b) throw ESubstituteArrayError(Format(msg::rsthecharacter, line));
   std::string_view name = working.substr(n, b - n);
   common::UpperCaseInto(name, buffers_.key);
   const auto& by_name = arrays_.Arrays().by_name;
   auto found = by_name.find(buffers_.key);
-  if (found == by_name.end()) throw ESubstituteArrayError(Format(msg::rsanarraynamed, {name}));
+  if (found == by_name.end()) throw ESubstituteArrayError(Format(msg::rsanarraynamed, name));
   const TNamedArray& array = found->second;
 
   // Messages quote the working line as rebuilt so far, around the reference.
@@ -93,23 +93,23 @@ std::string TTemplateSubstituter::ArrayReferenceText(std::string_view line, std:
     return LineAround(rebuilt, scratch.size() + (s - copied_to), scratch.size() + (e + 1 - copied_to));
   };
   SplitValues(working.substr(b + 1, c - b - 1), buffers_.values);
-  if (buffers_.values.size() != 3) throw ESubstituteArrayError(Format(msg::rstheremustbet, {name, working_line()}));
+  if (buffers_.values.size() != 3) throw ESubstituteArrayError(Format(msg::rstheremustbet, name, working_line()));
   const std::size_t limits[3] = {array.Layers, array.Rows, array.Columns};
-  constexpr std::string_view kInvalid[3] = {msg::rsinvalidlayer, msg::rsinvalidrowin, msg::rsinvalidcolum};
+  const common::TFormatText<std::string_view, std::string_view, std::string, std::string, std::string, std::string>
+      kInvalid[3] = {msg::rsinvalidlayer, msg::rsinvalidrowin, msg::rsinvalidcolum};
   std::size_t index[3] = {};
   for (int i = 0; i < 3; ++i) {
     const std::string_view written = buffers_.values[static_cast<std::size_t>(i)];
     auto value = common::ParseInteger(written);
     if (!value || *value < 1 || static_cast<std::uint64_t>(*value) > limits[i]) {
       throw ESubstituteArrayError(Format(
-          kInvalid[i], {written, name, common::CountOf(static_cast<std::int64_t>(array.Layers), "layer", "layers"),
-                        common::CountOf(static_cast<std::int64_t>(array.Rows), "row", "rows"),
-                        common::CountOf(static_cast<std::int64_t>(array.Columns), "column", "columns"),
-                        working_line()}));
+          kInvalid[i], written, name, common::CountOf(static_cast<std::int64_t>(array.Layers), "layer", "layers"),
+          common::CountOf(static_cast<std::int64_t>(array.Rows), "row", "rows"),
+          common::CountOf(static_cast<std::int64_t>(array.Columns), "column", "columns"), working_line()));
     }
     index[i] = static_cast<std::size_t>(*value - 1);
   }
-  if (n - s - 1 < 1) throw ESubstituteArrayError(Format(msg::rstoolittlespa, {line}));
+  if (n - s - 1 < 1) throw ESubstituteArrayError(Format(msg::rstoolittlespa, line));
   const std::size_t width = n - s - 1;
   const double element = array.At(index[0], index[1], index[2]);
   common::TFittedNumber fitted = common::FitNumberWithPrecision(element, static_cast<int>(width));
@@ -117,7 +117,8 @@ std::string TTemplateSubstituter::ArrayReferenceText(std::string_view line, std:
   if (fitted.lost_precision) precision_.Note(msg::strfewerdigitsarray, reference, place_, element, fitted.text);
   // A run writes it whole; a check reports it, since the rest of the line moves.
   if (check_.checking && fitted.text.size() > width) {
-    ReportLineProblem(Format(msg::rsreferencetoonarrow, {fitted.text, reference, common::CountOf(static_cast<std::int64_t>(width), "character", "characters"), line}));
+    ReportLineProblem(Format(msg::rsreferencetoonarrow, fitted.text, reference,
+                             common::CountOf(static_cast<std::int64_t>(width), "character", "characters"), line));
   } else if (check_.checking) {
     JudgeField(msg::strfewerdigitsarray, reference, element, width);
   }

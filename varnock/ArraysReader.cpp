@@ -75,19 +75,19 @@ void TArraysReader::Read() {
 void TArraysReader::ReadDefinition(std::string_view line) {
   const std::string& file = file_name_;
   const std::size_t b = line.find('[');
-  if (b == std::string_view::npos || b == 0) throw EReadArrayError(Format(msg::rswhileattempt, {file, "[", line}));
+  if (b == std::string_view::npos || b == 0) throw EReadArrayError(Format(msg::rswhileattempt, file, "[", line));
   const std::size_t c = line.find(']');
-  if (c == std::string_view::npos || c < 2) throw EReadArrayError(Format(msg::rswhileattempt, {file, "]", line}));
-  if (c < b) throw EReadArrayError(Format(msg::rswhileattempt2, {file, line}));
+  if (c == std::string_view::npos || c < 2) throw EReadArrayError(Format(msg::rswhileattempt, file, "]", line));
+  if (c < b) throw EReadArrayError(Format(msg::rswhileattempt2, file, line));
   std::string name(common::Trim(line.substr(0, b)));
-  if (name.empty()) throw EReadArrayError(Format(msg::rswhilereading, {file, line}));
+  if (name.empty()) throw EReadArrayError(Format(msg::rswhilereading, file, line));
   for (char ch : name) {
-    if (!IsArrayNameCharacter(ch)) throw EReadArrayError(Format(msg::rsinvalidarray, {name, line, file}));
+    if (!IsArrayNameCharacter(ch)) throw EReadArrayError(Format(msg::rsinvalidarray, name, line, file));
   }
   std::string key = common::UpperCase(name);
-  if (arrays_.by_name.count(key) != 0) throw EReadArrayError(Format(msg::rsthearrayname, {name, file}));
+  if (arrays_.by_name.count(key) != 0) throw EReadArrayError(Format(msg::rsthearrayname, name, file));
   std::string_view files_text = common::Trim(line.substr(c + 1));
-  if (files_text.empty()) throw EReadArrayError(Format(msg::rswhilereading2, {file, line}));
+  if (files_text.empty()) throw EReadArrayError(Format(msg::rswhilereading2, file, line));
 
   std::vector<std::string> data_file_names;
   SplitValues(files_text, data_file_names);
@@ -95,23 +95,23 @@ void TArraysReader::ReadDefinition(std::string_view line) {
   for (std::string& data_file : data_files) {
     data_file = common::ExpandFileName(data_file);
     check_not_output_("data file", data_file);
-    if (!common::FileExists(data_file)) throw EReadArrayError(Format(msg::rswhilereading3, {file, data_file, line}));
+    if (!common::FileExists(data_file)) throw EReadArrayError(Format(msg::rswhilereading3, file, data_file, line));
   }
   std::vector<std::string> dimensions;
   SplitValues(line.substr(b + 1, c - b - 1), dimensions);
-  if (dimensions.size() != 3) throw EReadArrayError(Format(msg::rswhilereading4, {name, line, file}));
+  if (dimensions.size() != 3) throw EReadArrayError(Format(msg::rswhilereading4, name, line, file));
   constexpr std::string_view kWhat[3] = {"layers", "rows", "columns"};
   std::int64_t sizes[3] = {};
   for (int i = 0; i < 3; ++i) {
     auto value = common::ParseInteger(dimensions[static_cast<std::size_t>(i)]);
     if (!value || *value > std::numeric_limits<int>::max() || *value < std::numeric_limits<int>::min()) {
       throw EReadArrayError(
-          Format(msg::rsunabletoread, {kWhat[i], name, line, file, dimensions[static_cast<std::size_t>(i)]}));
+          Format(msg::rsunabletoread, kWhat[i], name, line, file, dimensions[static_cast<std::size_t>(i)]));
     }
     sizes[i] = *value;
   }
   for (int i = 0; i < 3; ++i) {
-    if (sizes[i] <= 0) throw EReadArrayError(Format(msg::rsdimensionnotpositive, {kWhat[i], name, line, file}));
+    if (sizes[i] <= 0) throw EReadArrayError(Format(msg::rsdimensionnotpositive, kWhat[i], name, line, file));
   }
   std::uint64_t total = static_cast<std::uint64_t>(sizes[0]) * static_cast<std::uint64_t>(sizes[1]);
   bool too_large = total > kMaxArrayValues / static_cast<std::uint64_t>(sizes[2]);
@@ -129,9 +129,9 @@ void TArraysReader::ReadDefinition(std::string_view line) {
     array.Values.reserve(static_cast<std::size_t>(std::min(total, MostValuesIn(data_files))));
     Fill(array, data_files, data_file_names, files_text);
   } catch (const std::bad_alloc&) {
-    throw EReadArrayError(Format(msg::rsarraytoolarge, {name, line, file}));
+    throw EReadArrayError(Format(msg::rsarraytoolarge, name, line, file));
   } catch (const std::length_error&) {
-    throw EReadArrayError(Format(msg::rsarraytoolarge, {name, line, file}));
+    throw EReadArrayError(Format(msg::rsarraytoolarge, name, line, file));
   }
   arrays_.by_name.emplace(std::move(key), std::move(array));
 }
@@ -150,8 +150,8 @@ void TArraysReader::Fill(TNamedArray& array, const std::vector<std::string>& dat
       while (reader.ReadLine(line)) {
         ForEachValue(line, quoted, [&](std::string_view text) {
           std::optional<double> value = common::ParseReal(text);
-          if (!value) throw EReadArrayError(Format(msg::rsunabletoconv, {text, files_text}));
-          if (array.Values.size() == total) throw EReadArrayError(Format(msg::rstherearetoom, {array.Name, files_text}));
+          if (!value) throw EReadArrayError(Format(msg::rsunabletoconv, text, files_text));
+          if (array.Values.size() == total) throw EReadArrayError(Format(msg::rstherearetoom, array.Name, files_text));
           array.Values.push_back(*value);
         });
       }
@@ -160,7 +160,7 @@ void TArraysReader::Fill(TNamedArray& array, const std::vector<std::string>& dat
       throw;
     }
   }
-  if (array.Values.size() != total) throw EReadArrayError(Format(msg::rstherearenote, {array.Name, files_text}));
+  if (array.Values.size() != total) throw EReadArrayError(Format(msg::rstherearenote, array.Name, files_text));
 }
 
 // The number that the check's location suffix has always carried, fixed so that moving the
@@ -170,14 +170,14 @@ constexpr int kUnbalancedParenthesisCheck = 149;
 void TArraysReader::ReadDirective(std::string_view line) {
   const std::size_t close = line.find(')');
   if (close == std::string_view::npos || close <= kDirectiveNameStart) {
-    throw EAssertionFailed(Format(msg::rsunbalancedparenthesis, {line}) + " (ProcessTemplateUnit, line " +
+    throw EAssertionFailed(Format(msg::rsunbalancedparenthesis, line) + " (ProcessTemplateUnit, line " +
                            std::to_string(kUnbalancedParenthesisCheck) + ")");
   }
   std::string_view name = line.substr(kDirectiveNameStart, close - kDirectiveNameStart);
   if (!name.empty() && name.front() == '"' && name.back() == '"') {
     name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string_view();
   }
-  if (name.empty()) throw EReadArrayError(Format(msg::rsnoarraysfilename, {line}));
+  if (name.empty()) throw EReadArrayError(Format(msg::rsnoarraysfilename, line));
   const std::string file_name = common::ExpandFileName(std::string(name));
   check_not_output_("arrays file", file_name);
   Open(file_name, std::string(name));

@@ -20,7 +20,7 @@ class TErrorPlace {
   /// "Error processing line N of F"; empty when the error arose in no line of a file.
   std::string Text() const {
     if (!place_) return std::string();
-    return common::Format(messages::strerrorprocessingline, {place_->line, place_->file});
+    return common::Format(messages::strerrorprocessingline, place_->line, place_->file);
   }
   void Reset() { place_.reset(); }
 

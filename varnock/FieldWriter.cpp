@@ -24,19 +24,20 @@ constexpr char kBlanks[kShortText + 1] = "                                ";
 
 void CheckReadsBack(double value, std::string_view text, std::string_view line) {
   if (!std::isfinite(value) && !common::IsNumberText(common::Trim(text))) {
-    throw EConvertError(Format(msg::strconversionproblem, {text, line}));
+    throw EConvertError(Format(msg::strconversionproblem, text, line));
   }
 }
 
 void TFieldWriter::ThrowUnknown(std::string_view name) const {
-  throw EBadParamName(Format(pval_.IsOpen() ? msg::strnoparameternamed : msg::strnoparameternopval, {name}));
+  throw EBadParamName(common::FormatEither(pval_.IsOpen(), msg::strnoparameternamed, msg::strnoparameternopval, name));
 }
 
 common::TFittedNumber TFieldWriter::Fit(double value, std::string_view name, std::string_view line,
                                         std::string_view raw, std::size_t at_s, std::size_t at_e) {
   const std::size_t width = at_e - at_s + 1;
   common::TFittedNumber fitted = common::FitNumberWithPrecision(value, static_cast<int>(width));
-  if (fitted.text.size() > width) throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {raw, line, at_s + 1, at_e + 1}));
+  if (fitted.text.size() > width)
+    throw ENotEnoughPrecision(Format(msg::strnotenoughspace, raw, line, at_s + 1, at_e + 1));
   CheckReadsBack(value, fitted.text, line);
   if (fitted.lost_precision) precision_.Note(msg::strfewerdigitsparameter, name, place_, value, fitted.text);
   return fitted;

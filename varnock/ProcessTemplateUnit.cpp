@@ -66,7 +66,7 @@ bool TParameterProcessor::Run(const std::vector<std::string>& arguments) {
     return true;
   }
   if (count <= 3 && (first == "-v" || first == "--version")) {
-    common::WriteConsoleLine(Format(msg::strversion, {common::ProgramVersion()}));
+    common::WriteConsoleLine(Format(msg::strversion, common::ProgramVersion()));
     closing_line_owed_ = false;
     return true;
   }
@@ -144,7 +144,7 @@ void TParameterProcessor::CheckNotOutput(std::string_view kind, const std::strin
   if (file_name != output_file_name_ && !common::IsSameFile(file_name, output_file_name_)) return;
   // Met while the output is written: the output of the run before stays as it was.
   if (output_writer_) output_writer_->Discard();
-  throw EInputIsOutput(Format(msg::strinputisoutput, {kind, file_name, output_file_name_}));
+  throw EInputIsOutput(Format(msg::strinputisoutput, kind, file_name, output_file_name_));
 }
 
 void TParameterProcessor::UseReaders(std::unique_ptr<common::TSimpleStreamReader> template_reader,

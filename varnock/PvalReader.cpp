@@ -36,9 +36,9 @@ bool ReadCount(std::string_view text, long long& count) {
 TLineKind ReadParameterLine(std::string_view raw_line, TParameterLineValues& split, double& value) {
   std::string_view line;
   const TLineKind kind = ReadParameterLine(raw_line, split, value, line);
-  if (kind == TLineKind::kNotTwoValues) throw EReadParamError(Format(msg::strinthepvalfile, {line}));
+  if (kind == TLineKind::kNotTwoValues) throw EReadParamError(Format(msg::strinthepvalfile, line));
   if (kind == TLineKind::kNotANumber) {
-    throw EReadParamError(Format(msg::strinthepvalfilenoconvert, {split.values[1], line}));
+    throw EReadParamError(Format(msg::strinthepvalfilenoconvert, split.values[1], line));
   }
   return kind;
 }
@@ -122,7 +122,7 @@ class TParameterLines {
       throw;
     }
     pending_.Flush();
-    if (ordinary_ != count_) throw EReadParamError(Format(msg::strerrorreadingpvalf, {ordinary_, count_}));
+    if (ordinary_ != count_) throw EReadParamError(Format(msg::strerrorreadingpvalf, ordinary_, count_));
   }
 
  private:
@@ -228,7 +228,7 @@ void TPvalReader::Read() {
   } catch (const common::EOutOfMemory&) {
     throw;
   } catch (const std::bad_alloc&) {
-    throw common::EOutOfMemory(file_name_, Format("%d parameters", {index_.Size()}));
+    throw common::EOutOfMemory(file_name_, Format("%d parameters", index_.Size()));
   } catch (...) {
     NoteErrorLine();
     throw;

@@ -55,7 +55,7 @@ bool TParameterProcessor::RunPvalTemplate(const std::vector<std::string>& argume
   for (const std::string& name : templates) CheckNotOutput("template", common::ExpandFileName(name));
   if (!pval.empty()) CheckNotOutput("PVAL file", pval_file_name_);
   if (common::FileExists(output_file_name_) && !common::ReadPvalTemplate(output_file_name_)) {
-    throw EOutputNotPvalTemplate(Format(msg::strnotapvaltemplate, {output}));
+    throw EOutputNotPvalTemplate(Format(msg::strnotapvaltemplate, output));
   }
   ReadPvalFile();
   for (std::size_t i = 0; i < templates.size(); ++i) {
@@ -69,7 +69,7 @@ bool TParameterProcessor::RunPvalTemplate(const std::vector<std::string>& argume
     for (const auto& use : substituter_.Uses().InOrder()) {
       if (Parameters().count(common::UpperCase(use.Name)) != 0) continue;
       errors_.Note(static_cast<std::int64_t>(use.FirstLine), templates[use.FirstTemplate]);
-      throw EBadParamName(Format(msg::strnoparameternamed, {use.Name}));
+      throw EBadParamName(Format(msg::strnoparameternamed, use.Name));
     }
   }
   WritePvalTemplate(output_file_name_);

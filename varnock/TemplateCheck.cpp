@@ -46,7 +46,7 @@ bool TParameterProcessor::RunCheck(const std::vector<std::string>& arguments) {
   CheckInputs();
   const std::size_t costly_fields = substituter_.CostlyFields();
   if (costly_fields == 1) common::WriteConsoleLine(msg::strfieldcostsdigitsone);
-  if (costly_fields > 1) common::WriteConsoleLine(Format(msg::strfieldscostdigits, {costly_fields}));
+  if (costly_fields > 1) common::WriteConsoleLine(Format(msg::strfieldscostdigits, costly_fields));
   WriteParameterUses();
   WriteLongNameWarnings();
   const std::string warning = PrecisionWarning();
@@ -120,17 +120,17 @@ void TParameterProcessor::WriteParameterUses() {
   }
   const bool have_values = pval_.IsOpen();
   if (several) {
-    common::WriteConsoleLine(Format(have_values ? msg::strparametersusedbyall : msg::strparametersneededbyall,
-                                    {template_names_.size(), uses.size()}));
+    common::WriteConsoleLine(common::FormatEither(have_values, msg::strparametersusedbyall,
+                                                  msg::strparametersneededbyall, template_names_.size(), uses.size()));
   } else {
-    common::WriteConsoleLine(Format(have_values ? msg::strparametersused : msg::strparametersneeded,
-                                    {template_names_[0], uses.size()}));
+    common::WriteConsoleLine(common::FormatEither(have_values, msg::strparametersused, msg::strparametersneeded,
+                                                  template_names_[0], uses.size()));
   }
   for (const auto& use : uses) {
     const std::string first =
         several ? common::PadRight(template_names_[use.FirstTemplate], template_width) + "  " : std::string();
-    common::WriteConsoleLine(Format("  %0:s  %1:d  %2:s%3:d", {common::PadRight(use.Name, width), use.Placeholders,
-                                                                first, use.FirstLine}));
+    common::WriteConsoleLine(
+        Format("  %0:s  %1:d  %2:s%3:d", common::PadRight(use.Name, width), use.Placeholders, first, use.FirstLine));
   }
   if (!have_values) return;
   std::vector<std::string> unused;
@@ -140,9 +140,9 @@ void TParameterProcessor::WriteParameterUses() {
   std::sort(unused.begin(), unused.end());
   if (several) {
     common::WriteConsoleLine(
-        Format(msg::strparametersunusedbyall, {pval_.DisplayName(), template_names_.size(), unused.size()}));
+        Format(msg::strparametersunusedbyall, pval_.DisplayName(), template_names_.size(), unused.size()));
   } else {
-    common::WriteConsoleLine(Format(msg::strparametersunused, {pval_.DisplayName(), template_names_[0], unused.size()}));
+    common::WriteConsoleLine(Format(msg::strparametersunused, pval_.DisplayName(), template_names_[0], unused.size()));
   }
   for (const std::string& name : unused) common::WriteConsoleLine("  " + name);
 }
@@ -153,7 +153,7 @@ void TParameterProcessor::WriteLongNameWarnings() const {
   for (const auto& use : substituter_.Uses().InOrder()) {
     if (use.Name.size() <= kLongestClassicName) continue;
     common::WriteConsoleLine(
-        Format(msg::strlongparametername, {use.Name, use.FirstLine, template_names_[use.FirstTemplate]}));
+        Format(msg::strlongparametername, use.Name, use.FirstLine, template_names_[use.FirstTemplate]));
   }
 }
 

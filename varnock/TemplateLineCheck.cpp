@@ -71,14 +71,14 @@ bool TTemplateSubstituter::CheckPlaceholders(std::string_view line, std::string_
       const std::string_view name = placeholder.Name(working);
       const auto parameter = parameters.find(common::UpperCase(name));
       if (parameter == parameters.end()) {
-        ReportLineProblem(Format(msg::strnoparameternamed, {name}));
+        ReportLineProblem(Format(msg::strnoparameternamed, name));
         substitutable = false;
         continue;
       }
       const std::size_t width = placeholder.Width();
       if (common::FitNumberWithPrecision(parameter->second.Value, static_cast<int>(width)).text.size() > width) {
         const std::string_view raw = working.substr(placeholder.start + 1, width - 2);
-        ReportLineProblem(Format(msg::strnotenoughspace, {raw, line, placeholder.start + 1, placeholder.end + 1}));
+        ReportLineProblem(Format(msg::strnotenoughspace, raw, line, placeholder.start + 1, placeholder.end + 1));
         substitutable = false;
         continue;
       }
@@ -90,7 +90,7 @@ bool TTemplateSubstituter::CheckPlaceholders(std::string_view line, std::string_
     }
   }
   if (!matched) {
-    ReportLineProblem(Format(msg::strunmatcheddelimiter, {"parameter", line}));
+    ReportLineProblem(Format(msg::strunmatcheddelimiter, "parameter", line));
     return false;
   }
   return substitutable || found.empty();
@@ -109,17 +109,16 @@ std::string TTemplateSubstituter::CheckedArrayReferenceText(std::string_view lin
   }
 }
 
-void TTemplateSubstituter::JudgeField(std::string_view what, std::string_view name, std::optional<double> today,
+void TTemplateSubstituter::JudgeField(const TFieldText& what, std::string_view name, std::optional<double> today,
                                       std::size_t width) {
   const TFieldDigits judged = JudgeFieldDigits(today, width);
   if (judged.kept >= kFieldDigitsWanted) return;
   ++check_.costly_fields;
-  common::WriteConsoleLine(Format(
-      msg::strfieldcostsdigits,
-      {place_.line, place_.file, Format(what, {name}),
-       common::CountOf(static_cast<std::int64_t>(width), "character", "characters"),
-       common::CountOf(static_cast<std::int64_t>(judged.kept), "significant digit", "significant digits"), judged.near,
-       judged.full_width}));
+  common::WriteConsoleLine(
+      Format(msg::strfieldcostsdigits, place_.line, place_.file, Format(what, name),
+             common::CountOf(static_cast<std::int64_t>(width), "character", "characters"),
+             common::CountOf(static_cast<std::int64_t>(judged.kept), "significant digit", "significant digits"),
+             judged.near, judged.full_width));
 }
 
 void TTemplateSubstituter::JudgeUnevaluatedFormulas(std::string_view working) {
@@ -157,7 +156,7 @@ void TTemplateSubstituter::NoteParameterUses(common::TSimpleStreamReader& reader
       if (line.find(formula_delimiter_) != std::string_view::npos && IsDirective(line)) continue;
       if (FindPlaceholders(line, parameter_delimiter_, found) !=
           TPlaceholdersEnd::kLineEnd) {
-        throw EUnmatchedDelimiter(Format(msg::strunmatcheddelimiter, {"parameter", line}));
+        throw EUnmatchedDelimiter(Format(msg::strunmatcheddelimiter, "parameter", line));
       }
       for (const TPlaceholder& placeholder : found) check_.uses.Note(placeholder.Name(line), place_.line);
     }

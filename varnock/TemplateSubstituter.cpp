@@ -23,7 +23,7 @@ constexpr std::string_view kNumberCharacters = "0123456789.+-EeNAIF ";
 // The delimiter character of a header line: the characters from the fifth on, trimmed.
 char HeaderDelimiter(std::string_view line, std::string_view which) {
   std::string_view rest = common::Trim(line.size() > 4 ? line.substr(4) : std::string_view());
-  if (rest.size() != 1) throw EBadDelimiter(Format(msg::strerrorreadingthepa, {which}));
+  if (rest.size() != 1) throw EBadDelimiter(Format(msg::strerrorreadingthepa, which));
   return rest[0];
 }
 
@@ -54,7 +54,7 @@ void TTemplateSubstituter::ReadTemplateHeader(common::TSimpleStreamReader& reade
   if (formula_line.substr(0, 4) != "etf ") throw EBadDelimiter(std::string(msg::strerrorreadingthefo));
   formula_delimiter_ = HeaderDelimiter(formula_line, "formula");
   if (parameter_delimiter_ == formula_delimiter_) {
-    throw EBadDelimiter(Format(msg::strduplicatedelimiters, {parameter_delimiter_}));
+    throw EBadDelimiter(Format(msg::strduplicatedelimiters, parameter_delimiter_));
   }
 }
 
@@ -213,7 +213,7 @@ void TTemplateSubstituter::SubstituteParameters(std::string_view line, std::stri
     }
     if (found.end == TPlaceholdersEnd::kLineEnd) return;
     if (found.end == TPlaceholdersEnd::kUnmatched) {
-      throw EUnmatchedDelimiter(Format(msg::strunmatcheddelimiter, {"parameter", line}));
+      throw EUnmatchedDelimiter(Format(msg::strunmatcheddelimiter, "parameter", line));
     }
     found.end = FindPlaceholders(working, next_from, pd, kMost, found.placeholders, pval_.Index());
     found_at_shift = shift;
@@ -254,7 +254,7 @@ void TTemplateSubstituter::SubstituteFormulas(std::string_view line, std::string
   std::size_t copied_to = 0;
   while (s != std::string::npos) {
     std::size_t e = find(s + 1);
-    if (e == std::string::npos) throw EUnmatchedDelimiter(Format(msg::strunmatcheddelimiter, {"formula", line}));
+    if (e == std::string::npos) throw EUnmatchedDelimiter(Format(msg::strunmatcheddelimiter, "formula", line));
     const auto [formula, width] = FormulaField(working, s, e);
     const std::size_t p = s + width;
     try {
@@ -262,15 +262,15 @@ void TTemplateSubstituter::SubstituteFormulas(std::string_view line, std::string
       try {
         value = parser_->Evaluate(formula);
       } catch (const std::exception& error) {
-        throw ECompileError(Format(msg::strformulaerror, {formula, line, error.what()}));
+        throw ECompileError(Format(msg::strformulaerror, formula, line, error.what()));
       }
-      if (!value) throw ECompileError(Format(msg::strformulahasnovalue, {formula, line}));
+      if (!value) throw ECompileError(Format(msg::strformulahasnovalue, formula, line));
       const common::TFittedNumber fitted = common::FitNumberWithPrecision(*value, static_cast<int>(width));
       std::string text = common::PadLeft(fitted.text, width);
       if (text.size() > width) {
         // Positions are those of the line as rebuilt so far, where earlier fields have shrunk.
         const std::size_t shift = copied_to - buffers_.scratch.size();
-        throw ENotEnoughPrecision(Format(msg::strnotenoughspace, {formula, line, s - shift + 1, p - shift + 1}));
+        throw ENotEnoughPrecision(Format(msg::strnotenoughspace, formula, line, s - shift + 1, p - shift + 1));
       }
       CheckReadsBack(*value, text, line);
       if (fitted.lost_precision) precision_.Note(msg::strfewerdigitsformula, formula, place_, *value, fitted.text);

@@ -101,7 +101,7 @@ class TTemplateSubstituter {
   // Warns of a field of the line checked that keeps too few digits of the values the
   // parameter-estimation program will try near `today` (unknown without the values of a PVAL
   // file). `what` names the field as the precision warning does, filled with `name`.
-  void JudgeField(std::string_view what, std::string_view name, std::optional<double> today, std::size_t width);
+  void JudgeField(const TFieldText& what, std::string_view name, std::optional<double> today, std::size_t width);
   // Judges the formula fields of a line whose placeholders have no values, without evaluating them.
   void JudgeUnevaluatedFormulas(std::string_view working);
 

@@ -201,17 +201,17 @@ class TTreeBuilder {
     }
     if (optional < 0) {
       if (count < declared - 1) {
-        Raise(common::Format(messages::kTooFewArguments,
-                             {node.Name(), ArgumentCount(declared - 1), SuppliedCount(count)}));
+        Raise(
+            common::Format(messages::kTooFewArguments, node.Name(), ArgumentCount(declared - 1), SuppliedCount(count)));
       }
       node.SetArgumentCount(count);
     } else {
       if (count > declared) {
-        Raise(common::Format(messages::kTooManyArguments, {node.Name(), ArgumentCount(declared), SuppliedCount(count)}));
+        Raise(common::Format(messages::kTooManyArguments, node.Name(), ArgumentCount(declared), SuppliedCount(count)));
       }
       if (count < declared - optional) {
-        Raise(common::Format(messages::kTooFewArguments,
-                             {node.Name(), ArgumentCount(declared - optional), SuppliedCount(count)}));
+        Raise(common::Format(messages::kTooFewArguments, node.Name(), ArgumentCount(declared - optional),
+                             SuppliedCount(count)));
       }
     }
     for (int j = 0; j < count; ++j) node.SetArgument(j, Fold(std::move((*values)[static_cast<std::size_t>(j)])));
@@ -328,17 +328,17 @@ class TTreeBuilder {
 
   int ApplyPrefix(TRange& range, int index, const TOperatorDefinition& definition) {
     const std::string& name = definition.OperatorName;
-    if (tokens_[index].HasObject() || index == range.last) Raise(common::Format(messages::kUnaryParsing, {name}));
+    if (tokens_[index].HasObject() || index == range.last) Raise(common::Format(messages::kUnaryParsing, name));
     if (definition.SignOperator && !InSignPosition(index)) return index;
     const int next = tokens_.Next(index);
     const TConstant* operand = tokens_[next].value.get();
-    if (operand == nullptr) Raise(common::Format(messages::kUnaryUndefined, {name, tokens_.Text(next)}));
+    if (operand == nullptr) Raise(common::Format(messages::kUnaryUndefined, name, tokens_.Text(next)));
     const auto& combinations = definition.ArgumentDefinitions;
     const auto combination = std::find_if(combinations.begin(), combinations.end(), [&](const auto& candidate) {
       return candidate.FirstArgumentType == operand->ResultType();
     });
     if (combination == combinations.end()) {
-      Raise(common::Format(messages::kUnaryNotApplicable, {name, DataTypeName(operand->ResultType())}));
+      Raise(common::Format(messages::kUnaryNotApplicable, name, DataTypeName(operand->ResultType())));
     }
     std::unique_ptr<TExpression> node = OperatorNode(*combination);
     node->SetArgument(0, Fold(std::move(tokens_[next].value)));
@@ -352,32 +352,31 @@ class TTreeBuilder {
   int ApplyInfix(TRange& range, int index, const TOperatorDefinition& definition) {
     const std::string& name = definition.OperatorName;
     if (tokens_[index].HasObject() || index == range.last || index == range.first) {
-      Raise(common::Format(messages::kBinaryParsing, {name}));
+      Raise(common::Format(messages::kBinaryParsing, name));
     }
     const int left_index = tokens_.Previous(index);
     const int right_index = tokens_.Next(index);
     const TConstant* left = tokens_[left_index].value.get();
     const TConstant* right = tokens_[right_index].value.get();
     if (left == nullptr && right == nullptr) {
-      Raise(common::Format(messages::kBinaryBothUndefined,
-                           {name, tokens_.Text(left_index), tokens_.Text(right_index)}));
+      Raise(common::Format(messages::kBinaryBothUndefined, name, tokens_.Text(left_index), tokens_.Text(right_index)));
     }
     // An operator that binds tighter than a sign (a power) meets the sign unapplied.
     if (left != nullptr && right == nullptr && IsSign(tokens_.PlainText(right_index))) {
       throw EVellParserFormulaError(
-          common::Format(messages::kSignAfterPower, {name, tokens_.Text(left_index), tokens_.PlainText(right_index)}));
+          common::Format(messages::kSignAfterPower, name, tokens_.Text(left_index), tokens_.PlainText(right_index)));
     }
     if (left == nullptr || right == nullptr) {
-      Raise(common::Format(messages::kBinaryOneUndefined,
-                           {name, tokens_.Text(left == nullptr ? left_index : right_index)}));
+      Raise(common::Format(messages::kBinaryOneUndefined, name,
+                           tokens_.Text(left == nullptr ? left_index : right_index)));
     }
     const auto& combinations = definition.ArgumentDefinitions;
     const auto combination = std::find_if(combinations.begin(), combinations.end(), [&](const auto& candidate) {
       return candidate.FirstArgumentType == left->ResultType() && candidate.SecondArgumentType == right->ResultType();
     });
     if (combination == combinations.end()) {
-      Raise(common::Format(messages::kBinaryNotApplicable,
-                           {name, DataTypeName(left->ResultType()), DataTypeName(right->ResultType())}));
+      Raise(common::Format(messages::kBinaryNotApplicable, name, DataTypeName(left->ResultType()),
+                           DataTypeName(right->ResultType())));
     }
     std::unique_ptr<TExpression> node = OperatorNode(*combination);
     node->SetArgument(0, Fold(std::move(tokens_[left_index].value)));
@@ -403,7 +402,7 @@ class TTreeBuilder {
         for (auto& value : *token.list) values->push_back(std::move(value));
         token.list.reset();
       } else if (!token.group && !tokens_.IsPunctuation(i)) {
-        Raise(common::Format(messages::kNotRecognized, {tokens_.Text(i)}));
+        Raise(common::Format(messages::kNotRecognized, tokens_.Text(i)));
       }
       if (i == range.last) break;
     }
@@ -519,7 +518,7 @@ std::unique_ptr<TExpression> TVellParser::BuildExpression(std::string_view formu
     throw;
   } catch (const std::exception& error) {
     tokens.Reset();
-    Raise(common::Format(messages::kUnableToEvaluate, {formula, error.what()}));
+    Raise(common::Format(messages::kUnableToEvaluate, formula, error.what()));
   }
   tokens.Reset();
   return expression;
@@ -539,7 +538,7 @@ TCustomValue& TVellParser::DefineVariable(std::string_view name, TVellDataType t
   }
   // Expressions compiled earlier refer to the variable, so it is never replaced.
   if (variable->ResultType() != type) {
-    Raise(common::Format(messages::kInternalError, {"a variable defined again with another type"}));
+    Raise(common::Format(messages::kInternalError, "a variable defined again with another type"));
   }
   return *variable;
 }

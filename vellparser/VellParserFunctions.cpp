@@ -23,7 +23,7 @@ int CompareText(std::string_view a, std::string_view b) {
 }
 
 [[noreturn]] void RaiseOutOfRange(std::int32_t index) {
-  throw EVellParserError(common::Format(messages::kOutOfRange, {index}));
+  throw EVellParserError(common::Format(messages::kOutOfRange, index));
 }
 
 // One row of the built-in table. Types are written as letters: R Real, I Integer, B Boolean,
@@ -205,7 +205,7 @@ const TFunctionClass* TFunctionStringList::Find(std::string_view name) const {
 std::int32_t TFunctionStringList::Add(const TFunctionRecord& record) {
   auto function = std::make_unique<TFunctionClass>(record);
   if (!function->HasImplementation()) {
-    throw EVellParserError(common::Format(messages::kInternalError, {"a function without implementation"}));
+    throw EVellParserError(common::Format(messages::kInternalError, "a function without implementation"));
   }
   std::vector<std::string_view> names{record.Name};
   for (const std::string& synonym : record.Synonyms) names.emplace_back(synonym);
@@ -214,7 +214,7 @@ std::int32_t TFunctionStringList::Add(const TFunctionRecord& record) {
                                        [&](std::string_view other) { return CompareText(other, names[i]) == 0; }) !=
                           names.begin() + static_cast<std::ptrdiff_t>(i);
     if (repeated || IndexOf(names[i]) >= 0) {
-      throw EVellParserError(common::Format(messages::kFunctionExists, {record.Name}));
+      throw EVellParserError(common::Format(messages::kFunctionExists, record.Name));
     }
   }
   for (std::string_view name : names) {

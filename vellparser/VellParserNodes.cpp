@@ -13,7 +13,7 @@ namespace vellparser {
 namespace {
 
 [[noreturn]] void RaiseInternal(std::string_view what) {
-  throw EVellParserError(common::Format(messages::kInternalError, {what}));
+  throw EVellParserError(common::Format(messages::kInternalError, what));
 }
 
 const TSpecialImplementorList& NoSpecialImplementors() {
@@ -24,8 +24,8 @@ const TSpecialImplementorList& NoSpecialImplementors() {
 // An argument's value as a message shows it.
 std::string ValueText(const TConstant& value) {
   switch (value.ResultType()) {
-    case vdtInteger: return common::Format("%d", {value.IntegerResult()});
-    case vdtDouble: return common::Format("%g", {value.DoubleResult()});
+    case vdtInteger: return common::Format("%d", value.IntegerResult());
+    case vdtDouble: return common::Format("%g", value.DoubleResult());
     case vdtBoolean: return value.BooleanResult() ? "True" : "False";
     case vdtString: return "\"" + value.StringResult() + "\"";
   }
@@ -71,10 +71,10 @@ std::string ArgumentCount(int count) { return common::CountOf(count, "argument",
 std::string SuppliedCount(int count) { return common::CountOf(count, "was", "were"); }
 
 std::string EmptyArgumentListMessage(std::string_view name, int declared, std::int32_t optional) {
-  if (optional == 0) return common::Format(messages::kNoArgumentsSupplied, {name, ArgumentCount(declared)});
+  if (optional == 0) return common::Format(messages::kNoArgumentsSupplied, name, ArgumentCount(declared));
   // A variable count needs at least all but the last declared argument.
   const int minimum = optional < 0 ? declared - 1 : declared - optional;
-  return common::Format(messages::kNoArgumentsSuppliedBetween, {name, minimum, declared});
+  return common::Format(messages::kNoArgumentsSuppliedBetween, name, minimum, declared);
 }
 
 std::unique_ptr<TExpression> TExpression::New(const TFunctionClass& function, const TSpecialImplementorList& special) {
@@ -143,13 +143,13 @@ TExpression::TExpression(std::string_view name, TVellDataType type)
 
 void TExpression::SetArgument(int index, std::unique_ptr<TConstant> value) {
   if (index < 0 || index >= ArgumentCount()) {
-    throw EVellParserError(common::Format(messages::kOutOfRange, {index}));
+    throw EVellParserError(common::Format(messages::kOutOfRange, index));
   }
   TVariables& slot = data_[static_cast<std::size_t>(index)];
   if (value && value->ResultType() != slot.DataType) {
     if (value->ResultType() != vdtInteger || slot.DataType != vdtDouble) {
-      throw EVellParserError(common::Format(
-          messages::kCannotAssign, {DataTypeName(value->ResultType()), DataTypeName(slot.DataType)}));
+      throw EVellParserError(
+          common::Format(messages::kCannotAssign, DataTypeName(value->ResultType()), DataTypeName(slot.DataType)));
     }
     std::unique_ptr<TExpression> conversion = New(IntToDoubleFunction(), *special_implementors_);
     conversion->SetArgument(0, std::move(value));
@@ -183,7 +183,7 @@ std::unique_ptr<TConstant> TExpression::ReleaseArgument(int index) {
 
 TVellDataType TExpression::ArgumentType(int index) const {
   if (index < 0 || index >= ArgumentCount()) {
-    throw EVellParserError(common::Format(messages::kOutOfRange, {index}));
+    throw EVellParserError(common::Format(messages::kOutOfRange, index));
   }
   return data_[static_cast<std::size_t>(index)].DataType;
 }
@@ -256,7 +256,8 @@ void TExpression::CallFunction() {
   try {
     CallImplementation();
   } catch (const EVellParserDomainError& error) {
-    throw EVellParserFormulaError(common::Format(messages::kNotDefined, {CallText(*this, Name()), Name(), error.Domain()}));
+    throw EVellParserFormulaError(
+        common::Format(messages::kNotDefined, CallText(*this, Name()), Name(), error.Domain()));
   }
 }
 
@@ -420,10 +421,10 @@ void TSelectExpression::Evaluate() {
   } else {
     RaiseInternal("a selector that is neither Integer nor Boolean");
   }
-  if (index < 1) throw EVellParserError(common::Format(messages::kSelectorNotPositive, {Name(), index}));
+  if (index < 1) throw EVellParserError(common::Format(messages::kSelectorNotPositive, Name(), index));
   if (index >= ArgumentCount()) {
     throw EVellParserError(
-        common::Format(messages::kSelectorBeyondArguments, {Name(), index, ArgumentCount(), index + 1}));
+        common::Format(messages::kSelectorBeyondArguments, Name(), index, ArgumentCount(), index + 1));
   }
   const int chosen_index = static_cast<int>(index);
   EvaluateArgument(chosen_index);
@@ -437,7 +438,7 @@ void TMultiInterpolateExpression::Evaluate() {
   RequireArguments();
   const int count = ArgumentCount();
   if (count < 3 || count % 2 == 0) {
-    throw EVellParserError(common::Format(messages::kOddArgumentCount, {Name(), count}));
+    throw EVellParserError(common::Format(messages::kOddArgumentCount, Name(), count));
   }
   auto real = [this](int index) {
     EvaluateArgument(index);

@@ -89,7 +89,7 @@ std::int32_t PositionInList(TArguments args) {
 std::int32_t TextToInt(TArguments args) {
   const std::string& text = Text(args, 0);
   const auto value = ConvertInteger(text);
-  if (!value) throw EVellParserError(common::Format(messages::kInvalidInteger, {text}));
+  if (!value) throw EVellParserError(common::Format(messages::kInvalidInteger, text));
   return *value;
 }
 
@@ -100,7 +100,7 @@ std::int32_t TextToIntDef(TArguments args) {
 double TextToFloat(TArguments args) {
   const std::string& text = Text(args, 0);
   const auto value = ConvertReal(text, true, false);
-  if (!value) throw EVellParserError(common::Format(messages::kInvalidReal, {text}));
+  if (!value) throw EVellParserError(common::Format(messages::kInvalidReal, text));
   return *value;
 }
 

@@ -22,12 +22,12 @@ std::string_view DataTypeName(TVellDataType type) {
     case vdtString:
       return "a String";
   }
-  throw EVellParserError(common::Format(messages::kInternalError, {"unknown data type"}));
+  throw EVellParserError(common::Format(messages::kInternalError, "unknown data type"));
 }
 
 TConstant::TConstant(TVellDataType type) : result_type_(type) {
   if (type > vdtString) {
-    throw EVellParserError(common::Format(messages::kInternalError, {"unknown data type"}));
+    throw EVellParserError(common::Format(messages::kInternalError, "unknown data type"));
   }
 }
 
@@ -61,26 +61,26 @@ std::unique_ptr<TConstant> TConstant::CreateFromStringLiteral(std::string_view t
 double TConstant::DoubleResult() const {
   if (result_type_ == vdtDouble) return cell_.real;
   if (result_type_ == vdtInteger) return static_cast<double>(cell_.integer);
-  throw EVellParserError(common::Format(messages::kReadAsReal, {DataTypeName(result_type_)}));
+  throw EVellParserError(common::Format(messages::kReadAsReal, DataTypeName(result_type_)));
 }
 
 std::int32_t TConstant::IntegerResult() const {
   if (result_type_ != vdtInteger) {
-    throw EVellParserError(common::Format(messages::kReadAsInteger, {DataTypeName(result_type_)}));
+    throw EVellParserError(common::Format(messages::kReadAsInteger, DataTypeName(result_type_)));
   }
   return cell_.integer;
 }
 
 bool TConstant::BooleanResult() const {
   if (result_type_ != vdtBoolean) {
-    throw EVellParserError(common::Format(messages::kReadAsBoolean, {DataTypeName(result_type_)}));
+    throw EVellParserError(common::Format(messages::kReadAsBoolean, DataTypeName(result_type_)));
   }
   return cell_.boolean;
 }
 
 const std::string& TConstant::StringResult() const {
   if (result_type_ != vdtString) {
-    throw EVellParserError(common::Format(messages::kReadAsString, {DataTypeName(result_type_)}));
+    throw EVellParserError(common::Format(messages::kReadAsString, DataTypeName(result_type_)));
   }
   return StringValue;
 }

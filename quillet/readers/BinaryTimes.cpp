@@ -23,8 +23,8 @@ std::string TBinaryTimes::Take(int record, double time) {
   }
   const bool single = precision_ == TArrayPrecision::kSingle;
   const auto shown = [single](double x) { return single ? reasons::ShortestSingleText(x) : reasons::ShortestText(x); };
-  return common::Format(strtimesnotascending, {file_name_, single ? "single" : "double", record, shown(time),
-                                               shown(previous_), single ? "double" : "single"});
+  return common::Format(strtimesnotascending, file_name_, single ? "single" : "double", record, shown(time),
+                        shown(previous_), single ? "double" : "single");
 }
 
 }  // namespace quillet

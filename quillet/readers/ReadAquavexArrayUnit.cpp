@@ -74,7 +74,7 @@ std::uint32_t DecodeUInt32(const unsigned char* bytes) {
 }
 
 [[noreturn]] void ThrowReadError(const std::string& file_name, int error_number) {
-  throw common::EFileError(common::Format(strunabletoread, {file_name, common::SystemErrorText(error_number)}));
+  throw common::EFileError(common::Format(strunabletoread, file_name, common::SystemErrorText(error_number)));
 }
 
 // A label read from a damaged file may hold any byte; the message shows it printable.
@@ -93,11 +93,16 @@ std::string Columns(const TAquavexArrayHeader& header) {
 
 std::string Rows(const TAquavexArrayHeader& header) { return common::CountOf(header.RowCount, "row", "rows"); }
 
-[[noreturn]] void ThrowCountsError(const TBinaryFileStream& stream, const TAquavexArrayHeader& header,
-                                   std::string_view text) {
-  throw EAquavexRecordError(common::Format(text, {header.RecordNumber, stream.FileName(), ShownLabel(header.Label()),
-                                                  header.TotalTime, Columns(header), Rows(header),
-                                                  common::CountOf(stream.Remaining(), "byte", "bytes")}));
+// A record whose counts do not fit: the text takes the record, file, label, time, columns and
+// rows, then `more`.
+template <typename... More>
+[[noreturn]] void ThrowCountsError(
+    const TBinaryFileStream& stream, const TAquavexArrayHeader& header,
+    common::TFormatText<int, std::string, std::string, double, std::string, std::string, std::type_identity_t<More>...>
+        text,
+    const More&... more) {
+  throw EAquavexRecordError(common::Format(text, header.RecordNumber, stream.FileName(), ShownLabel(header.Label()),
+                                           header.TotalTime, Columns(header), Rows(header), more...));
 }
 
 void CheckArrayCounts(const TBinaryFileStream& stream, const TAquavexArrayHeader& header) {
@@ -111,7 +116,8 @@ void ReadRealValues(TBinaryFileStream& stream, TArrayPrecision precision, double
   const std::size_t width = RealSize(precision);
   if (precision == TArrayPrecision::kDouble && std::endian::native == std::endian::little) {
     // The file's bytes are already the host's doubles.
-    if (stream.Read(out, count * width) != count * width) throw EEndOfAquavexFileError(common::Format(strprematureend, {stream.FileName()}));
+    if (stream.Read(out, count * width) != count * width)
+      throw EEndOfAquavexFileError(common::Format(strprematureend, stream.FileName()));
     return;
   }
   constexpr std::size_t kChunkBytes = 16384;
@@ -119,7 +125,8 @@ void ReadRealValues(TBinaryFileStream& stream, TArrayPrecision precision, double
   const std::size_t per_chunk = kChunkBytes / width;
   while (count > 0) {
     const std::size_t n = std::min(count, per_chunk);
-    if (stream.Read(chunk, n * width) != n * width) throw EEndOfAquavexFileError(common::Format(strprematureend, {stream.FileName()}));
+    if (stream.Read(chunk, n * width) != n * width)
+      throw EEndOfAquavexFileError(common::Format(strprematureend, stream.FileName()));
     if (precision == TArrayPrecision::kSingle) {
       for (std::size_t i = 0; i < n; ++i) out[i] = DecodeSingle(chunk + i * 4);
     } else {
@@ -161,7 +168,7 @@ bool StartsFramedHeader(TBinaryFileStream& stream, TArrayPrecision precision) {
 }
 
 [[noreturn]] void ThrowFramedPrematureEnd(const TBinaryFileStream& stream, int record_number) {
-  throw EEndOfAquavexFileError(common::Format(strframedprematureend, {stream.FileName(), record_number}));
+  throw EEndOfAquavexFileError(common::Format(strframedprematureend, stream.FileName(), record_number));
 }
 
 // The counts of a damaged header can ask for more bytes than 64 bits hold; as a double the
@@ -173,9 +180,9 @@ double ValueBytes(TArrayPrecision precision, const TAquavexArrayHeader& header) 
 
 [[noreturn]] void ThrowValuesMarkerError(const TBinaryFileStream& stream, const TArrayFileLayout& layout,
                                          const TAquavexArrayHeader& header, std::int32_t marker) {
-  throw EAquavexRecordError(common::Format(
-      strvaluesmarker, {header.RecordNumber, stream.FileName(), ShownLabel(header.Label()), header.TotalTime,
-                        Columns(header), Rows(header), ValueBytes(layout.Precision, header), marker}));
+  throw EAquavexRecordError(common::Format(strvaluesmarker, header.RecordNumber, stream.FileName(),
+                                           ShownLabel(header.Label()), header.TotalTime, Columns(header), Rows(header),
+                                           ValueBytes(layout.Precision, header), marker));
 }
 
 // Reads the marker that closes the values of a framed record.
@@ -186,9 +193,8 @@ void CheckValuesEndMarker(TBinaryFileStream& stream, const TArrayFileLayout& lay
   const std::int32_t marker = DecodeInt32(bytes);
   const double value_bytes = ValueBytes(layout.Precision, header);
   if (static_cast<double>(marker) == value_bytes) return;
-  throw EAquavexRecordError(common::Format(strvaluesendmarker, {header.RecordNumber, stream.FileName(),
-                                                                ShownLabel(header.Label()), header.TotalTime, marker,
-                                                                value_bytes}));
+  throw EAquavexRecordError(common::Format(strvaluesendmarker, header.RecordNumber, stream.FileName(),
+                                           ShownLabel(header.Label()), header.TotalTime, marker, value_bytes));
 }
 
 }  // namespace
@@ -295,7 +301,7 @@ TArrayFileLayout CheckArrayPrecision(TBinaryFileStream& stream) {
     layout = {TArrayPrecision::kDouble, true};
   } else {
     stream.Seek(0);
-    throw EPrecisionReadError(common::Format(strprecisionreaderror, {stream.FileName()}));
+    throw EPrecisionReadError(common::Format(strprecisionreaderror, stream.FileName()));
   }
   stream.Seek(0);
   return layout;
@@ -334,11 +340,12 @@ void ReadFramedHeader(TBinaryFileStream& stream, const TArrayFileLayout& layout,
   header.RecordNumber = stream.RecordsRead();
   const auto expected = static_cast<std::int64_t>(header_size);
   // A wrong marker is reported as such, even in a file that ends right after it.
-  auto check_marker = [&](std::size_t offset, std::string_view text) {
+  using TMarkerText = common::TFormatText<int, std::string, std::int64_t, std::size_t>;
+  auto check_marker = [&](std::size_t offset, const TMarkerText& text) {
     if (got < offset + kMarkerSize) return;
     const std::int64_t marker = DecodeInt32(bytes + offset);
     if (marker == expected) return;
-    throw EAquavexRecordError(common::Format(text, {header.RecordNumber, stream.FileName(), marker, header_size}));
+    throw EAquavexRecordError(common::Format(text, header.RecordNumber, stream.FileName(), marker, header_size));
   };
   check_marker(0, strheaderstartmarker);
   check_marker(kMarkerSize + header_size, strheaderendmarker);
@@ -364,14 +371,17 @@ void ReadArrayRecordHeader(TBinaryFileStream& stream, const TArrayFileLayout& la
   }
   const std::size_t header_size = ArrayHeaderSize(layout.Precision);
   unsigned char bytes[52];
-  if (stream.Read(bytes, header_size) != header_size) throw EEndOfAquavexFileError(common::Format(strprematureend, {stream.FileName()}));
+  if (stream.Read(bytes, header_size) != header_size)
+    throw EEndOfAquavexFileError(common::Format(strprematureend, stream.FileName()));
   stream.CountRecord();
   header.RecordNumber = stream.RecordsRead();
   DecodeArrayHeader(bytes, layout.Precision, header);
   CheckArrayCounts(stream, header);
   const auto cells = static_cast<std::uint64_t>(header.ColumnCount) * static_cast<std::uint64_t>(header.RowCount);
   const auto bytes_left = static_cast<std::uint64_t>(stream.Remaining());
-  if (cells > bytes_left / RealSize(layout.Precision)) ThrowCountsError(stream, header, strarraypastend);
+  if (cells > bytes_left / RealSize(layout.Precision)) {
+    ThrowCountsError(stream, header, strarraypastend, common::CountOf(stream.Remaining(), "byte", "bytes"));
+  }
 }
 
 void ReadArrayRecordValues(TBinaryFileStream& stream, const TArrayFileLayout& layout,

@@ -86,9 +86,10 @@ void CheckCellsInside(const TSubsidenceObsValue& observation, const TAquavexArra
   for (const TCellID& cell : observation.Cells) {
     if (cell.Row >= 1 && cell.Row <= header.RowCount && cell.Column >= 1 && cell.Column <= header.ColumnCount) continue;
     fault_line = cell.Line;
-    throw ESubsidenceError(common::Format(
-        strcelloutsidearray, {observation.ObsName, cell.Layer, cell.Row, cell.Column, common::CountOf(header.RowCount, "row", "rows"),
-                              common::CountOf(header.ColumnCount, "column", "columns"), header.RecordNumber, ShownLabel(header.Label()), file_name}));
+    throw ESubsidenceError(common::Format(strcelloutsidearray, observation.ObsName, cell.Layer, cell.Row, cell.Column,
+                                          common::CountOf(header.RowCount, "row", "rows"),
+                                          common::CountOf(header.ColumnCount, "column", "columns"), header.RecordNumber,
+                                          ShownLabel(header.Label()), file_name));
   }
 }
 
@@ -190,7 +191,8 @@ void TSubsidenceObsExtractor::PrepareObservations() {
     observation->EarlierTime = MissingValue;
     observation->LaterTime = MissingValue;
     FaultLine = observation->Line;
-    QUILLET_CHECK(!observation->Cells.empty(), checks::kSubsidenceWithoutCells, common::Format(strnocells, {observation->ObsName}));
+    QUILLET_CHECK(!observation->Cells.empty(), checks::kSubsidenceWithoutCells,
+                  common::Format(strnocells, observation->ObsName));
     FaultLine = 0;
     observation->EarlierValues.assign(observation->Cells.size(), MissingValue);
     observation->LaterValues.assign(observation->Cells.size(), MissingValue);
@@ -199,7 +201,7 @@ void TSubsidenceObsExtractor::PrepareObservations() {
 
 void TSubsidenceObsExtractor::ScanFile() {
   TBinaryFileStream stream(ModelOutputFileName);
-  if (stream.Size() < 1) throw ESubsidenceError(common::Format(strsubsidencefileempty, {ModelOutputFileName}));
+  if (stream.Size() < 1) throw ESubsidenceError(common::Format(strsubsidencefileempty, ModelOutputFileName));
   const TArrayFileLayout layout = CheckArrayPrecision(stream);
   std::vector<TLabelGroup> groups = GroupByLabel(SubsidenceObservations);
   for (TLabelGroup& group : groups) {
@@ -218,9 +220,8 @@ void TSubsidenceObsExtractor::ScanFile() {
     // Compared with no time, a record whose time is no number would give its values to no
     // observation, or to every one with a mean that is no number either.
     if (first != last && !std::isfinite(t)) {
-      throw ESubsidenceError(common::Format(strrecordtimenotanumber, {header.RecordNumber, ModelOutputFileName,
-                                                                      ShownLabel(header.Label()),
-                                                                      reasons::NonNumberText(t)}));
+      throw ESubsidenceError(common::Format(strrecordtimenotanumber, header.RecordNumber, ModelOutputFileName,
+                                            ShownLabel(header.Label()), reasons::NonNumberText(t)));
     }
     // The records of one time follow each other, and the times never go back: a time that
     // does is of a file read with the wrong precision, or of no model output at all.
@@ -256,9 +257,8 @@ void TSubsidenceObsExtractor::SetSimulatedValues() {
     if (CellValue(*observation, 0) == MissingValue) {
       const TCellID& cell = observation->Cells.front();
       const double time = observation->EarlierValues[0] == MissingValue ? observation->EarlierTime : observation->LaterTime;
-      SetMissing(*observation, common::Format(reasons::strfirstcellmissing,
-                                              {cell.Layer, cell.Row, cell.Column, reasons::ShortestText(time),
-                                               ModelOutputFileName}));
+      SetMissing(*observation, common::Format(reasons::strfirstcellmissing, cell.Layer, cell.Row, cell.Column,
+                                              reasons::ShortestText(time), ModelOutputFileName));
       continue;
     }
     weights.clear();
@@ -285,12 +285,12 @@ void TSubsidenceObsExtractor::SetSimulatedValues() {
         break;
       case TWeightedMean::TOutcome::kZeroWeights:
         FaultLine = observation->Line;
-        throw ESubsidenceError(common::Format(strzeroweights, {observation->ObsName}));
+        throw ESubsidenceError(common::Format(strzeroweights, observation->ObsName));
       case TWeightedMean::TOutcome::kWeightsOverflow:
-        RejectValue(*observation, common::Format(reasons::strweightsumoverflows, {"cells", ModelOutputFileName}));
+        RejectValue(*observation, common::Format(reasons::strweightsumoverflows, "cells", ModelOutputFileName));
         break;
       case TWeightedMean::TOutcome::kOverflow:
-        RejectValue(*observation, common::Format(reasons::strmeanoverflows, {"cells", ModelOutputFileName}));
+        RejectValue(*observation, common::Format(reasons::strmeanoverflows, "cells", ModelOutputFileName));
         break;
     }
   }
@@ -301,29 +301,29 @@ std::string TSubsidenceObsExtractor::NonNumberReason(const TSubsidenceObsValue& 
   const auto [record, value] = NonNumberSource(observation, i);
   if (record != 0) {
     const double time = record == observation.EarlierRecord ? observation.EarlierTime : observation.LaterTime;
-    return common::Format(reasons::strrecordholdsnonnumber,
-                          {record, ModelOutputFileName, observation.ObsType, reasons::ShortestText(time),
-                           reasons::NonNumberText(value), cell.Layer, cell.Row, cell.Column});
+    return common::Format(reasons::strrecordholdsnonnumber, record, ModelOutputFileName, observation.ObsType,
+                          reasons::ShortestText(time), reasons::NonNumberText(value), cell.Layer, cell.Row,
+                          cell.Column);
   }
   return common::Format(reasons::strinterpolationoverflows,
-                        {common::Format(reasons::strcelloffile, {cell.Layer, cell.Row, cell.Column, ModelOutputFileName}),
-                         observation.EarlierValues[i], reasons::ShortestText(observation.EarlierTime),
-                         observation.LaterValues[i], reasons::ShortestText(observation.LaterTime)});
+                        common::Format(reasons::strcelloffile, cell.Layer, cell.Row, cell.Column, ModelOutputFileName),
+                        observation.EarlierValues[i], reasons::ShortestText(observation.EarlierTime),
+                        observation.LaterValues[i], reasons::ShortestText(observation.LaterTime));
 }
 
 std::string TSubsidenceObsExtractor::NoRecordReason(const TSubsidenceObsValue& observation) const {
   const bool by_layer = IsLayerLabel(observation.ObsType);
   const int layer = observation.Cells.front().Layer;
   if (observation.EarlierTime == MissingValue && observation.LaterTime == MissingValue) {
-    if (by_layer) return common::Format(reasons::strnorecordoflayer, {layer, observation.ObsType, ModelOutputFileName});
-    return common::Format(reasons::strnorecordoflabel, {ModelOutputFileName, observation.ObsType});
+    if (by_layer) return common::Format(reasons::strnorecordoflayer, layer, observation.ObsType, ModelOutputFileName);
+    return common::Format(reasons::strnorecordoflabel, ModelOutputFileName, observation.ObsType);
   }
   std::string records = "\"" + observation.ObsType + "\"";
   if (by_layer) records += " of layer " + std::to_string(layer);
   const bool before = observation.EarlierTime == MissingValue;
-  return common::Format(before ? reasons::strbeforefirstrecord : reasons::strafterlastrecord,
-                        {reasons::ShortestText(observation.ObsTime), records, ModelOutputFileName,
-                         reasons::ShortestText(before ? observation.LaterTime : observation.EarlierTime)});
+  return common::FormatEither(before, reasons::strbeforefirstrecord, reasons::strafterlastrecord,
+                              reasons::ShortestText(observation.ObsTime), records, ModelOutputFileName,
+                              reasons::ShortestText(before ? observation.LaterTime : observation.EarlierTime));
 }
 
 }  // namespace quillet

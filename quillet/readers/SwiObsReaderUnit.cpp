@@ -97,7 +97,7 @@ void SplitBlankTokens(std::string_view line, std::vector<std::string_view>& toke
 double TextValue(std::string_view token, int line_number, const std::string& file_name) {
   double value = 0.0;
   QUILLET_CHECK(TryFortranStrToFloat(token, value), checks::kSwiTextNumber,
-                common::Format(strswiconvert, {ShownToken(token), line_number, file_name}));
+                common::Format(strswiconvert, ShownToken(token), line_number, file_name));
   return value;
 }
 
@@ -133,9 +133,9 @@ void ReadFramedReals(TBinaryFileStream& stream, TArrayPrecision precision, doubl
         const std::int32_t marker = DecodeInt32(real + offset);
         if (marker == width) continue;
         const std::string what = place == 0 ? "the time" : "value " + std::to_string(place);
-        throw ESwiFileError(common::Format(
-            strswimarker, {stream.FileName(), width, offset == 0 ? "before" : "after", what, time_number,
-                           chunk_start + static_cast<std::int64_t>(i * framed) + offset, marker}));
+        throw ESwiFileError(common::Format(strswimarker, stream.FileName(), width, offset == 0 ? "before" : "after",
+                                           what, time_number,
+                                           chunk_start + static_cast<std::int64_t>(i * framed) + offset, marker));
       }
       out[i] = precision == TArrayPrecision::kSingle ? DecodeSingle(real + kMarkerSize) : DecodeDouble(real + kMarkerSize);
     }
@@ -193,13 +193,13 @@ void TSwiObs::ReadTextFile(const std::string& file_name, const TSwiRowHandler& o
   std::string_view line;
   const bool has_header = reader.ReadLine(line);
   QUILLET_CHECK(has_header && !common::Trim(line).empty(), checks::kSwiFileEmpty,
-                common::Format(strswifileempty, {file_name}));
+                common::Format(strswifileempty, file_name));
   std::vector<std::string_view> tokens;
   std::string unquoted;
   SplitBlankTokens(line, tokens, unquoted);
   // The first name heads the time column.
   for (std::size_t i = 1; i < tokens.size(); ++i) column_names_.emplace_back(tokens[i]);
-  QUILLET_CHECK(!column_names_.empty(), checks::kSwiNoColumns, common::Format(strswinocolumns, {file_name}));
+  QUILLET_CHECK(!column_names_.empty(), checks::kSwiNoColumns, common::Format(strswinocolumns, file_name));
   value_count_ = static_cast<int>(column_names_.size());
 
   std::vector<double> values(column_names_.size());
@@ -210,12 +210,14 @@ void TSwiObs::ReadTextFile(const std::string& file_name, const TSwiRowHandler& o
     if (common::Trim(line).empty()) break;
     SplitBlankTokens(line, tokens, unquoted);
     QUILLET_CHECK(tokens.size() == column_names_.size() + 1, checks::kSwiTokenCount,
-                  common::Format(strswitokencount, {line_number, file_name, common::CountOf(static_cast<std::int64_t>(tokens.size()), "number", "numbers"), column_names_.size() + 1}));
+                  common::Format(strswitokencount, line_number, file_name,
+                                 common::CountOf(static_cast<std::int64_t>(tokens.size()), "number", "numbers"),
+                                 column_names_.size() + 1));
     const double time = TextValue(tokens[0], line_number, file_name);
     // A time before the one of the line before would take the values of another time.
     QUILLET_CHECK(times_.Count() == 0 || time >= times_.Items(times_.Count() - 1), checks::kSwiTimeBack,
-                  common::Format(strswitimeback, {line_number, reasons::ShortestText(time), file_name,
-                                                  reasons::ShortestText(times_.Items(times_.Count() - 1))}));
+                  common::Format(strswitimeback, line_number, reasons::ShortestText(time), file_name,
+                                 reasons::ShortestText(times_.Items(times_.Count() - 1))));
     for (std::size_t i = 1; i < tokens.size(); ++i) values[i - 1] = TextValue(tokens[i], line_number, file_name);
     times_.Add(time);
     on_row(times_.Count() - 1, values, previous);
@@ -231,7 +233,7 @@ void TSwiObs::ReadBinaryFile(const std::string& file_name, std::uint8_t file_for
   column_names_.clear();
   file_format_ = file_format;
   TBinaryFileStream stream(file_name);
-  if (values_per_time < 1) throw ESwiFileError(common::Format(strswinovalues, {values_per_time, file_name}));
+  if (values_per_time < 1) throw ESwiFileError(common::Format(strswinovalues, values_per_time, file_name));
   value_count_ = values_per_time;
   const TArrayPrecision precision = file_format == 1 ? TArrayPrecision::kSingle : TArrayPrecision::kDouble;
   const std::int64_t width = file_format == 1 ? 4 : 8;
@@ -246,9 +248,10 @@ void TSwiObs::ReadBinaryFile(const std::string& file_name, std::uint8_t file_for
     const int time_number = times_.Count() + 1;
     // Checked before anything is allocated, so a huge count cannot exhaust memory.
     if (stream.Remaining() < record_bytes) {
-      throw ESwiFileError(common::Format(framed ? strswiframedendsinrecord : strswiendsinrecord,
-                                         {file_name, record_bytes, common::CountOf(values_per_time, "value", "values"),
-                                          common::CountOf(stream.Remaining(), "byte is", "bytes are"), time_number}));
+      throw ESwiFileError(common::FormatEither(framed, strswiframedendsinrecord, strswiendsinrecord, file_name,
+                                               record_bytes, common::CountOf(values_per_time, "value", "values"),
+                                               common::CountOf(stream.Remaining(), "byte is", "bytes are"),
+                                               time_number));
     }
     values.resize(static_cast<std::size_t>(values_per_time));
     double time = 0.0;

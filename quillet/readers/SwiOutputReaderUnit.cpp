@@ -97,26 +97,25 @@ void CheckPoints(const TPointTrack& track, const TSwiObs& file, int surfaces, co
                  std::int32_t& fault_line) {
   const TSwiObsValue& observation = *track.observation;
   fault_line = observation.Line;
-  QUILLET_CHECK(!observation.Cells.empty(), checks::kSwiNoPoints, common::Format(strswinopoints, {observation.ObsName}));
+  QUILLET_CHECK(!observation.Cells.empty(), checks::kSwiNoPoints, common::Format(strswinopoints, observation.ObsName));
   fault_line = 0;
-  QUILLET_CHECK(file.TimeCount() > 0, checks::kSwiNoTimes, common::Format(strswinotimes, {file_name}));
+  QUILLET_CHECK(file.TimeCount() > 0, checks::kSwiNoTimes, common::Format(strswinotimes, file_name));
   fault_line = observation.Line;
   const int zeta = observation.ZetaSurfaceNumber;
   QUILLET_CHECK(zeta >= 1 && zeta <= surfaces, checks::kSwiZetaRange,
-                common::Format(strswizetarange, {observation.ObsName, zeta, surfaces}));
+                common::Format(strswizetarange, observation.ObsName, zeta, surfaces));
   for (std::size_t i = 0; i < observation.Cells.size(); ++i) {
     const TSwiCell& cell = observation.Cells[i];
     fault_line = cell.Line;
     QUILLET_CHECK(cell.SwiObsNumber >= 1, checks::kSwiPointNumber,
-                  common::Format(strswipointnumber, {observation.ObsName, cell.SwiObsNumber}));
+                  common::Format(strswipointnumber, observation.ObsName, cell.SwiObsNumber));
     QUILLET_CHECK(track.columns[i] < file.ValueCount(), checks::kSwiColumnRange,
-                  common::Format(strswicolumnrange, {observation.ObsName, cell.SwiObsNumber, zeta,
-                                                     track.columns[i] + 1, file_name,
-                                                     common::CountOf(file.ValueCount(), "value", "values")}));
+                  common::Format(strswicolumnrange, observation.ObsName, cell.SwiObsNumber, zeta, track.columns[i] + 1,
+                                 file_name, common::CountOf(file.ValueCount(), "value", "values")));
     if (file.FileFormat() != 0) continue;
     const std::string& name = file.ColumnName(static_cast<int>(track.columns[i]));
     QUILLET_CHECK(ColumnNameFits(name, cell.SwiObsName, zeta), checks::kSwiColumnName,
-                  common::Format(strswicolumnname, {observation.ObsName, cell.SwiObsName, zeta, file_name, name}));
+                  common::Format(strswicolumnname, observation.ObsName, cell.SwiObsName, zeta, file_name, name));
   }
 }
 
@@ -133,19 +132,19 @@ double PointsMean(const TPointTrack& track, const TSwiObs& file, int index, cons
   values.clear();
   for (std::size_t i = 0; i < observation.Cells.size(); ++i) values.push_back(ValueAt(track, index, i));
   const TWeightedMean mean = WeightedMean(weights, values);
-  QUILLET_CHECK(mean.weight_sum > 0.0, checks::kSwiWeights, common::Format(strswiweights, {observation.ObsName, mean.weight_sum}));
+  QUILLET_CHECK(mean.weight_sum > 0.0, checks::kSwiWeights,
+                common::Format(strswiweights, observation.ObsName, mean.weight_sum));
   for (std::size_t i = 0; i < values.size(); ++i) {
     if (std::isfinite(values[i])) continue;
-    error = common::Format(reasons::strswiholdsnonnumber,
-                           {index + 1, file_name, reasons::ShortestText(file.Time(index)),
-                            reasons::NonNumberText(values[i]), track.columns[i] + 1,
-                            observation.Cells[i].SwiObsNumber, observation.ZetaSurfaceNumber});
+    error = common::Format(reasons::strswiholdsnonnumber, index + 1, file_name, reasons::ShortestText(file.Time(index)),
+                           reasons::NonNumberText(values[i]), track.columns[i] + 1, observation.Cells[i].SwiObsNumber,
+                           observation.ZetaSurfaceNumber);
     return 0.0;
   }
   if (mean.outcome == TWeightedMean::TOutcome::kWeightsOverflow) {
-    error = common::Format(reasons::strweightsumoverflows, {"points", file_name});
+    error = common::Format(reasons::strweightsumoverflows, "points", file_name);
   } else if (mean.outcome != TWeightedMean::TOutcome::kValue) {
-    error = common::Format(reasons::strmeanoverflows, {"points", file_name});
+    error = common::Format(reasons::strmeanoverflows, "points", file_name);
   }
   return mean.value;
 }
@@ -185,9 +184,8 @@ double SimulatedValueOf(const TPointTrack& track, const TSwiObs& file, const std
   if (!error.empty()) return 0.0;
   const double value = (b - a) * ((t - file.Time(lo)) / (file.Time(hi) - file.Time(lo))) + a;
   if (!std::isfinite(value)) {
-    error = common::Format(reasons::strinterpolationoverflows,
-                           {common::Format(reasons::strpointsoffile, {file_name}), a,
-                            reasons::ShortestText(file.Time(lo)), b, reasons::ShortestText(file.Time(hi))});
+    error = common::Format(reasons::strinterpolationoverflows, common::Format(reasons::strpointsoffile, file_name), a,
+                           reasons::ShortestText(file.Time(lo)), b, reasons::ShortestText(file.Time(hi)));
   }
   return value;
 }

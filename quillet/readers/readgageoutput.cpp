@@ -118,14 +118,13 @@ bool TLineTokenScanner::Next(std::string_view& token) {
 
 double GageTokenToReal(std::string_view token) {
   if (auto value = common::ParseReal(token)) return *value;
-  throw EInvalidFloatError(common::Format(strinvalidfloat, {ShownToken(token)}));
+  throw EInvalidFloatError(common::Format(strinvalidfloat, ShownToken(token)));
 }
 
 double GageTokenToReal(std::string_view token, int line_number, std::string_view file_kind,
                        std::string_view file_name) {
   if (auto value = common::ParseReal(token)) return *value;
-  throw EInvalidFloatError(
-      common::Format(strinvalidfloatinline, {ShownToken(token), line_number, file_kind, file_name}));
+  throw EInvalidFloatError(common::Format(strinvalidfloatinline, ShownToken(token), line_number, file_kind, file_name));
 }
 
 std::vector<std::string> GageHeaderTokens(std::string_view header_line) {
@@ -200,7 +199,7 @@ void TCustomGageObsExtractor::ReadGageFile() {
   ValueCount = 0;
   std::string_view line;
   if (!reader.ReadLine(line) || !reader.ReadLine(line)) {
-    throw EModelOutputFileError(common::Format(strgagenoheader, {ModelOutputFileName}));
+    throw EModelOutputFileError(common::Format(strgagenoheader, ModelOutputFileName));
   }
   // A gage on a diversion has a second title line, and its header is line 3. The header is
   // the first of lines 2 and 3 labelled DATA:; with neither, line 2 names the columns and
@@ -219,16 +218,16 @@ void TCustomGageObsExtractor::ReadGageFile() {
     }
   }
   const std::vector<std::string> header = GageHeaderTokens(header_line);
-  if (header.empty()) throw EModelOutputFileError(common::Format(strgageblankheader, {ModelOutputFileName}));
+  if (header.empty()) throw EModelOutputFileError(common::Format(strgageblankheader, ModelOutputFileName));
   MapHeader(header);
   try {
     if (has_first_row) ReadDataRow(first_row, ++line_number);
     while (reader.ReadLine(line)) ReadDataRow(line, ++line_number);
   } catch (const std::bad_alloc&) {
     window_.reset();
-    throw EModelOutputFileError(common::Format(strgagetoolarge, {ModelOutputFileName, line_number + 1}));
+    throw EModelOutputFileError(common::Format(strgagetoolarge, ModelOutputFileName, line_number + 1));
   }
-  if (!window_) throw EModelOutputFileError(common::Format(strgagenorows, {ModelOutputFileName}));
+  if (!window_) throw EModelOutputFileError(common::Format(strgagenorows, ModelOutputFileName));
   window_->Finish();
   window_.reset();
   SetSimulatedValues();
@@ -243,11 +242,11 @@ std::string TCustomGageObsExtractor::NoColumnReason(const TGageObsValue& observa
   if (common::SameText(observation.ObsType, kGwFlow)) {
     for (std::string_view factor : {"Conductance", "HeadDiff"}) {
       if (ColumnIndex(std::string(factor)) < 0) {
-        return common::Format(reasons::strnogwflowfactor, {ModelOutputFileName, factor});
+        return common::Format(reasons::strnogwflowfactor, ModelOutputFileName, factor);
       }
     }
   }
-  return common::Format(reasons::strnocolumn, {ModelOutputFileName, ColumnName(observation)});
+  return common::Format(reasons::strnocolumn, ModelOutputFileName, ColumnName(observation));
 }
 
 void TCustomGageObsExtractor::SetSimulatedValues() {
@@ -265,23 +264,23 @@ void TCustomGageObsExtractor::SetSimulatedValues() {
         SetMissing(observation, NoColumnReason(observation));
         break;
       case TFault::kAfterLastRow:
-        SetMissing(observation, common::Format(reasons::strafterlastrow, {reasons::ShortestText(observation.ObsTime),
-                                                                         ModelOutputFileName, time()}));
+        SetMissing(observation, common::Format(reasons::strafterlastrow, reasons::ShortestText(observation.ObsTime),
+                                               ModelOutputFileName, time()));
         break;
       case TFault::kRowHoldsMissing:
         SetMissing(observation,
-                   common::Format(reasons::strrowholdsmissing, {time(), ModelOutputFileName, ColumnName(observation)}));
+                   common::Format(reasons::strrowholdsmissing, time(), ModelOutputFileName, ColumnName(observation)));
         break;
       case TFault::kRowOutOfRange:
         // Values read from the file are numbers; only a computed column can leave their range.
-        RejectValue(observation, common::Format(reasons::strgwflowoverflows, {time(), ModelOutputFileName}));
+        RejectValue(observation, common::Format(reasons::strgwflowoverflows, time(), ModelOutputFileName));
         break;
       case TFault::kInterpolationOverflows:
-        RejectValue(observation,
-                    common::Format(reasons::strinterpolationoverflows,
-                                   {common::Format(reasons::strcolumnoffile, {ColumnName(observation), ModelOutputFileName}),
-                                    source.values[0], reasons::ShortestText(source.times[0]), source.values[1],
-                                    reasons::ShortestText(source.times[1])}));
+        RejectValue(observation, common::Format(reasons::strinterpolationoverflows,
+                                                common::Format(reasons::strcolumnoffile, ColumnName(observation),
+                                                               ModelOutputFileName),
+                                                source.values[0], reasons::ShortestText(source.times[0]),
+                                                source.values[1], reasons::ShortestText(source.times[1])));
         break;
     }
   }
@@ -306,7 +305,7 @@ void TCustomGageObsExtractor::StartRows() {
 
 void TCustomGageObsExtractor::ReadDataRow(std::string_view line, int line_number) {
   if (common::Trim(line).empty()) {
-    throw EModelOutputFileError(common::Format(strgageblankline, {line_number, ModelOutputFileName}));
+    throw EModelOutputFileError(common::Format(strgageblankline, line_number, ModelOutputFileName));
   }
   TLineTokenScanner scanner(line);
   std::string_view token;
@@ -320,15 +319,15 @@ void TCustomGageObsExtractor::ReadDataRow(std::string_view line, int line_number
   if (!window_) {
     if (count + 1 < HeaderColumnCount) {
       throw EModelOutputFileError(
-          common::Format(strgageshortrow, {line_number, ModelOutputFileName, Numbers(count + 1), HeaderColumnCount}));
+          common::Format(strgageshortrow, line_number, ModelOutputFileName, Numbers(count + 1), HeaderColumnCount));
     }
     ValueCount = count;
     StartRows();
   } else if (count != ValueCount) {
     throw EModelOutputFileError(
-        common::Format(strgageunevenrow, {line_number, ModelOutputFileName, Numbers(count + 1), ValueCount + 1}));
+        common::Format(strgageunevenrow, line_number, ModelOutputFileName, Numbers(count + 1), ValueCount + 1));
   } else if (window_->GoesBack(row.time)) {
-    throw EModelOutputFileError(common::Format(strgagetimeback, {line_number, ModelOutputFileName, time_token}));
+    throw EModelOutputFileError(common::Format(strgagetimeback, line_number, ModelOutputFileName, time_token));
   }
   AddDerivedValues(row);
   window_->AddRow(row.time, row.values);

@@ -40,7 +40,7 @@ constexpr std::size_t kNumbersStart = 21;
 
 TMnwiOutRecord ParseMnwiLine(std::string_view line, int line_number, const std::string& file_name) {
   if (common::Trim(line).empty()) {
-    throw EModelOutputFileError(common::Format(strmnwiblankline, {line_number, file_name}));
+    throw EModelOutputFileError(common::Format(strmnwiblankline, line_number, file_name));
   }
   TMnwiOutRecord record;
   record.WellName = common::Trim(line.substr(0, kWellNameWidth));
@@ -49,7 +49,7 @@ TMnwiOutRecord ParseMnwiLine(std::string_view line, int line_number, const std::
   TLineTokenScanner scanner(numbers);
   std::string_view token;
   if (line.find(kInactive) != std::string_view::npos) {
-    if (!scanner.Next(token)) throw EModelOutputFileError(common::Format(strmnwinotime, {line_number, file_name}));
+    if (!scanner.Next(token)) throw EModelOutputFileError(common::Format(strmnwinotime, line_number, file_name));
     record.Time = GageTokenToReal(token, line_number, kMnwiFile, file_name);
     record.TimeText = token;
     record.Inactive = true;
@@ -67,7 +67,8 @@ TMnwiOutRecord ParseMnwiLine(std::string_view line, int line_number, const std::
     ++count;
   }
   if (count <= kMnwiQuantityCount) {
-    throw EModelOutputFileError(common::Format(strmnwishortline, {line_number, file_name, common::CountOf(count, "number", "numbers")}));
+    throw EModelOutputFileError(
+        common::Format(strmnwishortline, line_number, file_name, common::CountOf(count, "number", "numbers")));
   }
   return record;
 }
@@ -103,7 +104,7 @@ void TMnwiObsExtractor::ReadSimulatedValues() {
         const TMnwiOutRecord record = ParseMnwiLine(line, ++line_number, ModelOutputFileName);
         if (window.GoesBack(record.Time)) {
           throw EModelOutputFileError(
-              common::Format(strmnwitimeback, {line_number, ModelOutputFileName, record.TimeText}));
+              common::Format(strmnwitimeback, line_number, ModelOutputFileName, record.TimeText));
         }
         double row[kMnwiQuantityCount + 1];
         std::copy(std::begin(record.Values), std::end(record.Values), row);
@@ -113,9 +114,9 @@ void TMnwiObsExtractor::ReadSimulatedValues() {
       }
     }
   } catch (const std::bad_alloc&) {
-    throw EModelOutputFileError(common::Format(strmnwitoolarge, {ModelOutputFileName, line_number + 1}));
+    throw EModelOutputFileError(common::Format(strmnwitoolarge, ModelOutputFileName, line_number + 1));
   }
-  if (window.RowCount() == 0) throw EModelOutputFileError(common::Format(strmnwinolines, {ModelOutputFileName}));
+  if (window.RowCount() == 0) throw EModelOutputFileError(common::Format(strmnwinolines, ModelOutputFileName));
   window.Finish();
   for (std::size_t k = 0; k < Observations.size(); ++k) SetSimulatedValue(k, values[k], sources[k], inactive_well);
 }
@@ -131,25 +132,24 @@ void TMnwiObsExtractor::SetSimulatedValue(std::size_t k, double value, const TTi
       observation.SimulatedValue = value;
       return;
     case TFault::kAfterLastRow:
-      SetMissing(observation, common::Format(reasons::strafterlastrow, {reasons::ShortestText(observation.ObsTime),
-                                                                       ModelOutputFileName,
-                                                                       reasons::ShortestText(source.times[0])}));
+      SetMissing(observation, common::Format(reasons::strafterlastrow, reasons::ShortestText(observation.ObsTime),
+                                             ModelOutputFileName, reasons::ShortestText(source.times[0])));
       return;
     case TFault::kRowHoldsMissing: {
       const std::string time = reasons::ShortestText(source.times[finding.row]);
       if (source.tags[finding.row] != 0.0) {
-        SetMissing(observation, common::Format(reasons::strwellinactive, {inactive_well, time, ModelOutputFileName}));
+        SetMissing(observation, common::Format(reasons::strwellinactive, inactive_well, time, ModelOutputFileName));
       } else {
-        SetMissing(observation, common::Format(reasons::strrowholdsmissing, {time, ModelOutputFileName, quantity}));
+        SetMissing(observation, common::Format(reasons::strrowholdsmissing, time, ModelOutputFileName, quantity));
       }
       return;
     }
     default:
       // Every value of the file is a number, so only the interpolation can leave their range.
       RejectValue(observation, common::Format(reasons::strinterpolationoverflows,
-                                              {common::Format(reasons::strquantityoffile, {quantity, ModelOutputFileName}),
-                                               source.values[0], reasons::ShortestText(source.times[0]),
-                                               source.values[1], reasons::ShortestText(source.times[1])}));
+                                              common::Format(reasons::strquantityoffile, quantity, ModelOutputFileName),
+                                              source.values[0], reasons::ShortestText(source.times[0]),
+                                              source.values[1], reasons::ShortestText(source.times[1])));
       return;
   }
 }
