@@ -259,7 +259,9 @@ TEST_F(ReplacementFile, AStoppedProcessLeavesTheOldTextAndNoTemporaryFile) {
     const pid_t child = ::fork();
     ASSERT_LE(0, child);
     if (child == 0) {
-      if (c.ignored) std::signal(c.signal_number, SIG_IGN);
+      // The case decides the signal's disposition, not the starter of the tests: a test run
+      // started in the background or under nohup has SIGINT ignored.
+      std::signal(c.signal_number, c.ignored ? SIG_IGN : SIG_DFL);
       TReplacementFile file(name_);
       std::fputs("new text\r\n", file.File());
       std::fflush(file.File());
