@@ -259,9 +259,16 @@ TEST_F(ReplacementFile, AStoppedProcessLeavesTheOldTextAndNoTemporaryFile) {
     const pid_t child = ::fork();
     ASSERT_LE(0, child);
     if (child == 0) {
-      // The case decides the signal's disposition, not the starter of the tests: a test run
-      // started in the background or under nohup has SIGINT ignored.
-      std::signal(c.signal_number, c.ignored ? SIG_IGN : SIG_DFL);
+      // The case decides whether the signal is ignored, not the starter of the tests: a test
+      // run started in the background or under nohup has SIGINT ignored. A handler that an
+      // earlier test of this process installed stays.
+      struct sigaction current {};
+      ::sigaction(c.signal_number, nullptr, &current);
+      if (c.ignored) {
+        std::signal(c.signal_number, SIG_IGN);
+      } else if (current.sa_handler == SIG_IGN) {
+        std::signal(c.signal_number, SIG_DFL);
+      }
       TReplacementFile file(name_);
       std::fputs("new text\r\n", file.File());
       std::fflush(file.File());
