@@ -28,10 +28,11 @@ constexpr std::string_view kUsageLines[] = {
 
 // One line for every option, written after the usage lines: an option is added here.
 constexpr std::string_view kOptionLines[] = {
-    "  Varnock --check <template file name> [<PVAL file name> [<Arrays file name>]]: checks the "
-    "template and its files and writes no model input file",
-    "  Varnock --pval-template <template file name> [<output file name>] [--pval <PVAL file name>]: "
-    "writes a template of a PVAL file for the parameters of the template",
+    "  Varnock --check <template file name>... [--pval <PVAL file name>] [--arrays <Arrays file name>]: "
+    "checks the templates and their files and writes no model input file",
+    "  Varnock --pval-template <template file name>... [-o <output file name>] [--pval <PVAL file name>]: "
+    "writes one template of a PVAL file for the parameters of the templates (with --pval, their parameter "
+    "data rows on standard output)",
     "  Varnock --strict <template file name> [<PVAL file name> [<Arrays file name>]]: runs as without it, "
     "but a value written with fewer digits than it needs is an error",
     "  Varnock -v, --version: writes the version line",
