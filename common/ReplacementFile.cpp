@@ -169,7 +169,7 @@ std::string LinkedFile(const std::string& link) {
 }
 
 // A second descriptor of the open file keeps its lock while the stream is closed.
-std::intptr_t HoldOpen(std::FILE* file) { return ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0); }
+std::intptr_t HoldOpen(std::FILE* file) { return ::fcntl(FileDescriptor(file), F_DUPFD_CLOEXEC, 0); }
 
 void ReleaseHold(std::intptr_t held) {
   if (held >= 0) ::close(static_cast<int>(held));
@@ -261,14 +261,16 @@ TReplacementFile::TReplacementFile(const std::string& file_name) : file_name_(fi
   RemoveStaleTemporaryFiles(target_name_);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     temporary_name_ = NextTemporaryName(target_name_);
-    // Noted before it exists, so that no moment is left in which a stop would miss it.
-    AddPendingFile(temporary_name_.c_str());
+    // Noted before it exists, so that no moment is left in which a stop would miss it. A full
+    // table (more files pending at once than any run writes) leaves it to the next run's sweep.
+    [[maybe_unused]] const bool noted = AddPendingFile(temporary_name_.c_str());
     const TCreated created = CreateExclusive(temporary_name_);
     if (created.file) {
       file_ = created.file;
-      HoldTemporaryFile(FileDescriptor(file_));
+      const int descriptor = FileDescriptor(file_);
+      HoldTemporaryFile(descriptor);
 #ifndef _WIN32
-      if (keep_mode_ != kNoMode) ::fchmod(::fileno(file_), static_cast<mode_t>(keep_mode_));
+      if (keep_mode_ != kNoMode) ::fchmod(descriptor, static_cast<mode_t>(keep_mode_));
 #endif
       return;
     }

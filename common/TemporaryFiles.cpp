@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <set>
 #include <system_error>
 
@@ -95,9 +94,7 @@ std::string AsciiTail(const fs::path& path) {
   return tail;
 }
 
-bool AllOf(std::string_view text, std::size_t length, bool (*accepted)(char)) {
-  return text.size() == length && std::all_of(text.begin(), text.end(), accepted);
-}
+bool AllOf(std::string_view text, bool (*accepted)(char)) { return std::all_of(text.begin(), text.end(), accepted); }
 
 #ifdef _WIN32
 
@@ -156,8 +153,8 @@ std::optional<unsigned long> TemporaryNameProcess(std::string_view name, std::st
   part.remove_prefix(program.size() + 2);
   const std::string_view process = part.substr(0, kProcessDigits);
   const std::string_view count = part.substr(kProcessDigits + 1, kCountDigits);
-  if (part[kProcessDigits] != '-' || !AllOf(process, kProcessDigits, [](char c) { return c >= '0' && c <= '9'; }) ||
-      !AllOf(count, kCountDigits, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); })) {
+  if (part[kProcessDigits] != '-' || !AllOf(process, [](char c) { return c >= '0' && c <= '9'; }) ||
+      !AllOf(count, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); })) {
     return std::nullopt;
   }
   unsigned long number = 0;
@@ -166,13 +163,9 @@ std::optional<unsigned long> TemporaryNameProcess(std::string_view name, std::st
 }
 
 void RemoveStaleTemporaryFiles(const TNativeName& target) {
-  static std::mutex guard;
   static std::set<TNativeName> cleaned;
   const TNativeName folder = FolderOf(target);
-  {
-    const std::lock_guard<std::mutex> lock(guard);
-    if (!cleaned.insert(folder).second) return;
-  }
+  if (!cleaned.insert(folder).second) return;
   std::error_code error;
   const fs::path where = folder.empty() ? fs::path(".") : fs::path(folder);
   const unsigned long own = ProcessNumber();

@@ -7,6 +7,8 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "common/FileErrors.h"
 #include "common/Format.h"
@@ -131,17 +133,19 @@ std::vector<std::string> InstructionFileNames(const TLineList& instruction_lines
 
 void CheckSameObservations(const TLineList& instruction_lines, const TLineList& observation_rows,
                            const std::string& instruction_file) {
+  const std::vector<std::string> names = InstructionFileNames(instruction_lines);
   std::unordered_set<std::string> read;
-  for (const std::string& name : InstructionFileNames(instruction_lines)) read.insert(common::UpperCase(name));
+  for (const std::string& name : names) read.insert(common::UpperCase(name));
   std::unordered_set<std::string> rows;
   TLineTokens fields;
   for (std::size_t i = 0; i < observation_rows.Count(); ++i) {
     SplitLineTokens(observation_rows[i], fields);
     const std::string name(fields.Count() == 0 ? std::string_view() : fields[0]);
-    if (read.count(common::UpperCase(name)) == 0) Fail(Format(rsRowNameNotInInstructions, name, instruction_file));
-    rows.insert(common::UpperCase(name));
+    std::string key = common::UpperCase(name);
+    if (read.count(key) == 0) Fail(Format(rsRowNameNotInInstructions, name, instruction_file));
+    rows.insert(std::move(key));
   }
-  for (const std::string& name : InstructionFileNames(instruction_lines)) {
+  for (const std::string& name : names) {
     if (rows.count(common::UpperCase(name)) == 0) Fail(Format(rsInstructionNameWithoutRow, name, instruction_file));
   }
 }

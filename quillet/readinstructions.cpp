@@ -197,7 +197,7 @@ TFailurePlace TObsProcessor::FailurePlace() const {
   TFailurePlace place;
   const std::string& file_name = InputFileLink.FileName;
   if (stage_ == TStage::kWriting) {
-    const bool observation_output = InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow;
+    const bool observation_output = IsObservationOutput();
     if (!Observations.empty()) {
       place.where = Format(rsEveryObservationUnprinted, file_name);
     } else {
@@ -774,9 +774,7 @@ bool TObsProcessor::IsObservationOutput() const {
   return InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow;
 }
 
-void TObsProcessor::NoteLine(const TCustomWeightedObsValue& observation) {
-  if (CheckOnly) observation_lines_.emplace(&observation, LineIndex);
-}
+void TObsProcessor::NoteLine(TCustomWeightedObsValue& observation) { observation.Line = LineIndex; }
 
 void TObsProcessor::ReportMissingValues() {
   const bool strict = MissingValueWarnings != nullptr && MissingValueWarnings->Strict();
@@ -787,10 +785,8 @@ void TObsProcessor::ReportMissingValues() {
     if (observation->SimulatedValue != MissingValue) continue;
     const bool read_as_missing = missing_reasons_.contains(observation) || IsObservationOutput();
     if (!read_as_missing || reported_missing_.contains(observation)) continue;
-    const auto line = observation_lines_.find(observation);
-    const std::string message =
-        Format(rsWouldHaveNoValue, observation->ObsName, line == observation_lines_.end() ? 0 : line->second,
-               InputFileLink.FileName, MissingReason(*observation));
+    const std::string message = Format(rsWouldHaveNoValue, observation->ObsName, observation->Line,
+                                       InputFileLink.FileName, MissingReason(*observation));
     if (strict && observation->Print) {
       ReportError(Format(rsErrorLine, message));
       ++ErrorsReported;

@@ -120,7 +120,7 @@ class TObsProcessor {
   std::string MissingReason(const TCustomWeightedObsValue& observation) const;
   bool IsObservationOutput() const;
   // In a check, notes the line of the file on which the observation stands.
-  void NoteLine(const TCustomWeightedObsValue& observation);
+  void NoteLine(TCustomWeightedObsValue& observation);
   // In a check, reports every observation read that would be written with MissingValue.
   void ReportMissingValues();
   // Reads head or flow observation output as it streams by; each line that holds something
@@ -169,7 +169,6 @@ class TObsProcessor {
   std::unordered_map<const TCustomWeightedObsValue*, std::string> missing_reasons_;
   // In a check: the line of each observation, and the observations whose missing value was
   // reported as an error of its own (a value that cannot be computed, an operand not found).
-  std::unordered_map<const TCustomWeightedObsValue*, std::int32_t> observation_lines_;
   std::unordered_set<const TCustomWeightedObsValue*> reported_missing_;
   TStage stage_ = TStage::kReading;
   // The line of streamed observation output at which the reading failed, and the text of

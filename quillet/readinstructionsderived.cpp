@@ -19,7 +19,7 @@ using common::Format;
 
 void TObsProcessor::ReadDerivedObservations() {
   stage_ = TStage::kDeriving;
-  if (InputFileLink.FileType == iftHOB || InputFileLink.FileType == iftFlow) return;
+  if (IsObservationOutput()) return;
   if (LineIndex < 0 || static_cast<std::size_t>(LineIndex) >= InstructionLines.Count()) return;
   // A check has read the whole file, its DERIVED_OBSERVATIONS line included when it has one.
   if (CheckOnly && !derived_block_started_) return;

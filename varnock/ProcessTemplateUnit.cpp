@@ -86,7 +86,6 @@ bool TParameterProcessor::Run(const std::vector<std::string>& arguments) {
 }
 
 void TParameterProcessor::TakeTemplate(const std::string& name) {
-  template_display_name_ = name;
   template_file_name_ = common::ExpandFileName(name);
   substituter_.SetTemplate(name);
 }
@@ -155,8 +154,8 @@ void TParameterProcessor::UseReaders(std::unique_ptr<common::TSimpleStreamReader
   template_reader_ = std::move(template_reader);
   output_writer_ = std::move(output_writer);
   if (template_reader_) {
-    template_file_name_ = template_display_name_ = template_reader_->FileName();
-    substituter_.SetTemplate(template_display_name_);
+    template_file_name_ = template_reader_->FileName();
+    substituter_.SetTemplate(template_file_name_);
   }
   pval_.Use(std::move(pval_reader));
   arrays_.Use(std::move(arrays_reader));

@@ -104,14 +104,13 @@ class TParameterProcessor {
 
   // The PVAL template: the parameters of the templates, one placeholder each.
   bool RunPvalTemplate(const std::vector<std::string>& arguments);
-  // The output named by the command line or the default; throws when it must not be replaced.
+  // The output named by the command line, or the default name for these templates.
   std::string PvalTemplateOutput(const std::vector<std::string>& templates, const std::string& named) const;
   void WritePvalTemplate(const std::string& file_name) const;
   void WriteParameterRows();
 
   std::string template_file_name_;
   // The template as the command line names it, for messages.
-  std::string template_display_name_;
   // The templates of --check and --pval-template as the command line names them.
   std::vector<std::string> template_names_;
   // The PVAL file and the arrays file, and their names as the command line gives them.

@@ -16,7 +16,6 @@
 namespace quillet {
 namespace {
 
-constexpr std::string_view strinvalidfloat = "\"%s\" is an invalid float";
 constexpr std::string_view strinvalidfloatinline = "\"%0:s\" is an invalid float on line %1:d of the %2:s \"%3:s\"";
 constexpr std::string_view strgagenoheader =
     "The gage file \"%s\" has fewer than two lines: a title line and a column header are needed.";
@@ -114,11 +113,6 @@ bool TLineTokenScanner::Next(std::string_view& token) {
     token = unquoted_;
     return true;
   }
-}
-
-double GageTokenToReal(std::string_view token) {
-  if (auto value = common::ParseReal(token)) return *value;
-  throw EInvalidFloatError(common::Format(strinvalidfloat, ShownToken(token)));
 }
 
 double GageTokenToReal(std::string_view token, int line_number, std::string_view file_kind,

@@ -38,8 +38,6 @@ class TLineTokenScanner {
   std::string unquoted_;
 };
 
-/// The token as a real number; EInvalidFloatError when it is not one.
-double GageTokenToReal(std::string_view token);
 /// The token of a line of a model output file as a real number; EInvalidFloatError naming the
 /// line and the file (`file_kind` as "gage file") when it is not one.
 double GageTokenToReal(std::string_view token, int line_number, std::string_view file_kind,

@@ -35,6 +35,16 @@ unsigned long OwnProcess() { return static_cast<unsigned long>(::getpid()); }
 class TemporaryFiles : public test_support::TemporaryFolderTest {
  protected:
   TemporaryFiles() : TemporaryFolderTest("temporary") {}
+  // The program tag of these tests' names, and back to the one of the other tests also when a
+  // test stops at a failed assertion.
+  void SetUp() override {
+    TemporaryFolderTest::SetUp();
+    TagTemporaryFiles("test");
+  }
+  void TearDown() override {
+    TagTemporaryFiles("run");
+    TemporaryFolderTest::TearDown();
+  }
   TNativeName Native(const std::string& name) const { return (folder_ / name).native(); }
   void Put(const std::string& name) const { std::ofstream(folder_ / name, std::ios::binary) << "left"; }
   static std::string NameOf(const TNativeName& path) { return fs::path(path).filename().string(); }
@@ -43,7 +53,6 @@ class TemporaryFiles : public test_support::TemporaryFolderTest {
 // The suffix has one length; a name too long for it is cut to leave room, so that the longest
 // name a folder takes (255 here) still has a temporary name, and a new text can be committed.
 TEST_F(TemporaryFiles, NamesHaveAFixedSuffixWithinTheLongestName) {
-  TagTemporaryFiles("test");
   const std::string suffix_pattern = ".test-";
   for (const std::size_t length : {std::size_t{1}, std::size_t{100}, std::size_t{226}, std::size_t{240},
                                    std::size_t{253}, std::size_t{255}}) {
@@ -61,7 +70,6 @@ TEST_F(TemporaryFiles, NamesHaveAFixedSuffixWithinTheLongestName) {
     EXPECT_EQ((Names{own}), FolderNames());
     fs::remove(folder_ / own);
   }
-  TagTemporaryFiles("run");
 }
 
 TEST_F(TemporaryFiles, TheProcessOfATemporaryName) {
@@ -108,7 +116,6 @@ std::string TemporaryOf(std::string_view program, unsigned long process, std::st
 // locked go: those of running processes, of this process, of other programs and other files
 // stay, and each folder is cleaned once.
 TEST_F(TemporaryFiles, StaleFilesOfEndedProcessesAreRemoved) {
-  TagTemporaryFiles("test");
   const unsigned long ended = EndedProcess();
   const unsigned long parent = static_cast<unsigned long>(::getppid());
   const std::string stale = TemporaryOf("test", ended);
@@ -143,7 +150,6 @@ TEST_F(TemporaryFiles, StaleFilesOfEndedProcessesAreRemoved) {
   Put(stale);
   RemoveStaleTemporaryFiles((folder_ / "other.out").string());
   EXPECT_TRUE(fs::exists(folder_ / stale));
-  TagTemporaryFiles("run");
 }
 
 // A new text in the making is held locked, also once closed and until it is in place: a run
@@ -167,7 +173,6 @@ TEST_F(TemporaryFiles, ANewTextIsHeldUntilItIsInPlace) {
 
 // On Windows a temporary file that no process holds open goes; one held open stays.
 TEST_F(TemporaryFiles, StaleFilesThatNoProcessHoldsAreRemoved) {
-  TagTemporaryFiles("test");
   const std::string stale = "model.out.test-0000000001-0001.tmp";
   const std::string held = "model.out.test-0000000002-0001.tmp";
   Put(stale);
@@ -178,7 +183,6 @@ TEST_F(TemporaryFiles, StaleFilesThatNoProcessHoldsAreRemoved) {
   RemoveStaleTemporaryFiles((folder_ / "model.out").native());
   EXPECT_EQ((Names{held}), FolderNames());
   CloseHandle(handle);
-  TagTemporaryFiles("run");
 }
 
 #endif

@@ -166,6 +166,27 @@ TEST_F(EstimatorFile, NamesOfTheInstructionFileAndTheRowsMustAgree) {
             message(fewer));
 }
 
+// What --estimator-file writes may not be a file it reads or that the run writes, named alike
+// or by another name of the same file.
+TEST_F(EstimatorFile, WritesNoFileThatItReads) {
+  WriteFile("run.pval", "1\nA 1\n");
+  EXPECT_NO_THROW(CheckNotRead({PathOf("run.pst")}, {PathOf("run.pval"), ""}));
+  const auto message = [](const std::vector<std::string>& outputs, const std::vector<std::string>& inputs) {
+    try {
+      CheckNotRead(outputs, inputs);
+    } catch (const EEstimatorFileError& error) {
+      return std::string(error.what());
+    }
+    return std::string();
+  };
+  const std::string pval = PathOf("run.pval");
+  EXPECT_EQ("The file \"" + pval + "\" that --estimator-file writes is the same file as \"" + pval +
+                "\", which it reads or which the run writes.",
+            message({PathOf("run.pst"), pval}, {PathOf("obs.nam"), pval}));
+  const std::string other_name = PathOf(".") + "/run.pval";
+  EXPECT_NE("", message({other_name}, {pval}));
+}
+
 TEST_F(EstimatorFile, ParametersOfThePvalTemplateWithTheirValues) {
   WriteFile("model.pval.tpl", "ptf ~\r\n3\r\nHK_1 ~ HK_1                ~\r\nvani ~ vani ~\r\nSY ~ SY ~\r\n");
   WriteFile("model.pval", "# initial values\n3\nhk_1 12.5\n\"VANI\" , 1.0D1\n#-- SY 0.18\nSS 1E-5\n");
